@@ -243,3 +243,101 @@ bool FLASHPROG::keep_nearby_bytes(MEMAREA& image, const BLOCK& block, uint64_t& 
   }
   return true;
 }
+
+bool FLASHPROG::restore_piece(const BLOCK& block, uint32_t address, const uint8_t* bytes, uint32_t length,
+                              uint32_t* failed_at) {
+  // The flash access stops between its chunks when quit is set; here the
+  // bytes must reach the flash, so each call runs with quit clear and the
+  // request is kept for the caller.
+  const bool cancelled = quit != 0;
+  bool requested = false;
+  bool ok = true;
+  while (ok && length > 0) {
+    quit = 0;
+    const int done = program_block(block.offset, address, bytes, length);
+    const bool stopped = quit != 0;
+    requested = requested || stopped;
+    if (done < 0 || static_cast<uint32_t>(done) > length || done % 4 != 0 || (done == 0 && !stopped) ||
+        (static_cast<uint32_t>(done) < length && !stopped)) {
+      *failed_at = address + (done > 0 ? static_cast<uint32_t>(done) : 0);
+      ok = false;
+      break;
+    }
+    address += static_cast<uint32_t>(done);
+    bytes += done;
+    length -= static_cast<uint32_t>(done);
+  }
+  if (cancelled || requested) quit = 1;
+  return ok;
+}
+
+int FLASHPROG::restore_kept_bytes(const BLOCK_LIST& blocks, const std::vector<bool>& erased_here,
+                                  const std::vector<uint64_t>& programmed_to, const MEMAREA& image,
+                                  const std::vector<RANGE>& given) {
+  const char eol = debug_opt ? '\n' : '\r';
+  uint64_t restored = 0;
+  bool any = false;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const BLOCK& block = blocks[b];
+    const uint64_t k1 = uint64_t{block.offset} + block.size;
+    if (!erased_here[b] || programmed_to[b] >= k1) continue;
+    // The image's bytes from the mark up that the input did not give, in
+    // whole words (the words were completed in the image).
+    std::vector<RANGE> kept;
+    for (MEMAREA::SPAN span : image) {
+      uint64_t lo = std::max<uint64_t>(span.address, programmed_to[b]);
+      const uint64_t hi = std::min<uint64_t>(uint64_t{span.address} + span.length, k1);
+      for (const RANGE& g : given) {
+        if (lo >= hi) break;
+        if (g.end <= lo || g.start >= hi) continue;
+        if (g.start > lo) kept.push_back({lo, g.start});
+        lo = std::max(lo, g.end);
+      }
+      if (lo < hi) kept.push_back({lo, hi});
+    }
+    bool shown = false;
+    uint64_t pos = programmed_to[b];
+    for (RANGE range : kept) {
+      // Bytes that were erased fills (an erase range, no keep nearby) need
+      // nothing written.
+      uint32_t address = 0, length = 0;
+      const uint8_t* bytes = nullptr;
+      if (image.extract_data(static_cast<uint32_t>(range.start), static_cast<uint32_t>(range.end - range.start),
+                             &address, &length, &bytes) &&
+          address == range.start && length == range.end - range.start && all_ff(bytes, length))
+        continue;
+      range.start = std::max(range.start & ~uint64_t{3}, pos);
+      range.end = std::min((range.end + 3) & ~uint64_t{3}, k1);
+      while (range.start < range.end) {
+        if (!image.extract_data(static_cast<uint32_t>(range.start), static_cast<uint32_t>(range.end - range.start),
+                                &address, &length, &bytes))
+          break;
+        range.start = uint64_t{address} + length;
+        // The block is erased: erased words at both ends need not be sent.
+        while (length >= 4 && all_ff(bytes + length - 4, 4)) length -= 4;
+        while (length >= 4 && all_ff(bytes, 4)) {
+          address += 4;
+          bytes += 4;
+          length -= 4;
+        }
+        if (length == 0) continue;
+        if (!shown && !quiet_opt) {
+          std::printf("\r%08X      : %-40s%c", block.offset, "Restoring kept contents", eol);
+          std::fflush(stdout);
+        }
+        shown = any = true;
+        uint32_t failed_at = 0;
+        if (!restore_piece(block, address, bytes, length, &failed_at)) {
+          std::printf("\rRestore failed at offset %X %-40s\n", failed_at, "");
+          std::fflush(stdout);
+          return 4;
+        }
+        restored += length;
+      }
+      pos = std::max(pos, range.end);
+    }
+  }
+  if (any && !quiet_opt) std::printf("\rRestored %dkB kept outside the image%-28s\n",
+                                     static_cast<int>((restored + 1023) / 1024), "");
+  return 0;
+}

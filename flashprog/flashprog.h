@@ -88,6 +88,22 @@ public:
   bool m_dual_die = false;
 
 protected:
+  // A byte range [start, end) from the flash base.
+  struct RANGE {
+    uint64_t start;
+    uint64_t end;
+  };
+  // Writes back, into each block erased by this run (erased_here) and
+  // programmed only up to programmed_to, the bytes of the image outside the
+  // ranges the input gave: the bytes kept from the flash.  Runs to its end
+  // whatever an interrupt asks.  0, or 4 when a write failed.
+  int restore_kept_bytes(const BLOCK_LIST& blocks, const std::vector<bool>& erased_here,
+                         const std::vector<uint64_t>& programmed_to, const MEMAREA& image,
+                         const std::vector<RANGE>& given);
+  // Programs one piece into an erased block, again after an interrupt cut
+  // it short.  False when the flash refused it.
+  bool restore_piece(const BLOCK& block, uint32_t address, const uint8_t* bytes, uint32_t length,
+                     uint32_t* failed_at);
   // Completes every word of the device that holds an image byte.
   bool align_words(MEMAREA& image, bool erased);
   // Reads the bytes of the block that the image does not hold into it.

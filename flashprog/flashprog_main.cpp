@@ -339,9 +339,19 @@ int read_command(FLASHPROG* prog, const OPTIONS& o, const char* device_word) {
   int status = 0;
   const uint32_t device_size = prog->device_size();
   const uint32_t start = o.read_start;
-  uint32_t size = o.read_size == 0 ? device_size : o.read_size;
-  uint64_t end = uint64_t{start} + size;
-  if (end > device_size) end = device_size;
+  // A size of 0 reads to the end of the device; a range that does not lie
+  // in the device cannot be read as asked.
+  const uint64_t end = o.read_size == 0 ? device_size : uint64_t{start} + o.read_size;
+  if (start >= device_size || end > device_size) {
+    if (o.read_size == 0)
+      std::fprintf(stderr, "Can't read from 0x%X: past the end of the device (device size = 0x%X)\n", start,
+                   device_size);
+    else
+      std::fprintf(stderr, "Can't read 0x%X+0x%X: past the end of the device (device size = 0x%X)\n", start,
+                   o.read_size, device_size);
+    return 8;
+  }
+  const uint32_t size = static_cast<uint32_t>(end - start);
   MEMAREA image;
   std::vector<uint8_t> buffer(READ_STEP);
   const uint64_t start_ms = gen_get_time_ms();
@@ -360,7 +370,10 @@ int read_command(FLASHPROG* prog, const OPTIONS& o, const char* device_word) {
     }
   }
   const uint64_t tenths = (gen_get_time_ms() - start_ms) / 100;
-  if (tenths > 1 && !quiet_opt) {
+  if (status == 0 && quit) {
+    // Stopped part way: the summary would claim the whole range.
+    std::printf("\rRead cancelled %-38s\n", "");
+  } else if (tenths > 1 && !quiet_opt) {
     const uint64_t kb = (uint64_t{size} + 1023) / 1024;
     const uint64_t rate = kb * 100 / tenths;
     std::printf("\rRead %dKB in %d.%ds (%d.%dKB/s)                \n", static_cast<int>(kb),
@@ -433,10 +446,9 @@ void sigint_handler(int) {
 
 namespace {
 void install_cancel_handler() {
-  std::signal(SIGINT, sigint_handler);
-  // A hang-up or termination that the caller chose to ignore (nohup) stays
-  // ignored.
-  for (int signal_number : {SIGTERM, SIGHUP}) {
+  // A signal that the caller chose to ignore (nohup, a background job of a
+  // shell without job control) stays ignored.
+  for (int signal_number : CANCEL_SIGNALS) {
     struct sigaction current;
     if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     std::signal(signal_number, sigint_handler);
@@ -622,7 +634,9 @@ int flashprog_main(int argc, char** argv) {
     for (uint32_t n = 1; n <= 31; ++n) flash->write_register(flash->get_regid(n), 0xDEADBEEF);
     flash->write_register(pc_id, reset_vector);
   }
-  if (status == 0 && o.go) {
+  // A cancelled run never starts the processor: the flash may be half
+  // written.
+  if (status == 0 && o.go && !quit) {
     if (!quiet_opt) std::printf("Starting processor at reset vector (0x%08X)\n", reset_vector);
     flash->leave_debug_mode();
   } else {

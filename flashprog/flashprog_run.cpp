@@ -50,6 +50,11 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
   uint64_t input_bytes = 0;
   for (MEMAREA::SPAN span : image) input_bytes += span.length;
 
+  // The ranges the input gave: every other byte the image comes to hold is
+  // either to be erased or kept from the flash.
+  std::vector<RANGE> given;
+  for (MEMAREA::SPAN span : image) given.push_back({span.address, uint64_t{span.address} + span.length});
+
   // 3. and 4. Fills of the erase range and word completion.
   if (erase_start != erase_end) fill_part_programmed_sectors(image, erase_start, erase_end);
   if (!align_words(image, !keep_nearby)) return 4;
@@ -152,6 +157,10 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
   bool erase_failed = false;
   uint32_t failed_offset = 0;
   uint64_t erase_total = 0;
+  // Blocks this run erased, and how far each is programmed again (every
+  // byte below the mark was written).
+  std::vector<bool> erased_here(blocks.size(), false);
+  std::vector<uint64_t> programmed_to(blocks.size(), 0);
   for (const BLOCK& block : blocks)
     if (block.needs_erase) erase_total += block.size;
   if (erase_total == 0) {
@@ -159,7 +168,8 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
   } else {
     start_ms = gen_get_time_ms();
     uint64_t erased = 0;
-    for (BLOCK& block : blocks) {
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      BLOCK& block = blocks[b];
       if (erase_failed || quit) break;
       if (!block.needs_erase) continue;
       if (!quiet_opt) {
@@ -174,6 +184,8 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
         break;
       }
       block.erased = true;
+      erased_here[b] = true;
+      programmed_to[b] = block.offset;
       changed = true;
       erased += block.size;
     }
@@ -194,16 +206,21 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
     start_ms = gen_get_time_ms();
     bool offset_known = false;
     uint64_t programmed = 0;
-    for (const BLOCK& block : blocks) {
+    for (size_t b = 0; b < blocks.size(); ++b) {
+      const BLOCK& block = blocks[b];
       if (program_failed || quit) break;
       if (!quiet_opt) {
         std::printf("\r%08X (%2d%%): %-40s%c", block.offset, static_cast<int>(programmed * 100 / program_total),
                     "Programming", eol);
         std::fflush(stdout);
       }
-      if (!block.needs_program) continue;
       const uint64_t k1 = uint64_t{block.offset} + block.size;
+      if (!block.needs_program) {
+        programmed_to[b] = k1;
+        continue;
+      }
       uint64_t pos = block.offset;
+      bool cut = false;
       uint32_t address = 0, length = 0;
       const uint8_t* bytes = nullptr;
       while (pos < k1 &&
@@ -219,7 +236,9 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
         if (done != static_cast<int>(remaining) && done >= 0 && quit) {
           // The interrupt stopped the flash access between its chunks: the
           // rest was cancelled, not refused.
+          programmed_to[b] = (uint64_t{address} + skip + static_cast<uint32_t>(done)) & ~uint64_t{3};
           changed = true;
+          cut = true;
           break;
         }
         if (done != static_cast<int>(remaining)) {
@@ -234,6 +253,9 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
         programmed += length;
         pos = uint64_t{address} + length;
       }
+      // A failed piece does not stop the block's other pieces: the block
+      // was written as far as it takes.
+      if (!cut) programmed_to[b] = k1;
     }
     tenths = (gen_get_time_ms() - start_ms) / 100;
     if (program_failed) {
@@ -254,6 +276,14 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
       std::string text = summary(amount, input_bytes, "KB", tenths, program_total);
       std::printf("\rProgrammed %-48s\n", text.c_str());
     }
+  }
+
+  // A run that ends early leaves what it erased as it found it outside the
+  // image: the bytes kept from the flash go back into every block it erased
+  // and did not program to the end.
+  if (erase_failed || program_failed || quit) {
+    const int restored = restore_kept_bytes(blocks, erased_here, programmed_to, image, given);
+    if (restored != 0 && result == 0) result = restored;
   }
 
   // 13. Final check.

@@ -357,6 +357,69 @@ TEST(FlashBlocks, InterruptBetweenBlocks) {
   }
 }
 
+// An interrupt or a failure after blocks were erased: the bytes that the
+// run kept from the flash (nearby bytes, the rest of a word the image only
+// partly covers) go back; bytes of the erase range and of a run without
+// keep nearby stay erased, and nothing is written for them.
+TEST(FlashBlocks, StoppedRunRestoresWhatItKept) {
+  constexpr uint32_t NONE = 0xFFFFFFFF;
+  struct Case {
+    const char* name;
+    uint32_t lo, hi;  // the image, of 0x5A bytes
+    uint32_t erase_start, erase_size;
+    bool keep;
+    int stop_at_erase, stop_at_program;  // 0: never
+    uint32_t failing_erase, failing_program;
+    int result;
+    uint32_t restored_from;  // where the write-back starts (NONE: nothing is written back)
+  };
+  const Case cases[] = {
+      {"unaligned image, interrupted at the first erase", 0x1101, 0x2F03, 0, 0, true, 1, 0, NONE, NONE, 0, 0x1000},
+      {"interrupted at the first program", 0x1101, 0x2F03, 0, 0, true, 0, 1, NONE, NONE, 0, 0x2F00},
+      {"erase range across two blocks", 0x2100, 0x2200, 0x0800, 0x1000, true, 2, 0, NONE, NONE, 0, 0x0000},
+      {"erase range of whole blocks", 0x2100, 0x2200, 0x0000, 0x2000, true, 2, 0, NONE, NONE, 0, NONE},
+      {"no keep nearby", 0x1101, 0x2F03, 0, 0, false, 1, 0, NONE, NONE, 0, NONE},
+      {"failed erase", 0x0100, 0x2F00, 0, 0, true, 0, 0, 0x1000, NONE, 1, 0x0000},
+      {"failed program", 0x0100, 0x2F00, 0, 0, true, 0, 0, NONE, 0x1800, 4, 0x2F00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockGlobals g;
+    FakeAccess access;
+    FakeFlash flash(&access, uniform(4, 0x1000));
+    const std::vector<uint8_t> before = flash.mem;
+    int erases = 0, programs = 0;
+    flash.on_erase = [&] {
+      if (++erases == c.stop_at_erase) quit = 1;
+    };
+    flash.on_program = [&] {
+      if (++programs == c.stop_at_program) quit = 1;
+    };
+    flash.failing_erase = c.failing_erase;
+    flash.failing_program = c.failing_program;
+    MEMAREA image;
+    put_fill(image, c.lo, c.hi - c.lo, 0x5A);
+    const Outcome r = run(flash, image, c.erase_start, c.erase_size, c.keep);
+    EXPECT_EQ(r.result, c.result) << r.out;
+    long lost = -1;  // the first byte outside the image that changed against the options
+    for (uint32_t i = 0; i < flash.mem.size() && lost < 0; ++i) {
+      if (i >= c.lo && i < c.hi) continue;
+      const bool to_erase = i >= c.erase_start && i < c.erase_start + c.erase_size;
+      const bool may_be_erased = to_erase || !c.keep;
+      if (flash.mem[i] != before[i] && !(may_be_erased && flash.mem[i] == 0xFF)) lost = i;
+    }
+    EXPECT_EQ(lost, -1);
+    const bool restores = c.restored_from != NONE;
+    if (restores) {
+      EXPECT_TRUE(std::any_of(flash.programs.begin(), flash.programs.end(),
+                              [&](const ProgramCall& p) { return p.offset == c.restored_from; }));
+    } else {
+      EXPECT_TRUE(flash.programs.empty()) << "nothing kept, nothing written";
+    }
+    EXPECT_EQ(contains(r.out, "Restoring kept contents"), restores) << r.out;
+  }
+}
+
 TEST(FlashBlocks, FailedChecksumRequestRedoesBlocks) {
   BlockGlobals g;
   FakeAccess access;

@@ -46,10 +46,11 @@ public:
     board = dir.file("board.txt");
     flashtest::write_text(board, board_lines);
   }
-  RESULT run(std::vector<std::string> args) {
+  // The signals of `ignored` start ignored in the program.
+  RESULT run(std::vector<std::string> args, const std::vector<int>& ignored = {}) {
     args.insert(args.begin(), program_path());
     setenv("QUARO2_SIM_BOARD", board.c_str(), 1);
-    const int status = flashtest::run_program(args, dir.file("err.txt"), dir.file("out.txt"));
+    const int status = flashtest::run_program(args, dir.file("err.txt"), dir.file("out.txt"), ignored);
     unsetenv("QUARO2_SIM_BOARD");
     return {status, flashtest::read_text(dir.file("out.txt")), flashtest::read_text(dir.file("err.txt"))};
   }
@@ -351,6 +352,144 @@ TEST(ProgramRun, ExitStatuses) {
     EXPECT_TRUE(contains(r.out + r.err, c.text)) << r.out << r.err;
     if (c.untouched) {
       EXPECT_TRUE(read_bytes(flash) == before) << "nothing done to the flash";
+    }
+  }
+}
+
+} // namespace program_run_test
+
+namespace program_run_test {
+
+// The first byte at which two flash images differ outside [lo, hi), or -1.
+long first_change_outside(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t lo, uint32_t hi) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((i < lo || i >= hi) && a[i] != b[i]) return static_cast<long>(i);
+  return -1;
+}
+
+// A signal at each phase of a run with -g (erase, program, the restore
+// after a failed erase, a read), on CFI flashes of both command sets, in
+// host mode and on a serial flash: the run stops with 127, every byte
+// outside the image is as it was, and the processor is left paused.  A
+// failed erase restores what it erased as well.
+TEST(ProgramRun, StoppedOrFailedRunsKeepEveryByteOutsideTheImage) {
+  struct Case {
+    const char* name;
+    const char* flash;  // the flash line, FLASH standing for its file
+    uint32_t size;
+    uint32_t lo, hi;    // the image; lo == hi: a read of 64 KiB instead
+    std::vector<std::string> extra;
+    int status;
+    const char* text;
+  };
+  const char* blocks = "cfi width=16 set=2 buffer=5 size=0x40000 regions=4x65536 file=FLASH ";
+  const Case cases[] = {
+      {"one block, interrupted while erasing",
+       "cfi width=16 set=2 buffer=5 size=0x40000 regions=1x0x40000 sigint_at=1 sigint_on=erase file=FLASH", 0x40000,
+       0x20000, 0x21000, {}, 127, "\rErase cancelled"},
+      {"terminated while programming", "sigint_at=40000 signal=TERM", 0x40000, 0x8000, 0x28000, {}, 127,
+       "\rProgram cancelled"},
+      {"hung up while programming in host mode", "sigint_at=40000 signal=HUP", 0x40000, 0x8000, 0x28000,
+       {"--host-mode"}, 127, "\rProgram cancelled"},
+      {"Intel set, interrupted while programming",
+       "cfi width=16 set=1 size=0x40000 regions=4x65536 sigint_at=40000 file=FLASH", 0x40000, 0x8000, 0x28000, {},
+       127, "\rProgram cancelled"},
+      {"serial flash, interrupted while erasing",
+       "spi base=0x400000 jedec=0x202013 size=0x80000 sigint_at=2 sigint_on=erase file=FLASH", 0x80000, 0x8000,
+       0x28000, {"-e"}, 127, "\rErase cancelled"},
+      {"serial flash, terminated while programming",
+       "spi base=0x400000 jedec=0x202013 size=0x80000 sigint_at=200 signal=TERM file=FLASH", 0x80000, 0x8000,
+       0x28000, {"-e"}, 127, "\rProgram cancelled"},
+      {"failed erase", "fail_erase=2", 0x40000, 0x8000, 0x28000, {}, 1, "\rErase failed at offset 10000 "},
+      {"failed erase, interrupted while restoring", "fail_erase=2 sigint_at=100", 0x40000, 0x8000, 0x28000, {}, 127,
+       "\rErase failed at offset 10000 "},
+      {"interrupted while reading", "sigint_at=3000 sigint_on=read", 0x40000, 0, 0, {}, 127, "\rRead cancelled "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string line = c.flash;
+    if (line.find("FLASH") == std::string::npos) line = blocks + line;
+    Bench bench("cable\nprocessor reset=0x400000\n" + line + "\n");
+    const std::vector<uint8_t> before = random_bytes(c.size, 17);
+    const std::string flash = board_with_contents(bench, flashtest::read_text(bench.board), before);
+    std::vector<std::string> args = {"-b", "400000", "-g"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const std::string back = bench.file("back.srec");
+    if (c.lo == c.hi) {
+      args.insert(args.end(), {"-R", back, "-B", "0+0x10000"});
+    } else {
+      const std::string input = bench.file("in.srec");
+      bench.tool("srec_cat", {"-generate", std::to_string(c.lo), std::to_string(c.hi), "-random", "-o", input});
+      args.push_back(input);
+    }
+    const RESULT r = bench.run(args);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, c.text)) << r.out;
+    EXPECT_FALSE(contains(r.out, "Starting processor")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Leaving target processor paused\n")) << r.out;
+    EXPECT_EQ(first_change_outside(before, read_bytes(flash), c.lo, c.hi), -1) << "first changed byte";
+    if (c.lo == c.hi) {
+      EXPECT_FALSE(std::filesystem::exists(back)) << "a cancelled read writes no file";
+    }
+  }
+}
+
+// A signal ignored when the program starts (nohup) stays ignored: the run
+// goes on to its end and starts the processor.
+TEST(ProgramRun, SignalIgnoredAtTheStartStaysIgnored) {
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+  for (const auto& s : signals) {
+    SCOPED_TRACE(s.name);
+    Bench bench(std::string("cable\nprocessor reset=0x400000\ncfi width=16 set=2 buffer=5 size=0x20000 "
+                            "regions=2x65536 sigint_at=100 signal=") +
+                s.name + " file=FLASH\n");
+    const std::vector<uint8_t> before = random_bytes(0x20000, 19);
+    const std::string flash = board_with_contents(bench, flashtest::read_text(bench.board), before);
+    const std::string input = bench.file("in.srec");
+    bench.tool("srec_cat", {"-generate", "0x100", "0x10100", "-random", "-o", input});
+    std::vector<uint8_t> want = before;
+    const std::vector<uint8_t> data = image_bytes(bench, input, 0x100, 0x10100);
+    std::copy(data.begin(), data.end(), want.begin() + 0x100);
+    const RESULT r = bench.run({"-b", "400000", "-g", input}, {s.number});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Starting processor at reset vector (0x00400000)\n")) << r.out;
+    EXPECT_TRUE(read_bytes(flash) == want);
+  }
+}
+
+// A read that does not lie inside the device fails naming the range and
+// writes no file; a read that ends at the device's end is done.
+TEST(ProgramRun, ReadOutsideTheDeviceFails) {
+  const struct {
+    const char* range;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"0x50000+16", 8, "Can't read 0x50000+0x10: past the end of the device (device size = 0x40000)\n"},
+      {"0x3FFF8+0x100", 8, "Can't read 0x3FFF8+0x100: past the end of the device (device size = 0x40000)\n"},
+      {"0x40000+0", 8, "Can't read from 0x40000: past the end of the device (device size = 0x40000)\n"},
+      {"0x3FFF8+8", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    Bench bench("cable\nprocessor\ncfi width=16 set=2 buffer=5 size=0x40000 regions=4x65536 file=FLASH\n");
+    const std::vector<uint8_t> before = random_bytes(0x40000, 23);
+    board_with_contents(bench, flashtest::read_text(bench.board), before);
+    const std::string back = bench.file("back.srec");
+    const RESULT r = bench.run({"-b", "400000", "-R", back, "-B", c.range});
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_TRUE(contains(r.err, c.text)) << r.err;
+    EXPECT_EQ(std::filesystem::exists(back), c.status == 0);
+    if (c.status == 0) {
+      MEMAREA read;
+      ASSERT_EQ(read.read_file(back.c_str()), 0);
+      EXPECT_EQ(flashtest::regions_of(read), (std::vector<std::pair<uint32_t, uint32_t>>{{0x3FFF8, 8}}));
+      EXPECT_TRUE(std::equal(before.end() - 8, before.end(), flashtest::bytes_of(read).begin(),
+                             [](uint8_t b, const std::pair<const uint32_t, uint8_t>& p) { return b == p.second; }));
     }
   }
 }

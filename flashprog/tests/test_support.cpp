@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -85,7 +86,8 @@ std::string find_program(const std::string& name)
   return {};
 }
 
-int run_program(const std::vector<std::string>& argv, const std::string& stderr_path, const std::string& stdout_path)
+int run_program(const std::vector<std::string>& argv, const std::string& stderr_path, const std::string& stdout_path,
+                const std::vector<int>& ignored)
 {
   std::vector<char*> args;
   for (const std::string& arg : argv)
@@ -98,9 +100,19 @@ int run_program(const std::vector<std::string>& argv, const std::string& stderr_
     posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!stdout_path.empty())
     posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // An ignored disposition is inherited through exec: ignore the signals
+  // here for the spawn only.
+  std::vector<struct sigaction> saved(ignored.size());
+  for (size_t i = 0; i < ignored.size(); ++i) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(ignored[i], &ignore, &saved[i]);
+  }
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  for (size_t i = 0; i < ignored.size(); ++i)
+    sigaction(ignored[i], &saved[i], nullptr);
   if (rc != 0)
     return -1;
   int status = 0;

@@ -43,9 +43,10 @@ std::string find_program(const std::string& name);
 // Runs the program with the argument vector (no shell) and returns its exit
 // status, or -1 when it could not be run or did not exit normally.  Its
 // standard error goes to `stderr_path` and its standard output to
-// `stdout_path` when given.
+// `stdout_path` when given.  The signals of `ignored` start ignored in the
+// program, as under nohup.
 int run_program(const std::vector<std::string>& argv, const std::string& stderr_path = "",
-                const std::string& stdout_path = "");
+                const std::string& stdout_path = "", const std::vector<int>& ignored = {});
 
 } // namespace flashtest
 

@@ -28,6 +28,11 @@ class PGME_ASC_ALGORITHM : public PGME_ALGORITHM {
   bool verify();
   bool exit_four_byte_mode();
   bool terminate();
+  // Drives the cable's configuration pin back when this run drove it low,
+  // whatever the run's outcome, so that the FPGA is not left held; the
+  // engine calls it before closing a run that failed.  False when the pin
+  // could not be driven (reported).
+  bool release_pin();
 
   using PGME_ALGORITHM::blank_check;
   using PGME_ALGORITHM::erase;
@@ -68,6 +73,10 @@ class PGME_ASC_ALGORITHM : public PGME_ALGORITHM {
   bool compare_flash(std::uint32_t op_mask, std::uint32_t step, const char* trace);
   // End of a failing step: report the code (2: no message), unlock.
   bool fail_step(JLK_ERROR code);
+  // Drives the pin back on a device that is (locked) or is not locked.
+  bool drive_pin_back(bool locked);
+  // The flash stayed busy after `what`, through `reads` status reads.
+  static void post_still_busy(const char* what, std::uint64_t reads);
 
   std::uint32_t build_address_command(std::uint8_t opcode, std::uint8_t* buffer, std::uint32_t n_bits_to_copy,
                                       std::uint32_t address, std::uint32_t data_count, const std::uint8_t* data);
@@ -90,4 +99,5 @@ class PGME_ASC_ALGORITHM : public PGME_ALGORITHM {
   bool m_flag_status_device = false;
   std::uint32_t m_sector_size = 0;
   std::uint32_t m_bulk_erase_timeout = 0;
+  bool m_pin_low = false;  // initialize drove the configuration pin low
 };

@@ -160,4 +160,5 @@ class PGME_JBI_ALGORITHM {
   std::uint32_t m_pending = 0;
   std::uint32_t m_capacity = 0;
   bool m_dummy_message = false;
+  bool m_ncs_low = false;  // the program drove the chip-select pin low
 };

@@ -20,12 +20,12 @@
 //                                                      chain position)
 //   cfi base=0x400000 width=16 bus=16 parts=1 set=2 buffer=5 interface=1
 //       size=0x20000 regions=8x8192,1x65536 boot=bottom file=PATH
-//       sigint_at=N signal=INT                         a CFI part (or two
-//                                                      side by side) on the
+//       fail_erase=0 sigint_at=N sigint_on=program     a CFI part (or two
+//       signal=INT                                     side by side) on the
 //                                                      last processor's bus
 //   spi base=0x800000 select=0xF stride=4 jedec=0x202013 signature=0x12
 //       size=0x80000 sector=65536 four_byte=0 never_ready=0 file=PATH
-//                                                      an SPI controller with
+//       sigint_at=N sigint_on=program signal=INT       an SPI controller with
 //                                                      a serial flash (never
 //                                                      ready after its first
 //                                                      erase or program)
@@ -34,8 +34,12 @@
 // the top), as its table says.
 // A contents file holds the flash as the processor reads it from its base
 // (missing or short: the rest reads erased).  sigint_at raises SIGINT (or
-// the signal named by signal=: INT, TERM or HUP) once the parts have
-// programmed N bus words.
+// the signal named by signal=: INT, TERM or HUP) once, when the flash has
+// done N operations of the kind sigint_on names: "program" (CFI: bus words
+// programmed; serial: pages), "erase" (blocks or sectors erased, counted as
+// the command is taken) or "read" (CFI: bus reads of any kind; serial: read
+// commands).  fail_erase=N makes the N-th block erase of a CFI part and the
+// ones after it end in an error.
 #pragma once
 
 #include <string>

@@ -23,6 +23,22 @@ namespace {
 
 constexpr std::uint32_t kNodeType = 0x11046;  // the Quaro II debug node
 
+// A signal raised once a flash has done a number of operations of one kind,
+// as a user's interrupt arriving at a known point of a run.
+struct SIGNAL_HOOK {
+  enum KIND { PROGRAM, ERASE, READ };
+  std::uint32_t at = 0;  // 0: never
+  KIND kind = PROGRAM;
+  int signal_number = SIGINT;
+  void check(std::uint32_t programs, std::uint32_t erases, std::uint32_t reads) {
+    if (at == 0) return;
+    const std::uint32_t count = kind == PROGRAM ? programs : kind == ERASE ? erases : reads;
+    if (count < at) return;
+    at = 0;
+    std::raise(signal_number);
+  }
+};
+
 // One or two CFI parts on the processor's bus.  A bus word's least
 // significant byte comes first in memory on a little-endian processor and
 // last on a big-endian one; narrow writes drive only their byte lanes.
@@ -33,6 +49,8 @@ class BoardCfi : public QUARO2_BUS_DEVICE {
     for (int i = 0; i < parts; ++i) m_parts.push_back(std::make_unique<CFI_FLASH_SIM>(config));
   }
   std::uint32_t bus_read(std::uint32_t offset, std::uint32_t size) override {
+    ++m_reads;
+    hook.check(programs(), erases(), m_reads);
     std::uint32_t value = 0;
     for (std::uint32_t k = 0; k < size; ++k) {
       const std::uint32_t a = offset + k;
@@ -49,10 +67,7 @@ class BoardCfi : public QUARO2_BUS_DEVICE {
     } else {
       cycle(offset, bytes, size);
     }
-    if (sigint_at != 0 && programs() >= sigint_at) {
-      sigint_at = 0;
-      std::raise(signal_number);
-    }
+    hook.check(programs(), erases(), m_reads);
   }
   // The part and byte that hold the processor's byte at `offset`.
   std::uint8_t& byte_at(std::uint32_t offset) {
@@ -66,10 +81,15 @@ class BoardCfi : public QUARO2_BUS_DEVICE {
     for (const auto& p : m_parts) n += p->programs();
     return n;
   }
-  std::uint32_t sigint_at = 0;
-  int signal_number = SIGINT;
+  std::uint32_t erases() const {
+    std::uint32_t n = 0;
+    for (const auto& p : m_parts) n += p->erases();
+    return n;
+  }
+  SIGNAL_HOOK hook;
 
  private:
+  std::uint32_t m_reads = 0;
   std::uint32_t lane(std::uint32_t i) const { return m_big ? m_bus - 1 - i : i; }
   void cycle(std::uint32_t a, const std::uint8_t* bytes, std::uint32_t count) {
     std::uint32_t value = 0;
@@ -94,13 +114,31 @@ class BoardCfi : public QUARO2_BUS_DEVICE {
 class SpiPins : public QUARO2_SPI_DEVICE {
  public:
   explicit SpiPins(SPI_FLASH_SIM* flash) : m_flash(flash) {}
-  void select() override { m_flash->select(); }
-  void deselect() override { m_flash->deselect(); }
-  std::uint8_t transfer(std::uint8_t out) override { return m_flash->transfer(out); }
+  void select() override {
+    m_first = true;
+    m_flash->select();
+  }
+  void deselect() override {
+    m_flash->deselect();
+    if (m_opcode == 0x03 || m_opcode == 0x0B) ++m_reads;
+    m_opcode = 0;
+    hook.check(static_cast<std::uint32_t>(m_flash->programmed().size()),
+               static_cast<std::uint32_t>(m_flash->erased_sectors().size()) + m_flash->bulk_erases(), m_reads);
+  }
+  std::uint8_t transfer(std::uint8_t out) override {
+    if (m_first) m_opcode = out;
+    m_first = false;
+    return m_flash->transfer(out);
+  }
+  SIGNAL_HOOK hook;
 
  private:
   SPI_FLASH_SIM* m_flash;
+  bool m_first = false;
+  std::uint8_t m_opcode = 0;
+  std::uint32_t m_reads = 0;
 };
+
 
 struct FLASH {
   std::string file;
@@ -216,6 +254,31 @@ void save_contents(FLASH& flash) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// sigint_at, sigint_on and signal of a flash line.
+SIGNAL_HOOK parse_hook(WORDS& w) {
+  SIGNAL_HOOK hook;
+  hook.at = w.number("sigint_at", 0);
+  const std::string kind = w.text("sigint_on", "program");
+  if (kind == "program")
+    hook.kind = SIGNAL_HOOK::PROGRAM;
+  else if (kind == "erase")
+    hook.kind = SIGNAL_HOOK::ERASE;
+  else if (kind == "read")
+    hook.kind = SIGNAL_HOOK::READ;
+  else
+    throw std::runtime_error("sigint_on is program, erase or read");
+  const std::string signal_name = w.text("signal", "INT");
+  if (signal_name == "INT")
+    hook.signal_number = SIGINT;
+  else if (signal_name == "TERM")
+    hook.signal_number = SIGTERM;
+  else if (signal_name == "HUP")
+    hook.signal_number = SIGHUP;
+  else
+    throw std::runtime_error("signal is INT, TERM or HUP");
+  return hook;
+}
+
 void parse_line(BOARD& board, const std::string& kind, WORDS& w) {
   if (kind == "cable") {
     auto cable = std::make_unique<CABLE>();
@@ -264,6 +327,9 @@ void parse_line(BOARD& board, const std::string& kind, WORDS& w) {
       c.interface_code = static_cast<std::uint8_t>(w.number("interface", c.width == 8 ? 0 : c.width == 16 ? 1 : 3));
       c.size_bytes = w.number("size", 0x20000);
       c.regions = parse_regions(w.text("regions", "8x8192,1x65536"));
+      const std::uint32_t fail_erase = w.number("fail_erase", 0);
+      // The monitors retry a failed erase: every later one fails as well.
+      for (std::uint32_t n = fail_erase; n != 0 && n < fail_erase + 256; ++n) c.failing_erases.push_back(n);
       const std::string boot = w.text("boot", "bottom");
       if (boot != "bottom" && boot != "top") throw std::runtime_error("boot is bottom or top");
       c.ext_bytes.assign(0x10 - 5, 0);
@@ -272,16 +338,7 @@ void parse_line(BOARD& board, const std::string& kind, WORDS& w) {
       for (const CFI_REGION& r : c.regions) total += std::uint64_t{r.blocks} * r.block_bytes;
       if (total != c.size_bytes) throw std::runtime_error("regions do not cover the size");
       flash->cfi = std::make_unique<BoardCfi>(c, static_cast<int>(parts), bus / 8, p.config.big_endian);
-      flash->cfi->sigint_at = w.number("sigint_at", 0);
-      const std::string signal_name = w.text("signal", "INT");
-      if (signal_name == "INT")
-        flash->cfi->signal_number = SIGINT;
-      else if (signal_name == "TERM")
-        flash->cfi->signal_number = SIGTERM;
-      else if (signal_name == "HUP")
-        flash->cfi->signal_number = SIGHUP;
-      else
-        throw std::runtime_error("signal is INT, TERM or HUP");
+      flash->cfi->hook = parse_hook(w);
       window = flash->cfi->size();
       p.sim->attach_device(base, window, flash->cfi.get());
     } else {
@@ -298,6 +355,7 @@ void parse_line(BOARD& board, const std::string& kind, WORDS& w) {
       flash->spi = std::make_unique<SPI_FLASH_SIM>(c);
       flash->spi->faults().busy_forever = w.number("never_ready", 0) != 0;
       flash->pins = std::make_unique<SpiPins>(flash->spi.get());
+      flash->pins->hook = parse_hook(w);
       flash->controller = std::make_unique<QUARO2_SPI_CONTROLLER>(flash->pins.get(), select, stride);
       p.sim->attach_device(base, 8 * stride, flash->controller.get());
     }

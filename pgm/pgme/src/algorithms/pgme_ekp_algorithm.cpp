@@ -368,7 +368,12 @@ bool PGME_JTAG_EKP_ALGORITHM::program_key(std::uint32_t position, JLK_OPEN* hand
   if (ok && kind == 0) ok = pins(kPinsProgram) && delay(100000);
   if (ok) ok = idle(100) && load(data->get_n_key_bits(), data->get_key_data_base_address());
   if (ok && kind == 0) ok = pins(kPinsIdle) && delay(100000);
-  if (!ok) return false;
+  if (!ok) {
+    // A step that failed between raising and lowering the programming pins
+    // must not leave them raised.
+    if (kind == 0) (void)pins(kPinsIdle);
+    return false;
+  }
 
   // The key must read back as programmed.
   if (!read_key_status(true, vol ? 48 : 32, kNoCheckValue)) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core_fileio.h"
 #include "core_ini.h"
@@ -60,6 +61,35 @@ bool element_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* elemen
   }
 }
 
+// What an illegal element asks for, in words: "device 2 (QX2C35) can't take
+// program and verify in JTAG mode".
+std::string refusal_text(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element, std::size_t index) {
+  static const struct {
+    std::uint32_t bit;
+    const char* name;
+  } kOperations[] = {{PGM_OP_PROGRAM, "program"}, {PGM_OP_VERIFY, "verify"},   {PGM_OP_BLANK_CHECK, "blank-check"},
+                     {PGM_OP_EXAMINE, "examine"}, {PGM_OP_SECURE, "secure"},   {PGM_OP_CHECKSUM, "checksum"},
+                     {0x40, "ISP clamp"},         {PGM_OP_ERASE, "erase"}};
+  static const char* const kModes[] = {"passive serial", "in-socket", "JTAG", "active serial"};
+  std::uint32_t ops = element->get_operation_mask() & ~0x200u;
+  // A serial flash loader's element asks through its flash child.
+  if (mode == PGM_MODE_JTAG && element->is_sfl() && element->get_n_children() == 1)
+    ops |= element->get_child_operation_mask(0);
+  std::vector<const char*> names;
+  for (const auto& op : kOperations)
+    if ((ops & op.bit) != 0) names.push_back(op.name);
+  std::string asked;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) asked += i + 1 == names.size() ? " and " : ", ";
+    asked += names[i];
+  }
+  const PGM_DEVICE* device = element->get_device();
+  const std::string named =
+      "device " + std::to_string(index + 1) + " (" + (device != nullptr ? device->get_name() : "no device") + ")";
+  if (asked.empty()) return named + " can't be used in " + kModes[mode] + " mode";
+  return named + " can't take " + asked + " in " + kModes[mode] + " mode";
+}
+
 [[noreturn]] void unsupported_family() {
   MSG_INTERNAL_ERROR::report("Unsupported family", PGME_MODULE, kEngineCheckSource, __LINE__);
 }
@@ -72,6 +102,8 @@ bool PGME_PROGRAMMER::check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHA
     element->set_position(static_cast<std::uint32_t>(i));
     if (!element_is_legal(mode, element)) {
       pgme_debug_log("Illegal device chain");
+      // The run ends here: the user is told which device and what.
+      pgme_post(make_msg_EPGME_PROCESSING_ERROR(refusal_text(mode, element, i).c_str()));
       return false;
     }
   }

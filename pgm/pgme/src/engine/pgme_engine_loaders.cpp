@@ -164,8 +164,10 @@ bool run_serial_loader(PGME_SFL_ALGORITHM& sfl, bool result) {
   if (result && (n = w(PGM_OP_BLANK_CHECK)) > 0) result = sfl.blank_check(kEngineLoadersAll) == n;
   if (result && (n = w(PGM_OP_PROGRAM)) > 0) result = sfl.program(kEngineLoadersAll) == n;
   if (result && (n = w(PGM_OP_VERIFY)) > 0) result = sfl.verify(kEngineLoadersAll) == n;
-  (void)sfl.terminate();
-  return result;
+  // A loader that could not be released leaves the device held: the run
+  // has not succeeded.
+  const bool released = sfl.terminate();
+  return released && result;
 }
 
 bool run_quad_spi_loader(PGME_QPFL_ALGORITHM& qpfl, bool result) {

@@ -129,7 +129,10 @@ bool PGME_PROGRAMMER::run_active_serial(std::vector<PGM_CHAIN_ELEMENT*>* chain, 
   if (result && work(asc, PGM_OP_PROGRAM) > 0) result = asc.program();
   if (result && work(asc, PGM_OP_VERIFY) > 0) result = asc.verify();
   if (result) result = asc.exit_four_byte_mode() && asc.terminate();
-  if (!result) asc.close_devices(true);
+  if (!result) {
+    asc.release_pin();
+    asc.close_devices(true);
+  }
   post_outcome(result);
   return result;
 }
@@ -410,6 +413,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
     cpld.close_devices(true);
     dovra_ii.close_devices(true);
     galdrim.close_devices(true);
+    asc.release_pin();
     asc.close_devices(true);
     kfd1.close_devices(true);
     ekp.close_devices(true);

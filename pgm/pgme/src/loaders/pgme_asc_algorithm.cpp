@@ -267,6 +267,7 @@ bool PGME_ASC_ALGORITHM::initialize() {
     (void)jlk_unlock(opened);
     return false;
   }
+  m_pin_low = true;
   if (!detect_flash_device()) {
     (void)jlk_unlock(opened);
     return false;
@@ -285,16 +286,32 @@ bool PGME_ASC_ALGORITHM::initialize() {
 
 bool PGME_ASC_ALGORITHM::terminate() {
   bool ok = detect_flash_device();
-  if (ok) {
-    std::uint32_t pins = 0;
-    const JLK_ERROR code = jlk_direct_pin_control(handle(), 2, 2, &pins);
-    if (code != JLK_OK) {
-      pgme_report_jlk_error(code);
-      ok = false;
-    }
-  }
+  // The FPGA is released whether or not the flash answers again.
+  if (!drive_pin_back(true)) ok = false;
   (void)jlk_unlock(handle());
   return close_devices(true) && ok;
+}
+
+bool PGME_ASC_ALGORITHM::drive_pin_back(bool locked) {
+  if (!m_pin_low || handle() == nullptr) return true;
+  m_pin_low = false;
+  JLK_ERROR code = locked ? JLK_OK : jlk_lock(handle(), pgme::kLockTimeoutMs, JLK_PACK_STYLE_1);
+  if (code == JLK_OK) {
+    std::uint32_t pins = 0;
+    code = jlk_direct_pin_control(handle(), 2, 2, &pins);
+    if (!locked) (void)jlk_unlock(handle());
+  }
+  if (code != JLK_OK) pgme_report_jlk_error(code);
+  return code == JLK_OK;
+}
+
+bool PGME_ASC_ALGORITHM::release_pin() { return drive_pin_back(false); }
+
+void PGME_ASC_ALGORITHM::post_still_busy(const char* what, std::uint64_t reads) {
+  char text[160];
+  std::snprintf(text, sizeof text, "the serial configuration device stayed busy after %s (%llu status reads)", what,
+                static_cast<unsigned long long>(reads));
+  pgme_post(make_msg_EPGME_PROCESSING_ERROR(text));
 }
 
 // ---------------------------------------------------------------------------
@@ -410,6 +427,7 @@ bool PGME_ASC_ALGORITHM::erase() {
       code = ready_poll(10 * m_bulk_erase_timeout);
       if (code != JLK_ERR_NOT_MET) break;
     }
+    if (code == JLK_ERR_NOT_MET) post_still_busy("the bulk erase", 100ull * 10 * m_bulk_erase_timeout);
   } else {
     const std::uint32_t total = image_bit_count() / 8;
     // Every sector the image touches, the last one too when the image ends
@@ -429,7 +447,15 @@ bool PGME_ASC_ALGORITHM::erase() {
         code = send_opcode(PGME_SF_WRITE_ENABLE);
         if (code == JLK_OK) code = send(command, build_address_command(PGME_SF_SECTOR_ERASE, command, address_bits(),
                                                                        address, 0, nullptr));
-        if (code == JLK_OK) code = ready_poll(5000);
+        if (code == JLK_OK) {
+          code = ready_poll(5000);
+          if (code == JLK_ERR_NOT_MET) {
+            char what[64];
+            std::snprintf(what, sizeof what, "the erase of sector %u at 0x%X", static_cast<unsigned>(s),
+                          static_cast<unsigned>(address));
+            post_still_busy(what, 5000);
+          }
+        }
         if (code == JLK_OK && m_flag_status_device) {
           const std::uint8_t flag[2] = {PGME_SF_FLAG_STATUS, 0};
           code = send(flag, 2);
@@ -498,6 +524,12 @@ bool PGME_ASC_ALGORITHM::program() {
     }
     if (code == JLK_OK && poll) {
       code = ready_poll(1000);
+      if (code == JLK_ERR_NOT_MET) {
+        char what[64];
+        std::snprintf(what, sizeof what, "programming the %s at 0x%X", m_sst_word_program ? "word" : "page",
+                      static_cast<unsigned>(address));
+        post_still_busy(what, 1000);
+      }
       if (code == JLK_OK && m_flag_status_device) {
         const std::uint8_t flag[2] = {PGME_SF_FLAG_STATUS, 0};
         code = send(flag, 2);

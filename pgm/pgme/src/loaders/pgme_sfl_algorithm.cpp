@@ -297,7 +297,8 @@ bool PGME_SFL_ALGORITHM::terminate() {
     if ((flags & PGM_FLAG_INIT_CONFIGURATION) && (flags & PGM_FLAG_SFL_FOUND) && m_device_states[i].active())
       release = true;
   }
-  if (release && !m_loader_error && handle() != nullptr) result = load_instruction(PGM_INSTR_LOADER_RELEASE, true);
+  if (release && !m_loader_error && handle() != nullptr)
+    result = load_instruction(PGM_INSTR_LOADER_RELEASE, true) && result;
   if (handle() != nullptr) {
     result = load_instruction(PGM_INSTR_USER1, true) && result;
     result = pgme_loader_close_chain(take_device_handle(0)) && result;

@@ -26,6 +26,15 @@ bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return ((buffer[i / 8
 
 std::uint64_t now_s_sfl_identify() { return static_cast<std::uint64_t>(gen_get_time_sec()); }
 
+// A flash that did not finish its operation in time fails the step with a
+// message saying so (the step's own message says which step).
+void post_still_busy_sfl(const PGM_CHAIN_ELEMENT* element, std::uint32_t timeout_s) {
+  char text[128];
+  std::snprintf(text, sizeof text, "the serial configuration device behind device %u stayed busy for %u s",
+                static_cast<unsigned>(element->get_position() + 1), static_cast<unsigned>(timeout_s));
+  pgme_post(make_msg_EPGME_PROCESSING_ERROR(text));
+}
+
 // Device codes of serial flash children whose silicon ID is not enough.
 bool needs_jedec(std::uint32_t device_code) {
   return device_code == 126 || device_code == 127 || device_code == 181 || device_code == 182 || device_code == 337;
@@ -375,11 +384,12 @@ bool PGME_SFL_ALGORITHM::poll_status_legacy(std::uint32_t timeout_s) {
     const bool timed_out = now_s_sfl_identify() - start > timeout_s;
     if (timed_out) pgme_debug_log("timeout");
     if (!packed_scan(true)) return false;
-    bool busy = false;
-    for (std::uint32_t i = 0; i < chain_size(); ++i)
-      if (m_device_states[i].active() && (*m_chain)[i]->vdata().get(16)) busy = true;
-    if (!busy) return sequence;
+    const PGM_CHAIN_ELEMENT* busy = nullptr;
+    for (std::uint32_t i = 0; i < chain_size() && busy == nullptr; ++i)
+      if (m_device_states[i].active() && (*m_chain)[i]->vdata().get(16)) busy = (*m_chain)[i];
+    if (busy == nullptr) return sequence;
     if (!delay(100) || !flush()) return false;
+    if (timed_out && sequence) post_still_busy_sfl(busy, timeout_s);
     if (timed_out || !sequence) return false;
   }
 }
@@ -415,16 +425,20 @@ bool PGME_SFL_ALGORITHM::wait_until_ready(std::uint32_t device_index, std::uint3
     const bool timed_out = now_s_sfl_identify() - start > timeout_s;
     if (timed_out) pgme_debug_log("timeout");
     m_status_failed = false;
-    bool pass_ok = true, busy = false;
+    bool pass_ok = true;
+    const PGM_CHAIN_ELEMENT* busy = nullptr;
     for (std::uint32_t p = 0; p < chain_size(); ++p) {
       if (!m_device_states[p].active() || (device_index != kAll && device_index != p)) continue;
       if (pass_ok) pass_ok = load_status_command(device_index, p, flag_status);
-      if (!busy) busy = read_status_busy(device_index, p, timeout_s, flag_status);
+      if (busy == nullptr && read_status_busy(device_index, p, timeout_s, flag_status)) busy = (*m_chain)[p];
     }
     // A status that could not be read is never taken as ready.
     if (m_status_failed) return false;
-    if (!busy) return pass_ok;
-    if (timed_out) return false;
+    if (busy == nullptr) return pass_ok;
+    if (timed_out) {
+      post_still_busy_sfl(busy, timeout_s);
+      return false;
+    }
   }
 }
 

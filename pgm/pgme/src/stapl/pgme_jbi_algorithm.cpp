@@ -290,6 +290,7 @@ int PGME_JBI_ALGORITHM::export_value(const char* key, std::int32_t value) {
   if (jbi_stricmp(key, "SET_NCS") == 0) {
     std::uint32_t pins = 0;
     const JLK_ERROR code = jlk_direct_pin_control(m_device, 8, value != 0 ? 8 : 0, &pins);
+    if (code == JLK_OK) m_ncs_low = value == 0;
     return code == JLK_OK ? JBI_SUCCESS : report(code);
   }
   pgme_debug_log("Export: key = \"%s\", value = %ld\n", key, static_cast<long>(value));
@@ -1215,6 +1216,7 @@ int PGME_JBI_ALGORITHM::execute(const std::uint8_t* program, std::int32_t progra
                                 void* context) {
   m_ticks = 0;
   m_percent = 0;
+  m_ncs_low = false;
   const std::uint32_t length = program_length > 0 ? static_cast<std::uint32_t>(program_length) : 0;
   JBI_RUN run(*this, program, length, context);
   int status = run.load();
@@ -1231,5 +1233,18 @@ int PGME_JBI_ALGORITHM::execute(const std::uint8_t* program, std::int32_t progra
   const int flushed = flush_sequence(nullptr);
   if (status == JBI_SUCCESS) status = flushed;
   free_sequence();
+  // A program that stopped early (an error, a cancel, a failing exit code)
+  // could not release the chip select it drove low: the flash behind it
+  // would stay selected.
+  if (m_ncs_low && (status != JBI_SUCCESS || (exit_code != nullptr && *exit_code != 0))) {
+    std::uint32_t pins = 0;
+    const JLK_ERROR code = jlk_direct_pin_control(m_device, 8, 8, &pins);
+    if (code == JLK_OK)
+      m_ncs_low = false;
+    else if (status == JBI_SUCCESS)
+      status = report(code);
+    else
+      (void)report(code);
+  }
   return status;
 }

@@ -264,3 +264,30 @@ TEST_F(KeyProgramming, KeyElementAskingMoreThanProgrammingIsRefusedByTheChainChe
 }
 
 }  // namespace
+
+namespace {
+
+// Kind 0 raises the programming pins around the fuse load and the key
+// load: a cable failure while they are raised fails the run and still
+// lowers them.
+TEST_F(KeyProgramming, FailureWhileTheProgrammingPinsAreRaisedLowersThem) {
+  const struct {
+    const char* what;
+    int delays_before;  // the delays that succeed first
+  } cases[] = {{"fuse load", 3}, {"key load", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    make(6, 4, false, 8);
+    for (int i = 0; i < c.delays_before; ++i) jlk_fake::script_result("jlk_delay", JLK_OK);
+    jlk_fake::script_result("jlk_delay", JLK_ERR_NET_DOWN);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    const auto got = texts(capture);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "Operation failed");
+    EXPECT_NE(std::find(got.begin(), got.end(), "Can't find JTAG Server"), got.end()) << ::testing::PrintToString(got);
+    EXPECT_EQ(jlk_fake::pins(jchain) & 24, 24u) << "the programming pins are idle";
+  }
+}
+
+}  // namespace

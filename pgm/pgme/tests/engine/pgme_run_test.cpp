@@ -79,15 +79,21 @@ TEST_F(ProgrammingRun, UnknownModeIsInternalError) {
   }
 }
 
-TEST_F(ProgrammingRun, RejectedChainFailsWithoutOutcomeOrFullProgress) {
+TEST_F(ProgrammingRun, RejectedChainFailsNamingTheDeviceAndWhatItRefuses) {
   build({kFpga, kFpga});
   chain[1]->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
   engine->set_progress_func(record);
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
   EXPECT_TRUE(has_line(capture, "Illegal device chain"));
-  EXPECT_EQ(texts_without_times(capture), (std::vector<std::string>{"START", "END"}));
+  EXPECT_EQ(texts_without_times(capture),
+            (std::vector<std::string>{"START",
+                                      "Programming error: device 2 (FPGA_C10) can't take program and verify in "
+                                      "JTAG mode",
+                                      "END"}));
+  EXPECT_EQ(capture.posted()[1].kind, MSG_KIND_ERROR);
   EXPECT_TRUE(g_progress.empty());
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
 // The chain is checked as it answers, not as it was described: a device
@@ -230,6 +236,11 @@ TEST_F(ProgrammingRun, ChainCheckAppliesTheRulesOfEachDeviceKind) {
     MSG_CAPTURE capture;
     engine->engage(c.mode, &chain);
     EXPECT_EQ(has_line(capture, "Illegal device chain"), !c.legal);
+    std::size_t refusals = 0;
+    for (const auto& posted : capture.posted())
+      refusals += posted.id == 209004 && posted.text.find("device 2 (" + std::string(c.device.name) + ") can't ") !=
+                                             std::string::npos;
+    EXPECT_EQ(refusals, c.legal ? 0u : 1u);
     EXPECT_EQ(chain[0]->get_position(), 0u);
     EXPECT_EQ(chain[1]->get_position(), 1u);  // the illegal element is numbered too
   }

@@ -166,14 +166,16 @@ class ActiveSerial : public SimulatedChain {
     return ids;
   }
 
-  // The run ended as a failure, with the port released.
-  void expect_failed_run(const MSG_CAPTURE& capture) {
+  // The run ended as a failure (or a cancel), with the port released and
+  // the FPGA no longer held by the configuration pin.
+  void expect_failed_run(const MSG_CAPTURE& capture, std::uint32_t outcome = 209012) {
     const auto ids = posted_ids(capture);
     ASSERT_GE(ids.size(), 2u);
-    EXPECT_EQ(ids[ids.size() - 2], 209012u) << "Operation failed";
+    EXPECT_EQ(ids[ids.size() - 2], outcome) << "Operation failed or canceled";
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 209011u), 0);
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    EXPECT_EQ(jlk_fake::pins(jchain) & 2, 2u) << "the configuration pin is driven back";
   }
 
   Bytes expected_flash(std::uint32_t from, std::uint32_t to) const {
@@ -368,6 +370,18 @@ TEST_F(ActiveSerial, InSocketRunDrivesActiveSerialWithoutTheSetUp) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+// The in-socket run drives the same pin: a verify that fails there
+// releases the FPGA too.
+TEST_F(ActiveSerial, InSocketRunThatFailsReleasesTheFpga) {
+  setup(kfds16(), "KFDS16", 2u << 20, {{0, 4000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  flash->faults().program_does_nothing = true;
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_IN_SOCKET, &chain));
+  expect_failed_run(capture);
+  const auto ids = posted_ids(capture);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 209027u), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Set-up.
 
@@ -438,10 +452,26 @@ TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
     void (*arrange)(PARTS);
     std::uint32_t ops;  // child operations
     std::uint32_t message;
+    const char* text = nullptr;  // of the message
   };
   const std::vector<CASE> cases = {
       {"protected flash", [](PARTS t) { t.flash.set_status(0x1C); }, 3, 209077},
-      {"busy for ever", [](PARTS t) { t.flash.faults().busy_forever = true; }, 3, 0},
+      {"busy for ever", [](PARTS t) { t.flash.faults().busy_forever = true; }, 3, 209004,
+       "Programming error: the serial configuration device stayed busy after the erase of sector 0 at 0x0 (5000 "
+       "status reads)"},
+      {"busy for ever, bulk erase",
+       [](PARTS t) {
+         t.flash.faults().busy_forever = true;
+         cfg_set_value("pgme_asc_sector_mode", "off");
+       },
+       3, 209004,
+       "Programming error: the serial configuration device stayed busy after the bulk erase (40000 status reads)"},
+      {"verify fails at the last byte",
+       [](PARTS t) {
+         const std::uint8_t want = reversed_asc(t.image[4999]);
+         t.flash.faults().stuck_bits[4999] = {0x01, static_cast<std::uint8_t>(~want & 0x01)};
+       },
+       3, 209027},
       {"erase does nothing, blank-check",
        [](PARTS t) {
          t.flash.faults().erase_does_nothing = true;
@@ -477,10 +507,31 @@ TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
     if (c.message != 0) {
       EXPECT_EQ(std::count(ids.begin(), ids.end(), c.message), 1);
     }
+    if (c.text != nullptr) {
+      const auto texts = capture.posted_texts();
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), c.text), 1) << ::testing::PrintToString(texts);
+    }
     if (c.message == 209077) {
       EXPECT_TRUE(flash->erased_sectors().empty());
     }
   }
+}
+
+// A page program that does not end within the poll fails the run naming
+// the page and the polls it waited.
+TEST_F(ActiveSerial, PageProgramThatStaysBusyIsReported) {
+  SPI_FLASH_CONFIG slow = kfds16();
+  slow.program_busy_reads = 5000;
+  setup(slow, "KFDS16", 2u << 20, {{0x200, 100, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
+  expect_failed_run(capture);
+  const auto texts = capture.posted_texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "Programming error: the serial configuration device stayed busy after programming the page at "
+                       "0x200 (1000 status reads)"),
+            1)
+      << ::testing::PrintToString(texts);
 }
 
 TEST_F(ActiveSerial, ImageLargerThanTheFlashIsNotRecognized) {
@@ -533,9 +584,7 @@ TEST_F(ActiveSerial, StopRequestEndsTheStepAsCancelled) {
   });
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
-  const auto ids = posted_ids(capture);
-  EXPECT_EQ(ids[ids.size() - 2], 209028u);
-  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  expect_failed_run(capture, 209028);
 }
 
 }  // namespace

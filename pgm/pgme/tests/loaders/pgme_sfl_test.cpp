@@ -600,6 +600,18 @@ TEST_F(SflTest, LoaderVersionsAcrossTheChain) {
   EXPECT_FALSE(loaded_instruction(pgm_default_instruction_code(PGM_INSTR_LOADER_RELEASE)));
 }
 
+// A loader control reset that fails at the release is not forgotten
+// because the release instruction after it goes through.
+TEST_F(SflTest, FailedControlResetFailsTheRelease) {
+  build({FPGA()});
+  ASSERT_TRUE(alg->initialize(kAll));
+  jlk_fake::clear_log();
+  jlk_fake::script_result("jlk_access_dr", JLK_ERR_NET_DOWN);
+  EXPECT_FALSE(alg->terminate());
+  EXPECT_TRUE(loaded_instruction(pgm_default_instruction_code(PGM_INSTR_LOADER_RELEASE)));
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
 TEST_F(SflTest, MissingLoaderIsReported) {
   FPGA none;
   none.loader = false;
@@ -811,16 +823,31 @@ TEST_F(SflTest, BulkEraseRefusedOnProtectedFlashUnlessCleared) {
   }
 }
 
+// The loader versions with and without the enhanced status poll.
 TEST_F(SflTest, FlashBusyForeverFailsTheEraseAfterItsTimeOut) {
-  build({FPGA()});
-  ASSERT_TRUE(alg->initialize(kAll));
-  flashes[0]->faults().busy_forever = true;
-  clock.set_auto_step_us(2000000);
-  const std::time_t start = gen_get_time_sec();
-  EXPECT_FALSE(alg->erase(kAll));
-  EXPECT_GT(gen_get_time_sec() - start, 400);
-  EXPECT_FALSE(jlk_fake::is_locked(handle()));
-  EXPECT_TRUE(alg->terminate());
+  const struct {
+    std::uint32_t version;
+    std::uint32_t seconds;
+  } cases[] = {{1, 400}, {0, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    fresh();
+    FPGA f;
+    f.version = c.version;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    flashes[0]->faults().busy_forever = true;
+    clock.set_auto_step_us(2000000);
+    const std::time_t start = gen_get_time_sec();
+    EXPECT_FALSE(alg->erase(kAll));
+    EXPECT_GT(gen_get_time_sec() - start, static_cast<std::time_t>(c.seconds));
+    EXPECT_FALSE(jlk_fake::is_locked(handle()));
+    ASSERT_FALSE(capture.posted_texts().empty());
+    EXPECT_EQ(capture.posted_texts().back(),
+              "Programming error: the serial configuration device behind device 1 stayed busy for " +
+                  std::to_string(c.seconds) + " s");
+    EXPECT_TRUE(alg->terminate());
+  }
 }
 
 TEST_F(SflTest, UserStopFailsTheWait) {
@@ -1494,3 +1521,29 @@ TEST_F(SflTest, JtagRunProgramsAndVerifiesEveryPageOfEachFlash) {
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   }
 }
+
+namespace {
+
+// A run whose steps all succeed but whose loader cannot be released at the
+// end (the cable refuses to close the chain) has not succeeded: it fails
+// with the cable's error, and the flash holds the image all the same.
+TEST_F(SflTest, JtagRunWhoseLoaderIsNotReleasedFails) {
+  FPGA a;
+  a.image = patterned(2 * 1024, 0x11);
+  a.part.program_busy_reads = 0;
+  build({a});
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_release.ini";
+  cfg_set_user_ini_file_path(ini.c_str());
+  cfg_set_user_ini_int_value(87, 0x100);
+  jlk_fake::script_result("jlk_close_device", JLK_ERR_NET_DOWN);
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  const std::vector<std::string> texts = capture.posted_texts();
+  EXPECT_TRUE(posted(209034)) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(posted(209012)) << "Operation failed";
+  EXPECT_FALSE(posted(209011));
+  std::uint32_t wrong = 0;
+  for (std::uint32_t k = 0; k < a.image.size(); ++k) wrong += flashes[0]->memory()[k] != reversed(a.image[k]);
+  EXPECT_EQ(wrong, 0u);
+}
+
+}  // namespace

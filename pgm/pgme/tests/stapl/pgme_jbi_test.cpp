@@ -562,6 +562,31 @@ TEST_F(JbiTest, ExportedValuesAndNcsPin) {
   EXPECT_EQ(run(a.build()).status, 25);
 }
 
+// A program that ends as it means to may leave the chip select low; one
+// that stops early (a failing exit code, an error) gets it driven back.
+TEST_F(JbiTest, ProgramStoppedWithTheChipSelectLowReleasesIt) {
+  open();
+  const struct {
+    const char* what;
+    std::function<void(JBC_ASSEMBLER&)> end;
+    int status;
+    std::uint32_t pin;  // bit 8 of the cable's pins afterwards
+  } cases[] = {
+      {"exit 0", [](JBC_ASSEMBLER& a) { a.exit(0); }, 0, 0},
+      {"failing exit code", [](JBC_ASSEMBLER& a) { a.exit(3); }, 0, 8},
+      {"illegal opcode", [](JBC_ASSEMBLER& a) { a.op(0x3F); }, 21, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JBC_ASSEMBLER a(1);
+    a.push(0).op(0x57, a.str("SET_NCS"));
+    c.end(a);
+    const RESULT r = run(a.build());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(jlk_fake::pins(jchain) & 8, c.pin);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Version 2: actions, procedures and exit codes; version 1: the
 // initialisation list.
