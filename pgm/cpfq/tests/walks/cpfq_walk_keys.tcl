@@ -53,7 +53,8 @@ expect "setup written" [file exists $setup] 1
 set tree [cpfq_host_tree]
 cpfq_frame_trigger_programming_file_type_selection -index 0
 cpfq_frame_trigger_open_cof_file -path $setup
-expect "tree" [cpfq_host_tree] $tree
+# The page of a raw binary file shows no page name once opened.
+expect "tree" [cpfq_host_tree] [string map {"SOF Data|Page_0|" "SOF Data||"} $tree]
 expect "keys of the opened setup" [cpfq_host_encryption $file_row] $from_files
 file delete $output
 cpfq_frame_trigger_generate
