@@ -213,6 +213,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Generate for a SOF file with CvP and design security (its element and
   // record): enables or disables Generate by the element's clock.
   void check_cvp_security_clock(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+  // Generate on unless `forbidden` or a file's CvP and design-security
+  // settings forbid it.
+  void refresh_generate_for_cvp_security(bool forbidden = false);
   // A side file of the output: its directory, base name + suffix and the
   // extension given.
   FIO_PATH side_file_path(const char* suffix, const std::string& extension) const;

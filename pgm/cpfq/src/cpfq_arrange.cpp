@@ -473,6 +473,7 @@ void CPFQ_FRAME_WND::on_click_remove() {
         m_update_image_b = 0;
       }
       if (m_cvp_value != 0) reset_cvp_state(true, true);
+      refresh_generate_for_cvp_security();
       if (m_pr_modes[0] != 0) {
         m_pr_paths[1] = FIO_PATH("");
         m_pr_texts[1].clear();
