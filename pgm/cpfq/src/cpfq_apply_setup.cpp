@@ -189,22 +189,27 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         add_ranked_data_areas(setup);
       } else {
         add_ranked_data_areas(setup);
-        // The first file's update images mark the tree as a user's adding
-        // of that file does: remote update (0x04) keeps further pages and
-        // hex data out, local update (0x02) is only noted.
-        const std::vector<PGM_CHAIN_ELEMENT*> chain = setup->get_device_chain(0, 0);
-        const PGMIO_BITFIELD* record =
-            !chain.empty() && chain[0] != nullptr ? chain[0]->get_bitfield() : nullptr;
-        const std::uint32_t update_bits = record != nullptr ? record->get_update_bits() : 0u;
+        add_data_area(0, 0, OPTIONS_TT, 0x00010000u);
+        sort_top_rows();
+      }
+      if (family != CPFQ_FAMILY_CD20 && family != CPFQ_FAMILY_CD21) {
+        // A file's update images mark the tree as a user's adding of that
+        // file does: remote update (0x04) keeps further pages and hex data
+        // out, local update (0x02) is only noted.  The file may stand on
+        // any page (the pages are numbered in the order the tree shows).
+        std::uint32_t update_bits = 0;
+        for (const PGMIO_CCF_FILE& file : setup->get_files()) {
+          const PGMIO_BITFIELD* record = file.element != nullptr ? file.element->get_bitfield() : nullptr;
+          if (record != nullptr) update_bits |= record->get_update_bits();
+        }
         if ((update_bits & PGMIO_UPDATE_REMOTE) != 0) {
           m_update_image_a = 1;
+          m_hex_allowed = 0;
           m_add_hex_button->setEnabled(false);
           m_add_sof_button->setEnabled(false);
         } else if ((update_bits & PGMIO_UPDATE_LOCAL) != 0) {
           m_update_image_b = 1;
         }
-        add_data_area(0, 0, OPTIONS_TT, 0x00010000u);
-        sort_top_rows();
       }
       break;
     }

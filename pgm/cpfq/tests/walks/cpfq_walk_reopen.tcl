@@ -14,12 +14,24 @@ cpfq_host_write_sof [file join $work plain.sof] KFX17
 # Capability 0x200: a CvP image.
 cpfq_host_write_sof [file join $work cvp.sof] KFX17 0 0x200
 cpfq_host_write_sof [file join $work hps.sof] KFX17 0 0x800
+# Update-mode bit 0x04: a remote-update image, which brings a second page.
+cpfq_host_write_sof [file join $work update.sof] KFX17 4
 cpfq_host_write_sof [file join $work serial.pof] KFDS16A
 cpfq_host_write_sof [file join $work enhanced.pof] KFDE16
 foreach name {absolute relative start} { write_text [file join $work $name.hex] ":0400100001020304E2\n:00000001FF\n" }
 
 proc add_to {row path} {
     cpfq_frame_trigger_file_tree_selection -row [tree_row $row]
+    cpfq_frame_trigger_add_file -path [file join [pwd] $path]
+}
+# A file added to the page of that name.
+proc add_to_page {name path} {
+    set position 0
+    foreach row [split [cpfq_host_tree] \n] {
+        if {[string match "SOF Data|$name|*" $row]} { break }
+        incr position
+    }
+    cpfq_frame_trigger_file_tree_selection -row $position
     cpfq_frame_trigger_add_file -path [file join [pwd] $path]
 }
 # HEX data of the three addressing kinds: absolute, relative placed
@@ -60,6 +72,8 @@ set rows {
     pof_as      1 KFDS16A    {Active Serial}                 {add_to "SOF Data" plain.sof; hex_data}
     pof_as_cvp  1 KFDS16A    {Active Serial}                 {add_to "SOF Data" cvp.sof; cpfq_host_click "Create CvP"}
     pof_asx4    1 KFDS16A    {Active Serial x4}              {add_to "SOF Data" plain.sof}
+    pof_update  1 KFDE16     {1-bit Passive Serial}          {add_to_page Page_0 update.sof; add_to_page Page_1 plain.sof}
+    pof_as_update 1 KFDS16A  {Active Serial x4}              {add_to_page Page_0 update.sof; add_to_page Page_1 plain.sof}
     hexout      0 {}         {1-bit Passive Serial}          {add_to "SOF Data" plain.sof}
     hexout_ppa  0 {}         {Passive Parallel Asynchronous} {add_to "SOF Data" plain.sof}
     rbf_fpp8    2 {}         {Fast Passive Parallel x8}      {add_to "SOF Data" plain.sof}
