@@ -3,6 +3,7 @@
 // refused with one message and leave the window as it was.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 
 #include <fstream>
 
@@ -213,6 +214,49 @@ TEST_F(CpfqSetupFilesTest, SetupsTheWindowCannotUseAreRefusedBeforeAnythingChang
     EXPECT_EQ(capture.prompted()[0].id, c.id);
     EXPECT_EQ(capture.prompted()[0].text, c.text);
     EXPECT_EQ(state(), before);
+  }
+}
+
+// The main block of an older setup: absolute at the file's own addresses,
+// placed automatically at the top of the address space, relative to that
+// start; generated there.
+TEST_F(CpfqSetupFilesTest, AMainBlockOpensAsHexDataAtItsPlace) {
+  open_window();
+  sof_path_ = sof("main.sof", "KFX17", BYTES{7});
+  const std::string hex = text_file("main.hex", ":0400100001020304E2\n:00000001FF\n");
+  const struct {
+    const char* name;
+    bool absolute;
+    std::string row;        // the area's row as the tree shows it
+    std::uint32_t address;  // where the data is generated
+  } cases[] = {
+      {"absolute", true, "Hex Data|Absolute addressing|0x00000010", 0x10},
+      // Four bytes: from 0xFFFFFFFF minus their span.
+      {"placed automatically", false, "Hex Data|Relative addressing|0xFFFFFFFB", 0xFFFFFFFBu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PGMIO_COF_SETUP setup = one_sof_setup("pof");
+    setup.output_path = path("main.pof");
+    setup.main_block_files = {{hex, c.absolute, 0}};
+    setup.rankings = {{PGMIO_CCF::RANK_MAIN_BLOCK, 0}, {PGMIO_CCF::RANK_SOF_DATA, 0}};
+    {
+      MSG_CAPTURE capture;
+      ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("main.cof", setup)))) << messages(capture);
+    }
+    const int area = top_row_named("Hex Data");
+    ASSERT_GE(area, 0) << dump();
+    EXPECT_NE(dump().find(c.row + "\n  main.hex||\n"), std::string::npos) << dump();
+    QFile::remove(QString::fromStdString(path("main.pof")));
+    MSG_CAPTURE capture;
+    generate();
+    PGMIO_TEXT_FILE back;
+    std::string error;
+    ASSERT_TRUE(pgmio_text_file_read(path("main.pof"), &back, &error)) << error << messages(capture);
+    std::vector<std::uint32_t> placed;
+    for (const PGMIO_TEXT_PLACE& p : back.places)
+      if (p.page < 0) placed.push_back(p.address);
+    EXPECT_EQ(placed, std::vector<std::uint32_t>{c.address});
   }
 }
 
