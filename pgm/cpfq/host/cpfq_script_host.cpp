@@ -19,7 +19,11 @@
 //                                              the update-mode bits BITS and
 //                                              the capability bits CAPS)
 //   cpfq_host_state                            type, device, mode, the modes
-//                                              offered, output (a dict)
+//                                              offered, output, the check
+//                                              boxes, the combos and buttons
+//                                              that are enabled (a dict)
+//   cpfq_host_click TEXT                       clicks the check box whose
+//                                              text begins with TEXT
 //   cpfq_host_tree                             the input tree, a row a line
 //   cpfq_host_encryption ROW                   encryption of the file at tree
 //                                              row ROW (depth first): on, key
@@ -33,12 +37,14 @@
 #include <tcl.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStandardItemModel>
 
@@ -156,8 +162,48 @@ int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), mode_list);
   put("file_name", edit != nullptr ? edit->text() : QString());
   put("output", QString::fromLocal8Bit(w->get_output_path().c_str()));
+  // Each check box by the start of its text: checked and enabled, 0 or 1.
+  for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+    const QString text = box->text();
+    const char* key = text.startsWith("Create CvP") ? "cvp_box"
+                      : text.startsWith("Create Memory Map") ? "map_box"
+                      : text.startsWith("Create config data RPD") ? "rpd_box"
+                                                               : nullptr;
+    if (key != nullptr)
+      put(key, QString("%1 %2").arg(box->isChecked() ? 1 : 0).arg(box->isEnabled() ? 1 : 0));
+  }
+  QStringList combos;
+  for (QComboBox* combo : w->findChildren<QComboBox*>()) combos << (combo->isEnabled() ? "1" : "0");
+  put("combos_enabled", combos.join(" "));
+  QStringList buttons;
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->isEnabled() && b->isVisibleTo(w)) buttons << QString(b->text()).remove('&');
+  buttons.sort();
+  Tcl_Obj* button_list = Tcl_NewListObj(0, nullptr);
+  for (const QString& b : buttons) {
+    const QByteArray bytes = b.toUtf8();
+    Tcl_ListObjAppendElement(interp, button_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  }
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("buttons", -1), button_list);
   Tcl_SetObjResult(interp, dict);
   return TCL_OK;
+}
+
+int click(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_click text");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+    if (!box->text().startsWith(QString::fromUtf8(argv[1]))) continue;
+    if (!box->isEnabled()) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("the check box \"%s\" is disabled", argv[1]));
+      return TCL_ERROR;
+    }
+    box->click();
+    return TCL_OK;
+  }
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no check box \"%s\"", argv[1]));
+  return TCL_ERROR;
 }
 
 int tree(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
@@ -271,6 +317,7 @@ int main(int argc, char** argv) {
   Tcl_CreateCommand(interp, "cpfq_host_write_sof", write_sof, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_state", state, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_tree", tree, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_click", click, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_encryption", encryption, nullptr, nullptr);
   // The window's settings (the encryption notice's acknowledgement among
   // them) stay out of the user's own.

@@ -27,8 +27,13 @@ class CPFQ_BSE_EDIT : public QLineEdit {
   explicit CPFQ_BSE_EDIT(QWidget* parent = nullptr);
   ~CPFQ_BSE_EDIT() override;
 
-  // A typed character (the text's first), by the field's mode.
-  void handle_typed_char(const QString& text);
+  // A typed character (the text's first), by the field's mode; false when
+  // it was refused (with its message) or not routed.
+  bool handle_typed_char(const QString& text);
+  // Text that enters other than by a key press (pasted, dropped, from an
+  // input method): typed character by character, up to the first one the
+  // field refuses.
+  void type_text(const QString& text);
 
   bool m_room = true;                  // another key character may be added
   CPFQ_BSE_KE_DLG* m_dialog = nullptr;  // where typed characters go (none: not routed)
@@ -41,6 +46,12 @@ class CPFQ_BSE_EDIT : public QLineEdit {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  bool m_taken = false;  // whether the last character routed was taken
 };
 
 class CPFQ_BSE_KE_DLG : public AFCQ_DIALOG {

@@ -161,6 +161,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void set_reserved_block_address(std::uint32_t address, bool sort);
   int add_options_item(int row, bool add_reserved_block);
   int add_nand_reserved_block(int row);
+  // Remembers the device the combo shows, with its NAND flag and size.
+  void take_selected_device();
   static std::uint32_t nand_reserved_size(std::uint32_t size);
   static std::uint32_t nand_reserved_start(std::uint32_t size);
   void set_properties_text(TREE_ITEM* item, int row);
@@ -211,6 +213,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Generate for a SOF file with CvP and design security (its element and
   // record): enables or disables Generate by the element's clock.
   void check_cvp_security_clock(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+  // Generate on unless `forbidden` or a file's CvP and design-security
+  // settings forbid it.
+  void refresh_generate_for_cvp_security(bool forbidden = false);
   // A side file of the output: its directory, base name + suffix and the
   // extension given.
   FIO_PATH side_file_path(const char* suffix, const std::string& extension) const;
@@ -227,6 +232,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // is the setup's, the offset is what places the file's lowest address
   // there.  False when the file cannot be read (nothing changes then).
   bool take_setup_hex_start(TREE_ITEM* item);
+  // A main block placed automatically by an older setup: relative to a
+  // start that puts its data at the top of the address space.
+  void place_main_block_at_top(TREE_ITEM* item);
   // Properties: the encryption dialog left open for the automation, the
   // automation's modeless-dialog flag, and the key count and length the
   // last encryption dialog was set up with.
@@ -256,6 +264,11 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // The type row a setup selects, and the mode list a type row starts with.
   static int type_row_of_setup(const PGMIO_CCF* setup);
   static int type_row_mode_list(int row);
+  static bool type_row_mode_combo(int row);
+  // The mode list the type row offers with a device of `family` (the
+  // devices of a Programmer Object File narrow it).
+  static int offered_mode_list(int row, std::uint32_t family);
+  static bool mode_list_has(int list, int mode);
   // Whether a read setup can be applied as it is (false: refused).
   bool setup_can_be_applied(const PGMIO_CCF* setup, const PGMIO_FILE_OPTIONS& options, bool older_format) const;
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }

@@ -70,6 +70,7 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_mode_combo->setCurrentIndex(m_mode_position);
   m_stream_count = m_modes[mode].streams;
 
+  const int type = m_type_combo->currentIndex();
   int list = CPFQ_MODE_LIST_ALL;
   if (mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4) {
     fill_device_combo(1, mode == CPFQ_MODE_AS ? m_as_default : m_as_x4_default);
@@ -78,10 +79,11 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
     fill_device_combo(2, m_flash_default);
     list = 1;
   } else {
-    fill_device_combo(3, m_enhanced_default);
+    // The devices the type lists (a Programmer Object File names a device,
+    // the other types may show "NONE").
+    fill_device_combo(type == CPFQ_TYPE_POF ? 0 : 3, m_enhanced_default);
   }
   set_mode_list(list, mode, false);
-
   // The configuration device; an older file names a NAND flash by its CFI
   // name with the size.
   QString device = QString::fromStdString(m_file_options.get_configuration_eprom());
@@ -94,10 +96,11 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   if (found >= 0) m_device_combo->setCurrentIndex(found);
   // The device as it is now, so that the device handler below keeps the
   // tree built from the setup.
-  m_device_name = m_device_combo->currentText();
-  std::uint32_t nand_size = 0;
-  m_is_nand = device_flag_and_value(m_device_name, &nand_size) ? 1 : 0;
-  m_nand_size = m_is_nand != 0 ? nand_size : 0xFFFFFFFFu;
+  take_selected_device();
+  // The modes offered are those the type and device offer, as when the
+  // user chose them.
+  const int offered = offered_mode_list(type, device_kind(m_device_name));
+  if (offered != m_mode_list_type && mode_list_has(offered, mode)) set_mode_list(offered, mode, true);
 
   const std::string diff = setup->get_diff_path().extension();
   const struct {
@@ -119,8 +122,9 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
     add_nand_reserved_block(1);
   }
 
-  if (m_sof_page_count == 1 && m_hex_area_count == 0 && m_file_model->rowCount() == 1 &&
-      (setup->get_flags() & PGMIO_CCF_CVP) != 0) {
+  // One page and no HEX data: the Options and reserved-block rows of a
+  // configuration device hold no data of their own.
+  if (m_sof_page_count == 1 && m_hex_area_count == 0 && (setup->get_flags() & PGMIO_CCF_CVP) != 0) {
     if (m_cvp_box->isEnabled()) {
       m_cvp_box->setChecked(true);
       on_click_cvp();
@@ -137,20 +141,23 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
 void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
   if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
   clear_file_tree();
-  m_mode_combo->setEnabled(true);
   const int type = m_type_combo->currentIndex();
+  // The mode combo as the type gives it to a user.
+  m_mode_combo->setEnabled(type_row_mode_combo(type));
   const QString& pof_name = m_area_names[POF_DATA_TT];
-  auto add_pof_data = [&](std::uint32_t page_flags, bool properties) {
+  // "POF Data" shows its pages and no start address.
+  auto add_pof_data = [&](std::uint32_t page_flags) {
     TREE_ITEM* item = new TREE_ITEM(SOF_DATA_TT, FIO_PATH(pof_name.toStdString()), QString(), page_flags, 3);
-    add_tree_item(0, 0, item, properties);
+    add_tree_item(0, 0, item, false);
   };
   switch (type) {
     case CPFQ_TYPE_HEXOUT:
     case CPFQ_TYPE_RBF:
     case CPFQ_TYPE_TTF:
     case CPFQ_TYPE_HIOF:
-      // The page keeps its properties text, as the type's own page does.
+      // A single page: no page name.
       add_cof_page(0, 0, setup);
+      set_cell(0, 1, QString());
       break;
     case CPFQ_TYPE_POF: {
       const std::uint32_t family = current_device_kind();
@@ -169,6 +176,9 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
           m_options_button->setEnabled(false);
           fill_device_combo(2, m_flash_default);
+          // A NAND flash keeps its reserved block, as the mode gives it.
+          if (m_is_nand != 0 && m_older_format == 0 && add_nand_reserved_block(0) != 0)
+            set_reserved_block_address(m_nand_reserved_start, true);
         } else if (m_sof_page_count > 0) {
           add_options_item(0, m_older_format == 0);
           set_options_address(m_options_start, true);
@@ -179,37 +189,40 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         add_ranked_data_areas(setup);
       } else {
         add_ranked_data_areas(setup);
-        // The first file's update images mark the tree as a user's adding
-        // of that file does: remote update (0x04) keeps further pages and
-        // hex data out, local update (0x02) is only noted.
-        const std::vector<PGM_CHAIN_ELEMENT*> chain = setup->get_device_chain(0, 0);
-        const PGMIO_BITFIELD* record =
-            !chain.empty() && chain[0] != nullptr ? chain[0]->get_bitfield() : nullptr;
-        const std::uint32_t update_bits = record != nullptr ? record->get_update_bits() : 0u;
+        add_data_area(0, 0, OPTIONS_TT, 0x00010000u);
+        sort_top_rows();
+      }
+      if (family != CPFQ_FAMILY_CD20 && family != CPFQ_FAMILY_CD21) {
+        // A file's update images mark the tree as a user's adding of that
+        // file does: remote update (0x04) keeps further pages and hex data
+        // out, local update (0x02) is only noted.  The file may stand on
+        // any page (the pages are numbered in the order the tree shows).
+        std::uint32_t update_bits = 0;
+        for (const PGMIO_CCF_FILE& file : setup->get_files()) {
+          const PGMIO_BITFIELD* record = file.element != nullptr ? file.element->get_bitfield() : nullptr;
+          if (record != nullptr) update_bits |= record->get_update_bits();
+        }
         if ((update_bits & PGMIO_UPDATE_REMOTE) != 0) {
           m_update_image_a = 1;
+          m_hex_allowed = 0;
           m_add_hex_button->setEnabled(false);
           m_add_sof_button->setEnabled(false);
         } else if ((update_bits & PGMIO_UPDATE_LOCAL) != 0) {
           m_update_image_b = 1;
         }
-        add_data_area(0, 0, OPTIONS_TT, 0x00010000u);
-        sort_top_rows();
       }
       break;
     }
     case CPFQ_TYPE_POF_REMOTE_UPDATE:
     case CPFQ_TYPE_POF_LOCAL_UPDATE: {
-      m_mode_combo->setEnabled(false);
-      add_pof_data(setup->get_page_flags(0), true);
+      add_pof_data(setup->get_page_flags(0));
       const int next = add_cof_sof_files(setup, 0, 1, 0, 0);
       add_cof_page(next, 1, setup);
       break;
     }
     case CPFQ_TYPE_RPD:
     case CPFQ_TYPE_HEXOUT_KFDE:
-      m_mode_combo->setEnabled(false);
-      add_pof_data(1u, false);
+      add_pof_data(1u);
       add_cof_sof_files(setup, 0, 1, 0, 0);
       break;
     case CPFQ_TYPE_JIC: {
@@ -246,29 +259,30 @@ void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
     else
       continue;
     if (hex == nullptr) continue;
+    const bool main_block = rank.kind == PGMIO_CCF::RANK_MAIN_BLOCK;
     // Absolute, relative with its start, or relative placed automatically
-    // (no offset) from the file's lowest address.
-    int addressing = hex->record.absolute ? 0 : (hex->start != 0 ? 2 : 1);
+    // (no offset: the start the setup gives is kept, so the data lies where
+    // it lay when the setup was saved).  A main block placed automatically
+    // goes to the top of the address space.
+    int addressing = hex->record.absolute ? 0 : (hex->start != 0 && !main_block ? 2 : 1);
+    TREE_ITEM* file = new TREE_ITEM(HEX_FILE_TT, hex->record.path, QString(), 1u, addressing);
+    file->offset = hex->record.absolute ? 0 : hex->start;
+    file->start_address = hex->start;
+    if (addressing == 1 && main_block) {
+      place_main_block_at_top(file);
+      addressing = 2;
+      file->addressing_mode = 2;
+    } else if (addressing == 0 && main_block) {
+      recompute_hex_file_start(file);
+    } else if (addressing == 2) {
+      take_setup_hex_start(file);
+    }
     TREE_ITEM* area = new TREE_ITEM(HEX_DATA_TT, FIO_PATH(m_area_names[HEX_DATA_TT].toStdString()), QString(), 1u,
                                     addressing);
     if (area == nullptr) MSG_INTERNAL_ERROR::report("parent_item != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
-    area->offset = hex->record.absolute ? 0 : hex->start;
-    area->start_address = hex->start;
-    TREE_ITEM* file = new TREE_ITEM(HEX_FILE_TT, hex->record.path, QString(), 1u, addressing);
-    file->offset = area->offset;
-    file->start_address = hex->start;
-    if (addressing == 2 && take_setup_hex_start(file)) {
-      // The area keeps the start the user gave it, as its offset.
-      area->offset = file->offset;
-      area->start_address = file->start_address;
-    }
-    if (addressing == 1) {
-      PGMIO_HEX_READER reader;
-      reader.set_file(hex->record.path.full_path().c_str());
-      const std::uint32_t lowest = reader.read_hex_file(0) ? reader.get_lowest_address() : 0;
-      file->start_address = lowest;
-      area->start_address = lowest;
-    }
+    // The area keeps the start the user gave it, as its offset.
+    area->offset = file->offset;
+    area->start_address = file->start_address;
     add_tree_item(row, 0, area, true);
     add_tree_item(row, 1, file, false);
     ++row;

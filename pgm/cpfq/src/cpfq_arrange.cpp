@@ -178,7 +178,9 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
       m_update_image_a = 1;
       if (m_sof_page_count == 1) {
         on_click_add_sof_data();
-        if (mode != CPFQ_MODE_AS) ++row;
+        // The page's row after the new page went in above or below it.
+        for (int r = 0; page != nullptr && r < m_file_model->rowCount(); ++r)
+          if (get_item_data(m_file_model->index(r, 0)) == page) row = r;
         if (page != nullptr) {
           for (bool& p : page->pages) p = false;
           page->pages[0] = true;
@@ -186,7 +188,9 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
           set_cell(row, 1, page->page_name);
         }
       }
-      // The second page is the update image's: no further pages or hex data.
+      // The second page is the update image's: no further pages or hex data
+      // (also when the buttons are looked at again later).
+      m_hex_allowed = 0;
       m_add_hex_button->setEnabled(false);
       m_add_sof_button->setEnabled(false);
     } else if ((update_bits & PGMIO_UPDATE_LOCAL) != 0 && m_sof_page_count == 1) {
@@ -471,8 +475,16 @@ void CPFQ_FRAME_WND::on_click_remove() {
           m_file_model->rowCount(parent) == 0) {
         m_update_image_a = 0;
         m_update_image_b = 0;
+        // The update image took pages and HEX data away: both come back as
+        // the device allows them.
+        const std::uint32_t device_kind = current_device_kind();
+        const bool allowed = device_kind != CPFQ_FAMILY_CD20 && device_kind != CPFQ_FAMILY_CD21;
+        m_hex_allowed = allowed ? 1 : 0;
+        m_add_sof_button->setEnabled(allowed && sof_page_button_state());
+        m_add_hex_button->setEnabled(allowed && m_cvp_value == 0);
       }
       if (m_cvp_value != 0) reset_cvp_state(true, true);
+      refresh_generate_for_cvp_security();
       if (m_pr_modes[0] != 0) {
         m_pr_paths[1] = FIO_PATH("");
         m_pr_texts[1].clear();

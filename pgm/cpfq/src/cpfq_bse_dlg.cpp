@@ -385,7 +385,10 @@ void CPFQ_BSE_DLG::ok_rule() {
   if (m_encryption) {
     const bool keys =
         m_key1_combo->currentIndex() >= 0 && (!m_key2_supported || m_key2_combo->currentIndex() >= 0);
-    ok = m_legal_acknowledged && (cpfq_file_exists(m_input_kpf_path) || keys);
+    // Settings accepted before (their keys in the file's element) may be
+    // accepted again unchanged: the element keeps them.
+    const bool unchanged = !m_bse_changed && m_existing_element != nullptr;
+    ok = m_legal_acknowledged && (cpfq_file_exists(m_input_kpf_path) || keys || unchanged);
   }
   m_button_box->button(QDialogButtonBox::Ok)->setEnabled(ok);
 }

@@ -2,16 +2,23 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core_msg.h"
@@ -45,7 +52,11 @@ bool is_name_char(char c) {
 
 }  // namespace
 
-CPFQ_BSE_EDIT::CPFQ_BSE_EDIT(QWidget* parent) : QLineEdit(parent) {}
+CPFQ_BSE_EDIT::CPFQ_BSE_EDIT(QWidget* parent) : QLineEdit(parent) {
+  // Dropped text is typed, through the field's checks (whatever the echo
+  // mode says of drops).
+  setAcceptDrops(true);
+}
 CPFQ_BSE_EDIT::~CPFQ_BSE_EDIT() = default;
 
 void CPFQ_BSE_EDIT::mousePressEvent(QMouseEvent* event) {
@@ -54,40 +65,85 @@ void CPFQ_BSE_EDIT::mousePressEvent(QMouseEvent* event) {
 }
 
 void CPFQ_BSE_EDIT::keyPressEvent(QKeyEvent* event) {
+  // The paste keys paste as the menu does; any other key is typed.
+  if (event->matches(QKeySequence::Paste)) {
+    type_text(QApplication::clipboard()->text());
+    return;
+  }
   emit key_press(event->text());
   QWidget::keyPressEvent(event);
 }
 
-void CPFQ_BSE_EDIT::handle_typed_char(const QString& text) {
-  if (text.isEmpty()) return;
+void CPFQ_BSE_EDIT::contextMenuEvent(QContextMenuEvent* event) {
+  // Only Paste, which types the clipboard's text: the field's text is the
+  // dialog's, never edited in place.
+  QMenu menu(this);
+  QAction* paste = menu.addAction(tr("&Paste"));
+  paste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+  bool chosen = false;
+  connect(paste, &QAction::triggered, [&chosen] { chosen = true; });
+  menu.exec(event->globalPos());
+  // Typed once the menu is gone and the field's window is active again.
+  if (chosen) QTimer::singleShot(0, this, [this] { type_text(QApplication::clipboard()->text()); });
+}
+
+void CPFQ_BSE_EDIT::dropEvent(QDropEvent* event) {
+  if (event->mimeData() != nullptr && event->mimeData()->hasText()) type_text(event->mimeData()->text());
+  event->acceptProposedAction();
+}
+
+void CPFQ_BSE_EDIT::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) type_text(event->commitString());
+  event->accept();
+}
+
+void CPFQ_BSE_EDIT::type_text(const QString& text) {
+  // As a user who clicks into the field and types.
+  setFocus(Qt::OtherFocusReason);
+  emit mouse_click();
+  for (const QChar ch : text.trimmed()) {
+    m_taken = false;
+    emit key_press(QString(ch));
+    if (!m_taken) return;
+  }
+}
+
+bool CPFQ_BSE_EDIT::handle_typed_char(const QString& text) {
+  m_taken = false;
+  if (text.isEmpty()) return false;
   const char c = text.at(0).toLatin1();
-  if (c == '\r') return;
+  if (c == '\r') return false;
   switch (m_mode) {
     case 0:
       show_prompt_bse_ke_dlg(make_msg_OCPFQ_USE_KEYPAD());
-      return;
+      return false;
     case 1:
-      if (m_dialog == nullptr) return;
+      if (m_dialog == nullptr) return false;
       if (c == '\b') {
         m_dialog->enter_char(c);
       } else if (!m_room) {
         const int bits = static_cast<int>(m_dialog->m_n_key_bits);
         show_prompt_bse_ke_dlg(make_msg_OCPFQ_MAX_NUM_CHARS(bits, bits / 4));
+        return false;
       } else if (is_hex(c)) {
         m_dialog->enter_char(c);
       } else {
         show_prompt_bse_ke_dlg(make_msg_OCPFQ_INVALID_CHAR(c, "hexadecimal"));
+        return false;
       }
-      return;
+      m_taken = true;
+      return true;
     case 2:
-      if (m_dialog == nullptr) return;
-      if (c == '\b' || is_name_char(c))
-        m_dialog->edit_key_name(c);
-      else
+      if (m_dialog == nullptr) return false;
+      if (c != '\b' && !is_name_char(c)) {
         show_prompt_bse_ke_dlg(make_msg_OCPFQ_INVALID_CHAR(c, "alphanumeric"));
-      return;
+        return false;
+      }
+      m_dialog->edit_key_name(c);
+      m_taken = true;
+      return true;
     default:
-      return;
+      return false;
   }
 }
 

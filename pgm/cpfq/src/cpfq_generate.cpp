@@ -18,6 +18,7 @@
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgmio_files.h"
+#include "pgmio_hex_reader.h"
 #include "pgmio_pr_interface.h"
 
 namespace cpfq_generate {
@@ -397,7 +398,11 @@ bool CPFQ_FRAME_WND::fill_ccf_entry(PGMIO_CCF* data, const QModelIndex& index, i
       return fill_ccf_file(data, item, walk);
     case HEX_FILE_TT: {
       const std::string full = item->path.full_path();
-      if (!cpfq_generate::input_file_exists(full)) {
+      // The file must still be readable HEX data (whole, with its end
+      // record), or its data would be left out.
+      PGMIO_HEX_READER reader;
+      reader.set_file(full.c_str());
+      if (!cpfq_generate::input_file_exists(full) || !reader.read_hex_file(0)) {
         cpfq_generate::post_message(make_msg_OCPFQ_CANT_ADD_SOF_FILE(full.c_str()));
         return false;
       }

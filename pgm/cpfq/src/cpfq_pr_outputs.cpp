@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,26 +134,58 @@ void CPFQ_FRAME_WND::merge_pr_inputs(int answer, int extension_kind) {
                                    : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
 }
 
+namespace cpfq_pr_outputs {
+
+// Whether keys are programmed in volatile mode (the programmer's remembered
+// choice; volatile when none is remembered).
+bool volatile_keys_chosen() {
+  CFGQ_REGISTRY_KEY key(kProgrammerSettingsKey);
+  QVariant value;
+  return key.get_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, &value) ? value.toBool() : true;
+}
+
+// Whether a CvP image with design security is clocked in a way that its keys
+// do not allow conversion for.
+bool cvp_security_forbids(const PGM_CHAIN_ELEMENT* element, const CPFQ_FRAME_WND::TREE_ITEM* item,
+                          bool volatile_keys) {
+  if (element == nullptr || item == nullptr || !element->is_cvp_pcie_image() || !item->encryption) return false;
+  if (element->get_as_clock_external()) return !cfg_is_on("PGM_CVP_DS_ALLOW_EXT_SPI_CLK", false);
+  return element->get_as_clock_setting() < 3 && !volatile_keys;
+}
+
+}  // namespace cpfq_pr_outputs
+
 void CPFQ_FRAME_WND::check_cvp_security_clock(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item) {
-  bool volatile_keys = true;
-  {
-    CFGQ_REGISTRY_KEY key(cpfq_pr_outputs::kProgrammerSettingsKey);
-    QVariant value;
-    if (key.get_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, &value)) volatile_keys = value.toBool();
+  const bool volatile_keys = cpfq_pr_outputs::volatile_keys_chosen();
+  if (element != nullptr && item != nullptr && element->is_cvp_pcie_image() && item->encryption) {
+    if (element->get_as_clock_external()) {
+      if (!cfg_is_on("PGM_CVP_DS_ALLOW_EXT_SPI_CLK", false))
+        cpfq_pr_outputs::post_message(make_msg_OCPFQ_EXT_SPI_CLK_NOT_SUPPORTED_WITH_CVP_DS());
+    } else if (element->get_as_clock_setting() >= 3) {
+      cpfq_pr_outputs::post_message(make_msg_ICPFQ_SPI_CLK_RESTRICTION());
+    } else if (volatile_keys) {
+      cpfq_pr_outputs::post_message(make_msg_OCPFQ_FAST_SPI_CLK_WITH_CVP_DS());
+    } else {
+      cpfq_pr_outputs::post_message(make_msg_OCPFQ_FAST_SPI_CLK_NOT_SUPPORTED_WITH_CVP_NVDS());
+    }
   }
-  if (element == nullptr || item == nullptr || !element->is_cvp_pcie_image() || !item->encryption) return;
-  if (element->get_as_clock_external()) {
-    if (cfg_is_on("PGM_CVP_DS_ALLOW_EXT_SPI_CLK", false)) return;
-    m_generate_button->setEnabled(false);
-    cpfq_pr_outputs::post_message(make_msg_OCPFQ_EXT_SPI_CLK_NOT_SUPPORTED_WITH_CVP_DS());
-  } else if (element->get_as_clock_setting() >= 3) {
-    m_generate_button->setEnabled(true);
-    cpfq_pr_outputs::post_message(make_msg_ICPFQ_SPI_CLK_RESTRICTION());
-  } else if (volatile_keys) {
-    m_generate_button->setEnabled(true);
-    cpfq_pr_outputs::post_message(make_msg_OCPFQ_FAST_SPI_CLK_WITH_CVP_DS());
-  } else {
-    m_generate_button->setEnabled(false);
-    cpfq_pr_outputs::post_message(make_msg_OCPFQ_FAST_SPI_CLK_NOT_SUPPORTED_WITH_CVP_NVDS());
-  }
+  refresh_generate_for_cvp_security(cpfq_pr_outputs::cvp_security_forbids(element, item, volatile_keys));
+}
+
+void CPFQ_FRAME_WND::refresh_generate_for_cvp_security(bool forbidden) {
+  // Generate stays off while any file's settings forbid conversion, and
+  // comes back when the last reason goes (encryption off, file removed).
+  const bool volatile_keys = cpfq_pr_outputs::volatile_keys_chosen();
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < m_file_model->rowCount(parent) && !forbidden; ++r) {
+      const QModelIndex index = m_file_model->index(r, 0, parent);
+      const TREE_ITEM* item = get_item_data(index);
+      if (item->tree_item_type == SOF_FILE_TT &&
+          cpfq_pr_outputs::cvp_security_forbids(item->chain_element, item, volatile_keys))
+        forbidden = true;
+      walk(index);
+    }
+  };
+  walk(QModelIndex());
+  m_generate_button->setEnabled(!forbidden);
 }

@@ -365,7 +365,8 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm) {
       MSG_INTERNAL_ERROR::report("m_file_tree->currentIndex().isValid()", CPFQ_MODULE, kPropertiesSource, __LINE__);
     if (item->tree_item_type == SOF_FILE_TT) on_selchange_file_tree();
     m_cvp_box->setChecked(m_cvp_value != 0);
-    if (item->chain_element != nullptr) check_cvp_security_clock(item->chain_element, item);
+    // Also when encryption went off with the element: Generate comes back.
+    check_cvp_security_clock(item->chain_element, item);
   }
   // In automation mode the dialog goes and the window leaves the mode, also
   // when the driver cleared the dialog's own flag to let OK accept.

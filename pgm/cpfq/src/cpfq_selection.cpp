@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStandardItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cpfq_frame_wnd.h"
 #include "cpfq_app_access.h"
 #include "cpfq_library.h"
+#include "cpfq_msgs.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgmio_hex_reader.h"
@@ -259,14 +261,16 @@ QString CPFQ_FRAME_WND::run_input_file_dialog(const QString& filter) {
 
 bool CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH& path) {
   TREE_ITEM* area = get_item_data(area_index);
+  // A file that cannot be read as HEX data (also one without its end
+  // record) is refused whatever the addressing: its data would be missing.
+  std::uint32_t lowest = 0;
+  if (!hex_lowest_address(path.full_path(), &lowest)) {
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_CANT_ADD_SOF_FILE(path.full_path().c_str()));
+    return false;
+  }
   TREE_ITEM* item = new TREE_ITEM(HEX_FILE_TT, path, QString(), 1u, area->addressing_mode);
   item->offset = area->offset;
   if (area->addressing_mode == 0 || area->addressing_mode == 2) {
-    std::uint32_t lowest = 0;
-    if (!hex_lowest_address(path.full_path(), &lowest)) {
-      delete item;
-      return false;
-    }
     item->start_address = item->offset + lowest;
     area->start_address = item->start_address;
   }
@@ -291,6 +295,20 @@ bool CPFQ_FRAME_WND::take_setup_hex_start(TREE_ITEM* item) {
   item->start_address = item->offset;
   item->offset -= lowest;
   return true;
+}
+
+void CPFQ_FRAME_WND::place_main_block_at_top(TREE_ITEM* item) {
+  PGMIO_HEX_READER reader;
+  reader.set_file(item->path.full_path().c_str());
+  std::uint32_t top = 0xFFFFFFFFu;
+  if (reader.read_hex_file(0) && !reader.get_blocks().empty()) {
+    std::uint64_t highest = 0;
+    for (const PGMIO_HEX_BLOCK& block : reader.get_blocks())
+      highest = std::max<std::uint64_t>(highest, std::uint64_t(block.address()) + block.data.size());
+    top = static_cast<std::uint32_t>(0xFFFFFFFFull - (highest - reader.get_lowest_address()));
+  }
+  item->offset = top;
+  item->start_address = top;
 }
 
 void CPFQ_FRAME_WND::add_flash_loader_device(const QModelIndex& loader) {

@@ -158,6 +158,10 @@ bool CPFQ_FRAME_WND::save_cof(const FIO_PATH& path) {
 
 bool CPFQ_FRAME_WND::setup_can_be_applied(const PGMIO_CCF* setup, const PGMIO_FILE_OPTIONS& options,
                                           bool older_format) const {
+  // The partial-reconfiguration types are made from their inputs, which a
+  // setup does not hold: such a setup has nothing to open.
+  const int type = type_row_of_setup(setup);
+  if (type >= CPFQ_TYPE_PMSF && type <= CPFQ_TYPE_MERGED_PMSF) return false;
   // The configuration scheme must give one of the modes of the type row.
   const int mode = mode_of_scheme(options.config_scheme);
   const CPFQ_MODE_LIST& list = m_mode_list_for_type[type_row_mode_list(type_row_of_setup(setup))];

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <cstdlib>
@@ -131,6 +132,33 @@ void type_output_name(CPFQ_FRAME_WND* w, const std::string& name) {
   QObject::disconnect(counter);
 }
 
+// Add Device at the selected flash loader; fails naming why when no device
+// was added.
+int add_device(CPFQ_FRAME_WND* w, const CPFQ_ARMED_SCRIPT& script) {
+  const std::string command = cpfq_tcl_command_name(CPFQ_CMD_ADD_DEVICE);
+  const QModelIndex current = ACCESS::file_tree(w)->currentIndex();
+  const QPersistentModelIndex loader = current.isValid() ? current.sibling(current.row(), 0) : QModelIndex();
+  const CPFQ_FRAME_WND::TREE_ITEM* item = loader.isValid() ? w->get_item_data(loader) : nullptr;
+  if (item == nullptr || item->tree_item_type != CPFQ_FRAME_WND::FLASH_LOADER_TT) {
+    set_result(command + ": the selected row is not a Flash Loader, which alone takes a device");
+    return TCL_ERROR;
+  }
+  QAbstractButton* add = ACCESS::button(w, ACCESS::ADD_FILE);
+  if (add == nullptr || !add->isEnabled()) {
+    set_result(command + ": Add Device is disabled (the Flash Loader already holds its device)");
+    return TCL_ERROR;
+  }
+  const int before = w->get_file_model()->rowCount(loader);
+  arm(script);
+  add->click();
+  // A script that no dialog ran stays out of the next one.
+  if (zwi_modal_script_is_armed()) zwi_cancel_modal_script();
+  if (loader.isValid() && w->get_file_model()->rowCount(loader) > before) return TCL_OK;
+  set_result(command + ": no device was added (the device dialog was cancelled or named no device, or the "
+                       "programmer window's library could not be loaded)");
+  return TCL_ERROR;
+}
+
 bool needs_window(int index) {
   return index != CPFQ_CMD_MODAL_DIALOG_ACCEPT && index != CPFQ_CMD_MODAL_DIALOG_RECURSIVE_ACCEPT;
 }
@@ -158,7 +186,7 @@ int act(int index, const ATCL_ARGS& args) {
     case CPFQ_CMD_CLOSE: press(w, ACCESS::CLOSE); return TCL_OK;
     case CPFQ_CMD_ADD_HEX: arm(script); press(w, ACCESS::ADD_HEX); return TCL_OK;
     // Add File adds a device where the selected entry takes devices.
-    case CPFQ_CMD_ADD_DEVICE: arm(script); press(w, ACCESS::ADD_FILE); return TCL_OK;
+    case CPFQ_CMD_ADD_DEVICE: return add_device(w, script);
     case CPFQ_CMD_PROPERTIES: arm(script); press(w, ACCESS::PROPERTIES); return TCL_OK;
     case CPFQ_CMD_PROPERTIES_DLG:
       // Another row's dialog is modal, and nothing is armed to close it.

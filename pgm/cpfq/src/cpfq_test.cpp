@@ -331,7 +331,10 @@ bool test_bse_ok(CPFQ_FRAME_WND* w, bool confirm, std::string* why) {
 
 void cpfq_select_device_and_close(const QString& family, const QString& device) {
   (void)family;  // the dialog lists the devices of every family
-  THR_DRL library = cpfq_load_library(cpfq_device_dlg_library_name());
+  // Loaded once and kept: a device chosen before its dialog opens lives in
+  // the library until then.
+  static THR_DRL library = nullptr;
+  if (library == nullptr) library = cpfq_load_library(cpfq_device_dlg_library_name());
   if (library == nullptr) return;
   typedef void (*SELECT_FN)(const char*);
   SELECT_FN select = reinterpret_cast<SELECT_FN>(thr_drl_find_function(library, "pgmwq_select_device_and_close"));

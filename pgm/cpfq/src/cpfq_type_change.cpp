@@ -59,6 +59,25 @@ int CPFQ_FRAME_WND::type_row_mode_list(int row) {
   return kTypeRowSettings[row >= 0 && row < CPFQ_N_FILE_TYPES ? row : CPFQ_TYPE_POF].mode_list;
 }
 
+bool CPFQ_FRAME_WND::type_row_mode_combo(int row) {
+  return kTypeRowSettings[row >= 0 && row < CPFQ_N_FILE_TYPES ? row : CPFQ_TYPE_POF].mode_combo;
+}
+
+int CPFQ_FRAME_WND::offered_mode_list(int row, std::uint32_t family) {
+  if (row != CPFQ_TYPE_POF) return type_row_mode_list(row);
+  if (family == DEV_FAMILY_ASC) return 2;
+  if (family == CPFQ_FAMILY_CD20 || family == CPFQ_FAMILY_CD21 || family == CPFQ_FAMILY_FLASH) return 1;
+  return CPFQ_MODE_LIST_ALL;
+}
+
+bool CPFQ_FRAME_WND::mode_list_has(int list, int mode) {
+  if (list == CPFQ_MODE_LIST_ALL) return mode >= 0 && mode < CPFQ_N_MODES;
+  const CPFQ_MODE_LIST& modes = m_mode_list_for_type[list];
+  for (int i = 0; i < modes.n_modes; ++i)
+    if (modes.modes[i] == mode) return true;
+  return false;
+}
+
 void CPFQ_FRAME_WND::reset_type_state() {
   for (std::uint8_t& mode : m_pr_modes) mode = 0;
   for (FIO_PATH& path : m_pr_paths) path = FIO_PATH();
@@ -229,6 +248,13 @@ void CPFQ_FRAME_WND::on_selchange_device() {
   }
 }
 
+void CPFQ_FRAME_WND::take_selected_device() {
+  m_device_name = m_device_combo->currentText();
+  std::uint32_t size = 0;
+  m_is_nand = device_flag_and_value(m_device_name, &size) ? 1 : 0;
+  m_nand_size = m_is_nand != 0 ? size : 0xFFFFFFFFu;
+}
+
 void CPFQ_FRAME_WND::apply_dummy_clock_defaults() {
   const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_device_name.toLocal8Bit().constData());
   if (device == nullptr || device->get_family() != DEV_FAMILY_ASC)
@@ -261,31 +287,39 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   m_stream_count = m_modes[mode].streams;
   const bool old_serial = old_mode == 9 || old_mode == 10;
 
+  // A device list filled anew may show another device: its NAND flag goes
+  // with it, and a NAND flash keeps its reserved block in every tree.
   if ((mode == 9 || mode == 10) && !old_serial) {
     m_options_button->setEnabled(false);
     fill_device_combo(1, mode == 9 ? m_as_default : m_as_x4_default);
+    take_selected_device();
     clear_file_tree();
     add_data_area(0, 0, SOF_DATA_TT, 0);
   } else if (mode == 11) {
     m_options_button->setEnabled(false);
     fill_device_combo(2, m_flash_default);
+    take_selected_device();
     clear_file_tree();
     add_data_area(0, 0, SOF_DATA_TT, 0);
     add_labelled_area(0, 1, CONFIGURATION_MASTER_TT, QString(), false);
     add_labelled_area(0, 1, HIGH_BYTE_TT, QString(), false);
     add_labelled_area(0, 1, LOW_BYTE_TT, QString(), false);
+    if (add_nand_reserved_block(1) != 1) sort_top_rows();
   } else if ((old_serial || old_mode == 11) && mode != 9 && mode != 10) {
     // Between the two serial modes the devices and the tree stay.
     m_options_button->setEnabled(true);
     fill_device_combo(0, m_enhanced_default);
+    take_selected_device();
     clear_file_tree();
     const int next = add_options_item(0, true);
     add_data_area(next, 0, SOF_DATA_TT, 0);
   }
   if (mode != 9 && mode != 10 && mode != 11) split_sof_data_into_bits();
 
+  // Pages and HEX data only where the type takes them: a mode change gives
+  // the buttons back, it does not offer them to a type of one page.
   const int type_row = m_type_combo->currentIndex();
-  if (m_sof_page_count < 8 && type_row != CPFQ_TYPE_RBF && type_row != CPFQ_TYPE_TTF && type_row != CPFQ_TYPE_PMSF)
+  if (m_sof_page_count < 8 && type_row >= 0 && type_row < CPFQ_N_FILE_TYPES && kTypeRowSettings[type_row].data_allowed)
     set_data_buttons(true, true);
 
   // SOF files already in the tree: what the new mode allows them.

@@ -550,15 +550,26 @@ TEST_F(CpfqArrangeTest, AddDeviceAddsTheChosenDeviceOrNothing) {
   // for the next selection.
   for (const char* device : {static_cast<const char*>(nullptr), ""}) {
     click_row(top(loader));
-    if (device != nullptr) select(device);
-    click("add file");
+    if (device != nullptr) {
+      select(device);
+      click("add file");
+    } else {
+      run_modal<QDialog>("add file", [](QDialog* dialog) { dialog->reject(); });
+    }
     EXPECT_EQ(child_names(top(loader)), QStringList());
     click_row(top(loader));
     EXPECT_TRUE(add_file_button()->isEnabled());
   }
   EXPECT_EQ(shown(), before + 2);
 
-  // A chosen device becomes the loader's only child.
+  // A chosen device becomes the loader's only child: one chosen in the
+  // open dialog as well as one chosen before.
+  click_row(top(loader));
+  run_modal<QDialog>("add file", [select](QDialog*) { select("KFDQ32A"); });
+  EXPECT_EQ(child_names(top(loader)), QStringList({"KFDQ32A"}));
+  click_row(below(top(loader), 0));
+  click("Remove");
+  click_row(top(loader));
   select("KFDQ16A");
   click("add file");
   EXPECT_EQ(child_names(top(loader)), QStringList({"KFDQ16A"}));

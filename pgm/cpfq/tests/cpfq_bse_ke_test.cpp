@@ -1,12 +1,21 @@
 // The key entry dialog, driven with its keypad and the keyboard as a user
 // types a key.
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
 
 #include "afcq_layout_check.h"
 #include "cpfq_bse_ke_dlg.h"
@@ -122,6 +131,73 @@ TEST_F(CpfqKeyEntryTest, KeyboardEntryChecksCharactersAndTheLimit) {
   EXPECT_EQ(d.get_key(), key.left(63));
   EXPECT_EQ(d.m_key_counter->text(), "63");
   EXPECT_EQ(d.m_entry_method, "Keyboard");  // kept for the next run
+  d.reject();
+}
+
+// Text that enters otherwise than by typing meets the same checks: the
+// context menu's Paste, the paste keys, a drop and an input method.
+TEST_F(CpfqKeyEntryTest, PastedOrDroppedTextMeetsTheChecksOfTyping) {
+  make_window();
+  CPFQ_BSE_KE_DLG d;
+  open(&d, 128, true, "Keyboard");
+  const QString key = "0123456789ABCDEF0123456789ABCDEF";
+  auto paste_by_menu = [&d](const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTimer::singleShot(0, [] {
+      QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* a : menu->actions())
+        if (a->text().remove('&') == "Paste") a->trigger();
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), d.m_key_edit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(d.m_key_edit, &event);
+    // The offscreen platform does not give the dialog back its activation
+    // when the menu closes, as a desktop does.
+    QApplication::setActiveWindow(&d);
+    QApplication::processEvents();
+  };
+  auto paste_by_keys = [&d](const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(d.m_key_edit, QKeySequence::Paste);
+  };
+  auto drop = [&d](const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QDropEvent event(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Handed to the field as the drag and drop machinery would at the end
+    // of a drag, which a test cannot start.
+    static_cast<QObject*>(d.m_key_edit)->event(&event);
+  };
+  auto input_method = [&d](const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(d.m_key_edit, &event);
+  };
+  const struct {
+    const char* how;
+    std::function<void(const QString&)> enter;
+  } ways[] = {{"menu", paste_by_menu}, {"keys", paste_by_keys}, {"drop", drop}, {"input method", input_method}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    QTest::mouseClick(d.m_key_edit, Qt::LeftButton);
+    QTest::mouseClick(d.m_clear_button, Qt::LeftButton);
+    MSG_CAPTURE capture;
+    // Twice the key: the field takes the key's length and says why not more.
+    way.enter(key + key);
+    EXPECT_EQ(d.get_key(), key);
+    EXPECT_EQ(d.m_key_edit->text(), key);
+    EXPECT_EQ(d.m_key_counter->text(), "32");
+    // A character that is no hexadecimal digit stops the text there.
+    QTest::mouseClick(d.m_clear_button, Qt::LeftButton);
+    way.enter("12G4");
+    EXPECT_EQ(d.get_key(), "12");
+    EXPECT_EQ(d.m_key_edit->text(), "12");
+    EXPECT_EQ(prompts(capture),
+              std::vector<std::string>(
+                  {"206020 Key is 128 bits (32 hexadecimal characters). You have reached this limit.",
+                   "206021 'G' is not a valid hexadecimal character. Please enter a valid hexadecimal character."}));
+  }
   d.reject();
 }
 

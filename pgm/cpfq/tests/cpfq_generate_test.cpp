@@ -233,6 +233,46 @@ TEST_F(CpfqGenerateTest, APofReadsBackWithItsPagesLanesAndHexData) {
   check_window_layout("cpfq_generate_pof_pages");
 }
 
+TEST_F(CpfqGenerateTest, AHexFileWithoutItsEndRecordIsRefusedNamingIt) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  const std::string output = path("hex.pof");
+  set_output(output);
+  add_file_at(top(top_row_named("SOF Data")), sof("a.sof", "KFX17", {1}));
+  // Empty, and cut at a line's end, in each addressing: refused as files
+  // that cannot be read, and the area stays empty.
+  const std::string empty = text_file("empty.hex", "");
+  const std::string cut = text_file("cut.hex", ":0300100041424327\n");
+  for (const std::string& file : {empty, cut}) {
+    for (const bool relative : {false, true}) {
+      SCOPED_TRACE(file + (relative ? " relative" : " absolute"));
+      MSG_CAPTURE capture;
+      add_hex_area(relative, "");
+      int row = -1;
+      for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+        if (top(r).data().toString() == "Hex Data" && m_window->get_file_model()->rowCount(top(r)) == 0) row = r;
+      ASSERT_GE(row, 0);
+      add_file_at(top(row), file);
+      EXPECT_EQ(m_window->get_file_model()->rowCount(top(row)), 0);
+      ASSERT_EQ(capture.prompted().size(), 1u) << dump_messages(capture);
+      EXPECT_EQ(capture.prompted()[0].text, "Cannot find file " + file);
+      click_row(top(row));
+      click("Remove");
+    }
+  }
+  // A file cut after it was added: Generate names it and writes nothing.
+  const std::string later = text_file("later.hex", ":0300100041424327\n:00000001FF\n");
+  add_hex_area(true, "");
+  add_file_at(top(top_row_named("Hex Data")), later);
+  ASSERT_EQ(m_window->get_file_model()->rowCount(top(top_row_named("Hex Data"))), 1);
+  text_file("later.hex", ":0300100041424327\n");
+  MSG_CAPTURE capture;
+  generate();
+  ASSERT_EQ(capture.prompted().size(), 1u) << dump_messages(capture);
+  EXPECT_EQ(capture.prompted()[0].text, "Cannot find file " + later);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(output)));
+}
+
 TEST_F(CpfqGenerateTest, ARemoteUpdateWritesItsDifferenceFile) {
   open_window();
   choose(type_combo(), CPFQ_TYPE_POF_REMOTE_UPDATE);

@@ -347,30 +347,34 @@ TEST_F(CpfqPropertiesTest, SofDataAndSofFileValuesComeBackOnOkAndStayOnCancel) {
 TEST_F(CpfqPropertiesTest, TheStartAddressModeIsOfferedByTheModeTheDeviceAndTheSetupFlag) {
   const CPFQ_TEST_DEVICE enhanced[] = {{"KFDE16", 518, 54, 18, false, true, true}};
   add_devices(enhanced, 1);
-  // Encryption support level 0: the options record's setup flag is clear.
-  open_window(0, "KFDE16");
   const struct {
     const char* mode;
     const char* device;  // the device the mode leaves selected
-    bool start;
+    bool start;          // without the setup flag
   } cases[] = {
       {"1-bit Passive Serial", "KFDE16", false},          {"8-bit Passive Serial", "KFDE16", false},
       {"Passive Parallel Asynchronous", "KFDE16", false}, {"Fast Passive Parallel x8", "KFDE16", false},
       {"Active Serial", nullptr, true},                   {"Active Serial x4", nullptr, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
-    choose(mode_combo(), c.mode);
-    ASSERT_EQ(mode_combo()->currentText(), c.mode);
-    if (c.device != nullptr) ASSERT_EQ(device_combo()->currentText(), c.device);
-    QStringList offered;
-    const QString seen = properties(top(top_row_named("SOF Data")), [&offered](QDialog* d) {
-      auto* dialog = static_cast<CPFQ_SOF_DATA_PROP_DLG*>(d);
-      for (int i = 0; i < dialog->m_address_combo->count(); ++i) offered << dialog->m_address_combo->itemText(i);
-      dialog->reject();
-    });
-    EXPECT_EQ(seen, "CPFQ_SOF_DATA_PROP_DLG");
-    EXPECT_EQ(offered, c.start ? QStringList({"Auto", "Block", "Start"}) : QStringList({"Auto", "Block"}));
+  // Encryption support level 2 (none) leaves the options record's setup
+  // flag clear; levels 0 and 1 (two keys, one key) set it.
+  for (const int level : {2, 0, 1}) {
+    open_window(level, "KFDE16");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.mode) + " at level " + std::to_string(level));
+      choose(mode_combo(), c.mode);
+      ASSERT_EQ(mode_combo()->currentText(), c.mode);
+      if (c.device != nullptr) ASSERT_EQ(device_combo()->currentText(), c.device);
+      QStringList offered;
+      const QString seen = properties(top(top_row_named("SOF Data")), [&offered](QDialog* d) {
+        auto* dialog = static_cast<CPFQ_SOF_DATA_PROP_DLG*>(d);
+        for (int i = 0; i < dialog->m_address_combo->count(); ++i) offered << dialog->m_address_combo->itemText(i);
+        dialog->reject();
+      });
+      EXPECT_EQ(seen, "CPFQ_SOF_DATA_PROP_DLG");
+      const bool start = c.start || level != 2;
+      EXPECT_EQ(offered, start ? QStringList({"Auto", "Block", "Start"}) : QStringList({"Auto", "Block"}));
+    }
   }
 }
 
@@ -616,6 +620,14 @@ TEST_F(CpfqPropertiesTest, ConfirmedEncryptionOfACvpImageChecksItsActiveSerialCl
     for (const auto& m : capture.posted()) ids.push_back(m.id);
     EXPECT_EQ(ids, c.messages);
     EXPECT_EQ(generate->isEnabled(), c.generate);
+    // Encryption turned off again: nothing forbids conversion any more.
+    properties(file, [](QDialog* d) {
+      auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+      click_group(bse->m_encryption_group);
+      click_ok(bse->m_button_box);
+    });
+    ASSERT_FALSE(record(file)->encryption);
+    EXPECT_TRUE(generate->isEnabled());
   }
 }
 

@@ -3,6 +3,7 @@
 // refused with one message and leave the window as it was.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 
 #include <fstream>
 
@@ -86,7 +87,7 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
       {"jic", CPFQ_TYPE_JIC, "", 1, ""},
       {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1, ""},
       // Modes of one stream wider than a bit: their files take no lane.
-      {"pof parallel", CPFQ_TYPE_POF, "", 2, "Passive Parallel Asynchronous"},
+      {"pof parallel", CPFQ_TYPE_POF, "KFDE16", 2, "Passive Parallel Asynchronous"},
       {"rbf fast parallel", CPFQ_TYPE_RBF, "", 1, "Fast Passive Parallel x16"},
   };
   for (const auto& c : cases) {
@@ -115,7 +116,13 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
       ASSERT_TRUE(m_window->load_cof(FIO_PATH(setup))) << messages(capture);
       EXPECT_TRUE(capture.prompted().empty()) << messages(capture);
     }
-    EXPECT_EQ(state(), before);
+    // A type of one page shows no page name once opened.
+    std::string expected = before;
+    const std::string named = "\nSOF Data|Page_0|\n";
+    if ((c.type == CPFQ_TYPE_HEXOUT || c.type == CPFQ_TYPE_RBF || c.type == CPFQ_TYPE_TTF || c.type == CPFQ_TYPE_HIOF) &&
+        expected.find(named) != std::string::npos)
+      expected.replace(expected.find(named), named.size(), "\nSOF Data||\n");
+    EXPECT_EQ(state(), expected);
   }
 }
 
@@ -145,7 +152,10 @@ TEST_F(CpfqSetupFilesTest, ButtonsSaveAndOpenTheCofFileOfTheNameChosen) {
     choose_in_file_dialog("Open Conversion Setup Data...", path("saved.rbf"));
     EXPECT_TRUE(capture.prompted().empty()) << messages(capture);
   }
-  EXPECT_EQ(state(), before);
+  // The page of a raw binary file shows no page name once opened.
+  std::string expected = before;
+  expected.replace(expected.find("SOF Data|Page_0|"), 16, "SOF Data||");
+  EXPECT_EQ(state(), expected);
   EXPECT_STREQ(m_window->get_setup_file_path().c_str(), path("saved.cof").c_str());
 }
 
@@ -169,6 +179,9 @@ TEST_F(CpfqSetupFilesTest, SetupsTheWindowCannotUseAreRefusedBeforeAnythingChang
   PGMIO_COF_SETUP nand = one_sof_setup("pof");
   nand.device = "NAND_512Mb";
   nand.nand_reserved_start = 0xFFFFFFFFu;
+  // A partial-masked SRAM object file is made from its mask and SOF
+  // files, which a setup does not hold.
+  const PGMIO_COF_SETUP pmsf = one_sof_setup("pmsf");
   std::ofstream(path("crafted.cof"), std::ios::binary)
       << std::string("cof 6\nsof 0 0 0 0 0 ") + std::string(5000, 'A') + " \x01\xFF%ZZ\nend\n";
   std::ofstream(path("not_a_setup.cof"), std::ios::binary) << "\x7F" "ELF\x02\x01\x01";
@@ -188,6 +201,7 @@ TEST_F(CpfqSetupFilesTest, SetupsTheWindowCannotUseAreRefusedBeforeAnythingChang
       {"scheme outside the type's modes", write_setup("foreign_mode.cof", foreign_mode), 206003,
        "Unrecognized file format"},
       {"NAND without reserved block", write_setup("nand.cof", nand), 206003, "Unrecognized file format"},
+      {"partial-masked SRAM object file", write_setup("pmsf.cof", pmsf), 206003, "Unrecognized file format"},
       {"crafted text", path("crafted.cof"), 206003, "Unrecognized file format"},
       {"another kind of file", path("not_a_setup.cof"), 206003, "Unrecognized file format"},
       {"no such file", path("missing.cof"), 206003, "Unrecognized file format"},
@@ -200,6 +214,49 @@ TEST_F(CpfqSetupFilesTest, SetupsTheWindowCannotUseAreRefusedBeforeAnythingChang
     EXPECT_EQ(capture.prompted()[0].id, c.id);
     EXPECT_EQ(capture.prompted()[0].text, c.text);
     EXPECT_EQ(state(), before);
+  }
+}
+
+// The main block of an older setup: absolute at the file's own addresses,
+// placed automatically at the top of the address space, relative to that
+// start; generated there.
+TEST_F(CpfqSetupFilesTest, AMainBlockOpensAsHexDataAtItsPlace) {
+  open_window();
+  sof_path_ = sof("main.sof", "KFX17", BYTES{7});
+  const std::string hex = text_file("main.hex", ":0400100001020304E2\n:00000001FF\n");
+  const struct {
+    const char* name;
+    bool absolute;
+    std::string row;        // the area's row as the tree shows it
+    std::uint32_t address;  // where the data is generated
+  } cases[] = {
+      {"absolute", true, "Hex Data|Absolute addressing|0x00000010", 0x10},
+      // Four bytes: from 0xFFFFFFFF minus their span.
+      {"placed automatically", false, "Hex Data|Relative addressing|0xFFFFFFFB", 0xFFFFFFFBu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PGMIO_COF_SETUP setup = one_sof_setup("pof");
+    setup.output_path = path("main.pof");
+    setup.main_block_files = {{hex, c.absolute, 0}};
+    setup.rankings = {{PGMIO_CCF::RANK_MAIN_BLOCK, 0}, {PGMIO_CCF::RANK_SOF_DATA, 0}};
+    {
+      MSG_CAPTURE capture;
+      ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("main.cof", setup)))) << messages(capture);
+    }
+    const int area = top_row_named("Hex Data");
+    ASSERT_GE(area, 0) << dump();
+    EXPECT_NE(dump().find(c.row + "\n  main.hex||\n"), std::string::npos) << dump();
+    QFile::remove(QString::fromStdString(path("main.pof")));
+    MSG_CAPTURE capture;
+    generate();
+    PGMIO_TEXT_FILE back;
+    std::string error;
+    ASSERT_TRUE(pgmio_text_file_read(path("main.pof"), &back, &error)) << error << messages(capture);
+    std::vector<std::uint32_t> placed;
+    for (const PGMIO_TEXT_PLACE& p : back.places)
+      if (p.page < 0) placed.push_back(p.address);
+    EXPECT_EQ(placed, std::vector<std::uint32_t>{c.address});
   }
 }
 
@@ -242,7 +299,7 @@ TEST_F(CpfqSetupFilesTest, SetupsThatLoadWithAMessage) {
                                               ". See the System tab of the Messages window for more details.");
   }
   EXPECT_EQ(type_combo()->currentIndex(), CPFQ_TYPE_RBF);
-  EXPECT_EQ(dump(), "SOF Data|Page_0|\n  good.sof|KFX17|\n");
+  EXPECT_EQ(dump(), "SOF Data||\n  good.sof|KFX17|\n");
 
   PGMIO_COF_SETUP cvp = one_sof_setup("rbf");
   cvp.flags = PGMIO_COF_CVP;

@@ -41,6 +41,8 @@ class CpfqTclBseTest : public CpfqGenerateFixture {
     pgmio_stub_set_aes_support_level(0);
     pgmio_stub_set_aes_device("KFX46", true);
     pgmio_stub_set_aes_device("KFX50", true);
+    // The library encrypts (level 0), but not for this device.
+    pgmio_stub_set_aes_device("KFX17", false);
     cfgq_set_settings_directory(m_dir.path() + "/settings");
     zwi_set_modal_script_delay_for_test(0);
     g_bse_debug_lines = &m_debug;

@@ -242,6 +242,40 @@ TEST_F(CpfqTclTest, AddHexWalksTheHexDialogAndItsFileDialog) {
   }
 }
 
+// Add Device through its armed script: the device chosen in the open device
+// dialog is added; where no device can be added the command fails naming
+// why, with no script left armed.
+TEST_F(CpfqTclTest, AddDeviceAddsTheDeviceOrFailsNamingWhy) {
+  CPFQ_FRAME_WND* w = main_window();
+  choose(type_combo(), CPFQ_TYPE_JIC);
+  const QStandardItemModel* model = w->get_file_model();
+  int loader = -1;
+  for (int r = 0; r < model->rowCount(); ++r)
+    if (model->item(r, 0)->text() == "Flash Loader") loader = r;
+  ASSERT_GE(loader, 0);
+  const std::string add = "cpfq_frame_trigger_add_device -device KFX17 -family X";
+  const int sof_row = model->rowCount() - 1;
+  ASSERT_EQ(eval("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(sof_row == loader ? 0 : sof_row)),
+            TCL_OK);
+  EXPECT_EQ(eval(add), TCL_ERROR);
+  EXPECT_EQ(result(), "cpfq_frame_trigger_add_device: the selected row is not a Flash Loader, which alone takes a device");
+  ASSERT_EQ(eval("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(loader)), TCL_OK);
+  ASSERT_EQ(eval(add), TCL_OK) << result();
+  EXPECT_EQ(child_names(model->index(loader, 0)), QStringList("KFX17"));
+  EXPECT_FALSE(zwi_modal_script_is_armed());
+  ASSERT_EQ(eval("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(loader)), TCL_OK);
+  EXPECT_EQ(eval(add), TCL_ERROR);
+  EXPECT_EQ(result(), "cpfq_frame_trigger_add_device: Add Device is disabled (the Flash Loader already holds its device)");
+  // A dialog closed without a device.
+  ASSERT_EQ(eval("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(loader + 1)), TCL_OK);
+  ASSERT_EQ(eval("cpfq_frame_trigger_remove"), TCL_OK);
+  ASSERT_EQ(eval("cpfq_frame_trigger_file_tree_selection -row " + std::to_string(loader)), TCL_OK);
+  EXPECT_EQ(eval("cpfq_frame_trigger_add_device -device {} -family X"), TCL_ERROR);
+  EXPECT_EQ(result().rfind("cpfq_frame_trigger_add_device: no device was added", 0), 0u) << result();
+  EXPECT_EQ(child_names(model->index(loader, 0)), QStringList());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace cpfq_tcl_test
 
 namespace cpfq_tcl_test {

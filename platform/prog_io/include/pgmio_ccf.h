@@ -277,9 +277,10 @@ class PGMIO_CCF {
   std::uint32_t get_start_address(int page) const;
   std::uint32_t get_end_address(int page) const;
 
-  // Level of bitstream encryption the library supports (0 none).
+  // Level of bitstream encryption the library supports: 0 two keys, 1 one
+  // key, 2 none.
   int get_aes_support_level() const;
-  bool is_aes_supported() const { return get_aes_support_level() != 0; }
+  bool is_aes_supported() const { return get_aes_support_level() != 2; }
   // Whether bitstream encryption is supported for `device` (never for a
   // null device).
   bool is_aes_supported(const PGM_DEVICE* device) const;

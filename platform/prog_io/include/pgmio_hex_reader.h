@@ -21,8 +21,9 @@ class PGMIO_HEX_READER {
   void set_file(const char* path) { m_path = path != nullptr ? path : ""; }
   const std::string& get_file() const { return m_path; }
   // Reads the file set (`flags` is 0; no other value is used).  False when
-  // it cannot be opened or a record is malformed (the reasons in
-  // get_errors), or when data lies above the 32-bit address space.
+  // it cannot be opened, a record is malformed or the end-of-file record is
+  // missing (the reasons in get_errors), or when data lies above the 32-bit
+  // address space.
   bool read_hex_file(int flags);
   const std::vector<PGMIO_HEX_BLOCK>& get_blocks() const { return m_blocks; }
   // The lowest address of the data, 0xFFFFFFFF when there is none.

@@ -15,6 +15,13 @@ bool PGMIO_HEX_READER::read_hex_file(int) {
   for (std::string text = file.get_next_error_message(); !text.empty(); text = file.get_next_error_message())
     m_errors.push_back(text);
   if (!ok) return false;
+  // A file without its end-of-file record (an empty one, or one cut short)
+  // does not hold the data it was meant to: it cannot be read.
+  for (std::string text = file.get_next_warning_message(); !text.empty(); text = file.get_next_warning_message())
+    if (text.find("has no end-of-file record") != std::string::npos) {
+      m_errors.push_back("The HEX file " + m_path + " ends without its end-of-file record");
+      return false;
+    }
   if (!bytes.empty() && bytes.rbegin()->first > 0xFFFFFFFFull) {
     m_errors.push_back("Data above the 32-bit address space in " + m_path);
     return false;

@@ -241,6 +241,9 @@ TEST_F(PgmioConvertTest, HexReaderGivesBlocksOfConsecutiveAddresses) {
       {":020000040001F9\n:02FFFE000102FE\n:020000040002F8\n:0100000005FA\n:00000001FF\n", true, {{0x1FFFE, {1, 2, 5}}}},
       {":00000001FF\n", true, {}},
       {":0300100041424300\n", false, {}},
+      // Empty, or cut at a line's end: no end-of-file record.
+      {"", false, {}},
+      {":0300100041424327\n", false, {}},
       {"not hex\n", false, {}},
   };
   for (const auto& c : cases) {

@@ -280,12 +280,16 @@ TEST_F(PgmioTextFileReaders, EncryptionSupportCanBeSetPerDevice) {
   PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
   PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("KFX30");
   ASSERT_NE(device, nullptr);
+  // A device not named follows the library's level (2: none).
+  EXPECT_FALSE(setup.is_aes_supported(device));
+  pgmio_stub_set_aes_support_level(1);
   EXPECT_TRUE(setup.is_aes_supported(device));
   EXPECT_FALSE(setup.is_aes_supported(nullptr));
   pgmio_stub_set_aes_device("KFX30", false);
   EXPECT_FALSE(setup.is_aes_supported(device));
   pgmio_stub_clear_aes_devices();
   EXPECT_TRUE(setup.is_aes_supported(device));
+  pgmio_stub_set_aes_support_level(2);
 }
 
 }  // namespace pgmio_text_file_test

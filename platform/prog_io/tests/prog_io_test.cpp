@@ -315,10 +315,13 @@ TEST(ProgIoConversionConfiguration, KeepsItsInputsAndReportsTheEncryptionLevel) 
   EXPECT_EQ(ccf.get_output_path().text(), "out/a.pof");
   EXPECT_EQ(ccf.get_device_name(), "KFDE16");
   EXPECT_EQ(ccf.get_file_options(), &options);
+  // Level 2: no encryption; 0 and 1: two keys or one.
   EXPECT_EQ(ccf.get_aes_support_level(), 2);
-  EXPECT_TRUE(ccf.is_aes_supported());
-  pgmio_stub_set_aes_support_level(0);
   EXPECT_FALSE(ccf.is_aes_supported());
+  for (const int level : {0, 1}) {
+    pgmio_stub_set_aes_support_level(level);
+    EXPECT_TRUE(ccf.is_aes_supported());
+  }
   pgmio_stub_set_aes_support_level(2);
   PGMIO_CCF unnamed(FIO_PATH(""), nullptr, nullptr, 1, 0, false, 10.0, 1.0, false, true);
   EXPECT_EQ(unnamed.get_device_name(), "");

@@ -53,8 +53,14 @@ expect "setup written" [file exists $setup] 1
 set tree [cpfq_host_tree]
 cpfq_frame_trigger_programming_file_type_selection -index 0
 cpfq_frame_trigger_open_cof_file -path $setup
-expect "tree" [cpfq_host_tree] $tree
+# The page of a raw binary file shows no page name once opened.
+expect "tree" [cpfq_host_tree] [string map {"SOF Data|Page_0|" "SOF Data||"} $tree]
 expect "keys of the opened setup" [cpfq_host_encryption $file_row] $from_files
+# Its properties accepted as they are: the named keys are offered again.
+cpfq_frame_trigger_file_tree_selection -row $file_row
+cpfq_frame_trigger_properties_dlg
+cpfq_bse_dlg_trigger_ok -ok true
+expect "keys accepted as they were" [cpfq_host_encryption $file_row] $from_files
 file delete $output
 cpfq_frame_trigger_generate
 expect "output of the opened setup" [output_bytes $output] 5aa5

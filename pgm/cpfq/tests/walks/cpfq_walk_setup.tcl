@@ -49,7 +49,8 @@ cpfq_frame_trigger_programming_file_type_selection -index 0
 expect "window changed" [expr {[cpfq_host_tree] ne $tree || [controls] ne $controls}] 1
 cpfq_frame_trigger_open_cof_file -path $setup
 expect "controls" [controls] $controls
-expect "tree" [cpfq_host_tree] $tree
+# The page of a raw binary file shows no page name once opened.
+expect "tree" [cpfq_host_tree] [string map {"SOF Data|Page_0|" "SOF Data||"} $tree]
 
 file delete $output
 cpfq_frame_trigger_generate

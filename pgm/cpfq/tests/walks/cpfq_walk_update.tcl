@@ -44,6 +44,12 @@ expect "tree opened" [cpfq_host_tree] $tree
 cpfq_frame_trigger_add_sof_data
 expect "no third page after opening" [cpfq_host_tree] $tree
 
+# The first image removed: further pages and HEX data are offered again.
+cpfq_frame_trigger_file_tree_selection -row [tree_row factory.sof]
+cpfq_frame_trigger_remove
+set buttons [dict get [cpfq_host_state] buttons]
+expect "pages and HEX data given back" [list [expr {"Add Sof Page" in $buttons}] [expr {"Add Hex Data" in $buttons}]] {1 1}
+
 set problems [cpfq_host_screenshot $shot]
 expect "layout" $problems {}
 puts "walk done:\n[cpfq_host_tree]"
