@@ -260,8 +260,10 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     NBL_WIRE *mantissa_word = wire("mantissa_result_w", m);
     NBL_WIRE *exponent_word = wire("exponent_result_w", e);
     NBL_WIRE *sign_word = wire("sign_result_w", 0);
-    mantissa_word->range(m - 2, 0) = mantissa_out->range(m - 2, 0) & !nan_out;
-    (*mantissa_word)[m - 1] = (*mantissa_out)[m - 1] | nan_out;
+    NBL_PORT &mantissa_low = mantissa_out->range(m - 2, 0);
+    mantissa_word->range(m - 2, 0) = mantissa_low & !nan_out;
+    NBL_PORT &mantissa_top = (*mantissa_out)[m - 1];
+    (*mantissa_word)[m - 1] = mantissa_top | nan_out;
     *exponent_word = *exponent_out | nan_out;
     *sign_word = *sign_out & !nan_out;
     mantissa_out = mantissa_word;
