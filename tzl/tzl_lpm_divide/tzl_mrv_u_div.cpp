@@ -174,8 +174,10 @@ void TZL_MRV_U_DIV::rtl_body(std::ostream &out)
         };
 
         if (sb > 0 && k < sb) {
+            // The numerator's leading bits are known to be 0 here: the
+            // stage keeps its partial remainder and decides quotient bit 0.
             prestg->range(s + w - 1, s) = shifted(w);
-            (*nose)[k][k] = 1;
+            (*nose)[k][k] = 0;
         } else {
             std::string text = "iname=add_sub_" + tzl_int_to_string(k);
             TZL_LPM_ADD_SUB *sub = new TZL_LPM_ADD_SUB(this, text.c_str(), 0);

@@ -116,7 +116,8 @@ void TZL_MRVDQ_DQS::generate_subgroup(int group)
     const int output_count = number_of_io_of_type_in_subgroup(IO_TYPE_OUTPUT_DQ, group);
     const bool has_dm = number_of_io_of_type_in_subgroup(IO_TYPE_DM, group) > 0;
     const bool has_qvld = number_of_io_of_type_in_subgroup(IO_TYPE_QVLD, group) > 0;
-    const bool has_dk = number_of_io_of_type_in_subgroup(IO_TYPE_DK, group) > 0;
+    const int dk_count = number_of_io_of_type_in_subgroup(IO_TYPE_DK, group);
+    const bool has_dk = dk_count > 0;
     const int bidir_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_BIDIR_DQ, 0);
     const int input_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_INPUT_DQ, 0);
     const int output_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_OUTPUT_DQ, 0);
@@ -151,7 +152,8 @@ void TZL_MRVDQ_DQS::generate_subgroup(int group)
 
     // The first cell of each pin's paths.
     NBL_GENERATOR *dqs_slot = nullptr, *dqsn_slot = nullptr, *dm_slot = nullptr, *qvld_slot = nullptr;
-    NBL_GENERATOR *dk_slot = nullptr, *dkn_slot = nullptr;
+    std::vector<NBL_GENERATOR *> dk_slots(has_dk ? dk_count : 0, nullptr);
+    std::vector<NBL_GENERATOR *> dkn_slots(has_dk ? dk_count : 0, nullptr);
     std::vector<NBL_GENERATOR *> bidir_slots(bidir_count > 0 ? bidir_count : 0, nullptr);
     std::vector<NBL_GENERATOR *> output_slots(output_count > 0 ? output_count : 0, nullptr);
     std::vector<NBL_GENERATOR *> input_slots(input_count > 0 ? input_count : 0, nullptr);
@@ -228,12 +230,14 @@ void TZL_MRVDQ_DQS::generate_subgroup(int group)
         if (dynamic_oct)
             configure_dynamic_oct_path(IO_TYPE_QVLD, dqs_config, -1);
     }
-    if (has_dk) {
-        for (auto clock : {std::make_pair(IO_TYPE_DK, &dk_slot), std::make_pair(IO_TYPE_DKN, &dkn_slot)}) {
-            TZL_KORVELIII_IO_CONFIG *io_config = allocate(clock.first, group, true);
-            configure_output_path(clock.first, *clock.second, io_config, dqs_config, group);
+    // One clock pair a group with two groups; a single group has them all.
+    for (int i = 0; i < dk_count; ++i) {
+        int index = group + i;
+        for (auto clock : {std::make_pair(IO_TYPE_DK, &dk_slots[i]), std::make_pair(IO_TYPE_DKN, &dkn_slots[i])}) {
+            TZL_KORVELIII_IO_CONFIG *io_config = allocate(clock.first, index, true);
+            configure_output_path(clock.first, *clock.second, io_config, dqs_config, index);
             if (data_oe)
-                configure_oe_path(clock.first, io_config, dqs_config, group);
+                configure_oe_path(clock.first, io_config, dqs_config, index);
         }
     }
 
@@ -264,8 +268,10 @@ void TZL_MRVDQ_DQS::generate_subgroup(int group)
         if (has_dm && !is(DM_LOC, "NONE"))
             members.push_back(dm_slot);
         if (has_dk && is(RLDRAMII_MODE, "X36")) {
-            members.push_back(dk_slot);
-            members.push_back(dkn_slot);
+            for (int i = 0; i < dk_count; ++i) {
+                members.push_back(dk_slots[i]);
+                members.push_back(dkn_slots[i]);
+            }
         }
         std::string text = group_text("DQ_GROUP", size);
         for (NBL_GENERATOR *member : members)

@@ -47,7 +47,7 @@ void TZL_MRVDQ_DQS::configure_oe_path(TZL_MRVDQ_DQS_IO_TYPE kind, TZL_KORVELIII_
 
     int bit_index = kind == IO_TYPE_DM ? -1 : index;
     int reset_index = output_reset_index(kind, index);
-    int hr_high = (strobe || kind == IO_TYPE_DM) ? 1 : 2 * index + 1;
+    int hr_high = kind == IO_TYPE_DM ? 1 : 2 * index + 1;
     bool reset_used = strobe ? dqs_areset_is_used(kind) : output_dq_areset_is_used(kind);
     bool sreset_used = pin.sreset->is_used();
     bool async_clear = is(async_mode, "CLEAR"), async_preset = is(async_mode, "PRESET");

@@ -76,7 +76,8 @@ void TZL_MRVDQ_DQS::configure_output_path(TZL_MRVDQ_DQS_IO_TYPE kind, NBL_GENERA
 
     int data_index = kind == IO_TYPE_DM ? -1 : index;
     int reset_index = output_reset_index(kind, index);
-    int base = (strobe || kind == IO_TYPE_DM) ? 0 : 4 * index;
+    // Four half-rate bits a pin; the strobe pins' index is their group.
+    int base = kind == IO_TYPE_DM ? 0 : 4 * index;
     bool areset_used = strobe ? dqs_areset_is_used(kind) : output_dq_areset_is_used(kind);
     bool sreset_used = pin.sreset->is_used();
     bool power_up_copied = !is(async_mode, "NONE") && areset_used;

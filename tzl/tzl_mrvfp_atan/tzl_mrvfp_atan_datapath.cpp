@@ -290,8 +290,19 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     large_overflowff->d = (*large_overflowbus)[23];
 
     // Inputs below 2^-12 in magnitude (exponent fields 1 to 114) leave as
-    // they came: atan(x) rounds to x there. The flag and the word travel to
+    // they came: atan(x) rounds to x there. A NaN leaves the same way, made
+    // quiet (its fraction's top bit set). The flag and the word travel to
     // the last registers.
+    NBL_WIRE *nan_input = wire("nan_input_w", 0);
+    NBL_PORT &top_exponent_bit = data[e + m - 1];
+    NBL_PORT *exponent_ones = &(top_exponent_bit & data[e + m - 2]);
+    for (int bit = e + m - 3; bit >= m; --bit)
+        exponent_ones = &(*exponent_ones & data[bit]);
+    NBL_PORT &top_fraction_bit = data[m - 1];
+    NBL_PORT *fraction_set = &(top_fraction_bit | data[m - 2]);
+    for (int bit = m - 3; bit >= 0; --bit)
+        fraction_set = &(*fraction_set | data[bit]);
+    *nan_input = *exponent_ones & *fraction_set;
     NBL_WIRE *tinycheck = wire("tinycheck_w", 9);
     NBL_WIRE *const_tinycheck = wire("const_tinycheck_w", 9);
     *const_tinycheck = bin_constant("001110010");
@@ -301,8 +312,11 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     tiny_sub->datab.range(7, 0) = data.range(e + m - 1, m);
     *tinycheck = tiny_sub->result;
     NBL_WIRE *tinyinput = wire("tinyinput_w", 32);
-    (*tinyinput)[31] = *offsetbit & !(*tinycheck)[8];
-    tinyinput->range(30, 0) = data.range(e + m - 1, 0);
+    NBL_PORT &tiny_number = *offsetbit & !(*tinycheck)[8];
+    (*tinyinput)[31] = tiny_number | *nan_input;
+    tinyinput->range(30, 23) = data.range(e + m - 1, m);
+    (*tinyinput)[22] = data[m - 1] | *nan_input;
+    tinyinput->range(21, 0) = data.range(m - 2, 0);
     NBL_WIRE *deltinyinput = wire("deltinyinput_w", 32);
     TZL_MRVFP_ATAN_DEL *cdtiny = delay("iname=cdtiny", 32, 34);
     cdtiny->aa = *tinyinput;

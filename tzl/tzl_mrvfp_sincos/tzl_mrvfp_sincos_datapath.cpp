@@ -248,9 +248,29 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         exponent_out = &exponentoutff->q;
         sign_out = &signoutff->q;
     }
+    // An infinity or a NaN has no sine or cosine: the result is the quiet
+    // NaN (exponent all ones, only the fraction's top bit set), the flag of
+    // the input taken along with the datapath.
+    NBL_PORT *input_ones = &data[m];
+    for (int i = m + 1; i < e + m; ++i)
+        input_ones = &(*input_ones & data[i]);
+    const int latency = l + (sin ? 7 : 6) + d;
+    NBL_DFFE *nan_input = net.shift("naninff", latency, *input_ones);
+    NBL_PORT &nan_out = nan_input->q[latency - 1];
+    NBL_WIRE *mantissa_word = wire("mantissa_result_w", m);
+    NBL_WIRE *exponent_word = wire("exponent_result_w", e);
+    NBL_WIRE *sign_word = wire("sign_result_w", 0);
+    NBL_PORT &mantissa_low = mantissa_out->range(m - 2, 0);
+    mantissa_word->range(m - 2, 0) = mantissa_low & !nan_out;
+    NBL_PORT &mantissa_top = (*mantissa_out)[m - 1];
+    (*mantissa_word)[m - 1] = mantissa_top | nan_out;
+    *exponent_word = *exponent_out | nan_out;
+    *sign_word = *sign_out & !nan_out;
+    mantissa_out = mantissa_word;
+    exponent_out = exponent_word;
     result.range(m - 1, 0) = *mantissa_out;
     result.range(e + m - 1, m) = *exponent_out;
-    result[e + m] = *sign_out;
+    result[e + m] = *sign_word;
 
     // The flags, decoded from the result word so that they never disagree
     // with it: a NaN pattern, and an exponent field of 0.

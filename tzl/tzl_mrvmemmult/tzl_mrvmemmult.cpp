@@ -145,6 +145,7 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
     MRVMEMMULT_TABLE_SHAPE shape;
     shape.single_cycle = single_cycle;
     shape.signed_data = nbl_equal_nocase(DATA_REPRESENTATION.get_value(true), "SIGNED");
+    shape.signed_coeff = nbl_equal_nocase(COEFF_REPRESENTATION.get_value(true), "SIGNED");
     shape.product_width = product_width;
     shape.bits_per_cycle = bits_per_cycle;
     shape.width_c = width_c;

@@ -14,6 +14,7 @@
 #include "tzl_mrvaccumulate.h"
 #include "tzl_mrvmemmult.h"
 #include "tzl_mrvmemmult_calc.h"
+#include "tzl_mrvmemmult_table.h"
 #include "tzl_mrvshiftreg.h"
 #include "tzl_mrvsyncram.h"
 
@@ -101,7 +102,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         dump_hdl(out);
         return;
     }
-    const int pw = (wc == 1 || wd == 1) ? wc * wd : wc + wd;
+    const int pw = mrvmemmult_product_width(wd, wc, signed_data, signed_coeff);
     const bool loadable = coeff_in.is_used();
     NBL_WIRE *load_done_wire = nullptr;
     if (loadable) {

@@ -13,11 +13,19 @@ MLIB_SINTEGER power_of_two(int exponent, bool negative)
 
 }  // namespace
 
+int mrvmemmult_product_width(int width_d, int width_c, bool signed_data, bool signed_coeff)
+{
+    if ((width_d == 1 && !signed_data) || (width_c == 1 && !signed_coeff))
+        return width_c * width_d;
+    return width_c + width_d;
+}
+
 int mrvmemmult_word_width(const MRVMEMMULT_TABLE_SHAPE &shape)
 {
     if (shape.single_cycle)
         return shape.product_width;
-    if (shape.bits_per_cycle == 1 || shape.width_c == 1)
+    // The table is addressed by unsigned data bits.
+    if (shape.bits_per_cycle == 1 || (shape.width_c == 1 && !shape.signed_coeff))
         return shape.bits_per_cycle * shape.width_c;
     return shape.bits_per_cycle + shape.width_c;
 }

@@ -13,13 +13,19 @@ struct MRVMEMMULT_TABLE_SHAPE {
     bool single_cycle = false;
     // Single cycle only: the address is the signed B-bit data value.
     bool signed_data = false;
+    bool signed_coeff = false;
     int product_width = 0;
     int bits_per_cycle = 0;
     int width_c = 0;
 };
 
+// Width of the product: WC + WD bits, or the wider width when one operand
+// is a single unsigned bit (0 or 1 times the other). A single signed bit
+// is 0 or -1, whose product needs the extra bit.
+int mrvmemmult_product_width(int width_d, int width_c, bool signed_data, bool signed_coeff);
+
 // Width of a table word: the product in one clock; else B + WC bits, or
-// B x WC when either is 1.
+// B x WC when B is 1 or the coefficient a single unsigned bit.
 int mrvmemmult_word_width(const MRVMEMMULT_TABLE_SHAPE &shape);
 
 // An optional leading "-" and at least one decimal digit, read exactly;

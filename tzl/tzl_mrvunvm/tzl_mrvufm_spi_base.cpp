@@ -28,6 +28,8 @@ void TZL_MRVUFM_SPI::construct_base_spi_circuit()
                              "address_complete", "addr_complete_dly", "addr_complete_dly2", "data_complete",
                              "reach_addr_lim"})
         wire(name);
+    if (m_read_write)
+        wire("op_blocked");
     m_buffer = new NBL_TRI(this, 0);
     check(m_buffer, __LINE__);
     net("circuit_reset") = net("ncs_wire");
@@ -163,7 +165,11 @@ void TZL_MRVUFM_SPI::build_base_common()
     op_complete = op_complete_term_b & op_cntr.q[2];
     NBL_PORT &read_op_term_a = all(equals(op_code_reg.q, 8, 0x03)) & op_complete;
     NBL_PORT &read_op_term_b = read_op_term_a & !net("ufm_busy");
-    net("read_op") = read_op_term_b & !bgpbusy;
+    NBL_PORT &read_op_term_c = read_op_term_b & !bgpbusy;
+    if (m_read_write)
+        net("read_op") = read_op_term_c & !net("op_blocked");
+    else
+        net("read_op") = read_op_term_c;
     NBL_PORT &address_complete_term_a = !address_cntr.q[0];
     NBL_PORT &address_complete_term_b = address_complete_term_a & !address_cntr.q[1];
     NBL_PORT &address_complete_term_c = address_complete_term_b & address_cntr.q[2];
@@ -253,8 +259,18 @@ void TZL_MRVUFM_SPI::build_base_read_write()
         {"wrdi_op", op_code_streg, 0x04}, {"rdsr_op", op_code_streg, 0x05},    {"wrsr_op", op_code_streg, 0x01},
         {"chip_erase", op_code_reg, 0x60},
     };
-    for (const auto &decoder : decoders)
-        net(decoder.wire) = all(equals(decoder.instruction.q, 8, decoder.code)) & op_complete;
+    // A read, a write or an erase that comes while the block programs or
+    // erases, or while a write or an erase waits for its turn, is not
+    // carried out: its pulses would change the address and data registers
+    // under the pending operation.
+    NBL_PORT &blocked = net("op_blocked");
+    for (const auto &decoder : decoders) {
+        NBL_PORT &decoded = all(equals(decoder.instruction.q, 8, decoder.code)) & op_complete;
+        if (&decoder.instruction == &op_code_reg)
+            net(decoder.wire) = decoded & !blocked;
+        else
+            net(decoder.wire) = decoded;
+    }
     NBL_PORT &write_op = net("write_op");
     NBL_PORT &wren_op = net("wren_op");
     NBL_PORT &wrdi_op = net("wrdi_op");
@@ -328,41 +344,63 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     NBL_WIRE &start_drclk = wire("start_drclk");
     start_drclk = start_write.q;
 
+    // A write or an erase is decided when it is requested: the write-enable
+    // latch and the protection of the address held then. Once requested it
+    // stays pending until the block has finished it, whatever transfers
+    // follow; a refused one leaves nothing pending.
+    NBL_PORT &start_erase = net("start_erase");
+    NBL_PORT &pending_erase = start_erase;
+    NBL_PORT &pending_write = net("start_sck_hndoff");
+    NBL_WIRE &erase_protect = wire("erase_protect");
+    erase_protect = bp0_status | bp1_status;
+
     NBL_DFFE &start_sck_ho = reg("start_sck_ho");
     start_sck_ho.clk = !sck;
     NBL_PORT &ena_term_j = !ncs;
     NBL_PORT &ena_term_k = ena_term_j & !busy;
     start_sck_ho.ena = ena_term_k & !bgpbusy;
     start_sck_ho.clrn = !finish;
-    // A write to a protected address never hands over: its protection is
-    // judged while the address bits of this write are held (a later
-    // transfer samples new ones before its instruction phase clears a
-    // waiting hand-off).
     NBL_PORT &d_term_k = data_complete & write_op;
-    start_sck_ho.d = d_term_k & !net("write_protect");
-    net("start_sck_hndoff") = start_sck_ho.q;
+    NBL_PORT &d_term_l = d_term_k & wren_status;
+    NBL_PORT &d_term_m = d_term_l & !net("write_protect");
+    start_sck_ho.d = d_term_m | pending_write;
+    pending_write = start_sck_ho.q;
 
-    // A transfer's instruction phase clears the hand-off; while the block
-    // programs, the pad pulses are not run again (they would shift the data
-    // register under the word being programmed).
+    NBL_DFFE &blocked_reg = reg("op_blocked_reg");
+    blocked_reg.clk = sck;
+    NBL_PORT &blocked_ena = !ncs;
+    blocked_reg.ena = blocked_ena & !op_complete;
+    blocked_reg.clrn = !reset;
+    NBL_PORT &blocked_term_a = busy | bgpbusy;
+    NBL_PORT &blocked_term_b = blocked_term_a | pending_write;
+    blocked_reg.d = blocked_term_b | pending_erase;
+    blocked = blocked_reg.q;
+
+    // A transfer's instruction phase clears the oscillator side once
+    // nothing is pending; while the block programs, the pad pulses are not
+    // run again (they would shift the data register under the word being
+    // programmed).
+    NBL_WIRE &osc_clear = wire("osc_sequence_clear");
+    NBL_PORT &osc_clear_term_a = op_stage & !pending_write;
+    osc_clear = osc_clear_term_a & !pending_erase;
     sck_handoff.clk = osc_clock;
-    sck_handoff.clrn = !op_stage;
+    sck_handoff.clrn = !osc_clear;
     sck_handoff.d = net("start_sck_hndoff") & !net("ufm_program");
     NBL_DFFE &sck_handoff_dly = reg("sck_handoff_dly");
     sck_handoff_dly.clk = osc_clock;
-    sck_handoff_dly.clrn = !op_stage;
+    sck_handoff_dly.clrn = !osc_clear;
     sck_handoff_dly.d = sck_handoff.q;
     NBL_WIRE &sck_ho_wire = wire("sck_ho_wire");
     sck_ho_wire = sck_handoff_dly.q;
     NBL_DFFE &sck_handoff_dly2 = reg("sck_handoff_dly2");
     sck_handoff_dly2.clk = osc_clock;
-    sck_handoff_dly2.clrn = !op_stage;
+    sck_handoff_dly2.clrn = !osc_clear;
     sck_handoff_dly2.d = sck_ho_wire;
     NBL_WIRE &sck_ho_wire2 = wire("sck_ho_wire2");
     sck_ho_wire2 = sck_handoff_dly2.q;
     NBL_DFFE &sck_handoff_dly3 = reg("sck_handoff_dly3");
     sck_handoff_dly3.clk = !osc_clock;
-    sck_handoff_dly3.clrn = !op_stage;
+    sck_handoff_dly3.clrn = !osc_clear;
     sck_handoff_dly3.d = sck_ho_wire2;
     NBL_WIRE &sck_ho_wire_inv = wire("sck_ho_wire_inv");
     sck_ho_wire_inv = sck_handoff_dly3.q;
@@ -374,7 +412,7 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     de_pad_cntr.clock = !osc_clock;
     NBL_PORT &cnt_en_term_d = sck_ho_wire2 & !data_pad_complete;
     de_pad_cntr.cnt_en = cnt_en_term_d | (start_erase_osc & !erase_pad_complete);
-    de_pad_cntr.aclr = op_stage;
+    de_pad_cntr.aclr = osc_clear;
 
     NBL_DFFE &data_pdcmplt_reg = reg("data_pdcmplt_reg");
     data_pdcmplt_reg.clk = osc_clock;
@@ -388,8 +426,10 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     NBL_PORT &ena_term_i = ena_term_h & !busy;
     start_erase_reg.ena = ena_term_i & !bgpbusy;
     start_erase_reg.clrn = !finish;
-    start_erase_reg.d = net("sec_erase_op") | net("chip_erase");
-    NBL_PORT &start_erase = net("start_erase");
+    NBL_PORT &erase_term_a = net("sec_erase_op") | net("chip_erase");
+    NBL_PORT &erase_term_b = erase_term_a & wren_status;
+    NBL_PORT &erase_term_c = erase_term_b & !erase_protect;
+    start_erase_reg.d = erase_term_c | pending_erase;
     start_erase = start_erase_reg.q;
     NBL_DFFE &start_eosc = reg("start_eosc");
     start_eosc.clk = !osc_clock;
@@ -419,40 +459,33 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     NBL_DFFE &busy_reg = reg("busy_reg");
     busy_reg.clk = osc_clock;
     busy_reg.ena = program | erase;
-    busy_reg.clrn = !op_stage;
+    busy_reg.clrn = !osc_clear;
     busy_reg.d = busy;
     NBL_DFFE &busy_reg2 = reg("busy_reg2");
     busy_reg2.clk = !osc_clock;
-    busy_reg2.clrn = !op_stage;
+    busy_reg2.clrn = !osc_clear;
     busy_reg2.d = busy_reg.q;
     NBL_WIRE &busy_dly = wire("busy_dly");
     busy_dly = busy_reg2.q;
     NBL_DFFE &busy_detect = reg("busy_detect");
     busy_detect.clk = !busy_dly;
     busy_detect.ena = program | erase;
-    busy_detect.clrn = !op_stage;
+    busy_detect.clrn = !osc_clear;
     busy_detect.d = 1;
     finish = busy_detect.q;
 
     NBL_PORT &write_protect = net("write_protect");
     NBL_DFFE &program_reg = reg("program_reg");
     program_reg.clk = osc_clock;
-    NBL_PORT &ena_term_d = sck_ho_wire & wren_status;
-    NBL_PORT &ena_term_e = ena_term_d & !write_protect;
-    NBL_PORT &ena_term_f = ena_term_e & !busy;
+    NBL_PORT &ena_term_f = sck_ho_wire & !busy;
     program_reg.ena = ena_term_f & !bgpbusy;
     program_reg.clrn = !finish;
     program_reg.d = data_pdcmplt_dly;
     program = program_reg.q;
-    // Both erases take the sector of every address the instruction set
-    // reaches: any protected range refuses them.
-    NBL_WIRE &erase_protect = wire("erase_protect");
-    erase_protect = bp0_status | bp1_status;
     NBL_DFFE &erase_reg = reg("erase_reg");
     erase_reg.clk = osc_clock;
-    NBL_PORT &ena_term_a = start_erase & erase_pad_complete & wren_status;
-    NBL_PORT &ena_term_b = ena_term_a & !erase_protect;
-    NBL_PORT &ena_term_c = ena_term_b & !busy;
+    NBL_PORT &ena_term_a = start_erase & erase_pad_complete;
+    NBL_PORT &ena_term_c = ena_term_a & !busy;
     erase_reg.ena = ena_term_c & !bgpbusy;
     erase_reg.clrn = !finish;
     erase_reg.d = 1;

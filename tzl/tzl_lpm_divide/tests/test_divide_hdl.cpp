@@ -31,6 +31,7 @@ struct SHAPE {
     int pipeline;
     bool controls;    // clken and aclr used (held at 1 and 0)
     bool pull_downs;  // simulate the files as written (see without_pull_downs)
+    int skip = 0;     // SKIP_BITS: the bench ties that many leading numerator bits to 0
 };
 
 std::string shape_name(const ::testing::TestParamInfo<SHAPE> &info)
@@ -39,6 +40,8 @@ std::string shape_name(const ::testing::TestParamInfo<SHAPE> &info)
     name << "n" << info.param.widthn << "_d" << info.param.widthd << "_p" << info.param.pipeline;
     if (info.param.controls)
         name << "_controls";
+    if (info.param.skip)
+        name << "_skip" << info.param.skip;
     return name.str();
 }
 
@@ -56,6 +59,8 @@ std::vector<SHAPE> shapes()
     all.push_back({1, 1, 0, false, false});
     all.push_back({3, 1, 2, false, false});
     all.push_back({1, 3, 1, false, false});
+    all.push_back({8, 8, 0, false, false, 2});
+    all.push_back({8, 4, 3, false, false, 3});
     return all;
 }
 
@@ -85,7 +90,7 @@ std::string bench_text(const SHAPE &s)
     for (const VARIANT &k : VARIANTS)
         v << ", q_" << k.name << ", r_" << k.name;
     v << ");\n";
-    v << "\tinput [" << s.widthn - 1 << ":0] numer;\n\tinput [" << s.widthd - 1 << ":0] denom;\n";
+    v << "\tinput [" << s.widthn - s.skip - 1 << ":0] numer;\n\tinput [" << s.widthd - 1 << ":0] denom;\n";
     if (clocked)
         v << "\tinput clock;\n";
     if (s.controls)
@@ -94,7 +99,12 @@ std::string bench_text(const SHAPE &s)
         v << "\toutput [" << s.widthn - 1 << ":0] q_" << k.name << ";\n\toutput [" << s.widthd - 1 << ":0] r_"
           << k.name << ";\n";
     for (const VARIANT &k : VARIANTS) {
-        v << "\tdiv_" << k.name << " u_" << k.name << " (.numer(numer), .denom(denom), ";
+        v << "\tdiv_" << k.name << " u_" << k.name << " (.numer(";
+        if (s.skip)
+            v << "{" << s.skip << "'b0, numer}";
+        else
+            v << "numer";
+        v << "), .denom(denom), ";
         if (clocked)
             v << ".clock(clock), ";
         if (s.controls)
@@ -109,7 +119,8 @@ hdl_testing::OperatorTest division_test(const SHAPE &s)
 {
     hdl_testing::OperatorTest t;
     t.design.top = "bench";
-    t.design.inputs = {Port::vec("numer", s.widthn), Port::vec("denom", s.widthd)};
+    const int free_bits = s.widthn - s.skip;
+    t.design.inputs = {Port::vec("numer", free_bits), Port::vec("denom", s.widthd)};
     for (const VARIANT &k : VARIANTS) {
         t.design.outputs.push_back(Port::vec(std::string("q_") + k.name, s.widthn));
         t.design.outputs.push_back(Port::vec(std::string("r_") + k.name, s.widthd));
@@ -143,10 +154,11 @@ hdl_testing::OperatorTest division_test(const SHAPE &s)
         std::uint64_t ones = (std::uint64_t(1) << w) - 1, top = std::uint64_t(1) << (w - 1);
         return std::vector<std::uint64_t>{0, 1, ones, top, top - 1, ones - 1};
     };
-    for (std::uint64_t n : corners(wn))
+    for (std::uint64_t n : corners(free_bits))
         for (std::uint64_t d : corners(wd))
             if (d != 0)
-                t.corner_cases.push_back({Bits(static_cast<unsigned>(wn), n), Bits(static_cast<unsigned>(wd), d)});
+                t.corner_cases.push_back(
+                    {Bits(static_cast<unsigned>(free_bits), n), Bits(static_cast<unsigned>(wd), d)});
     t.random_vectors = 60;
     return t;
 }
@@ -171,7 +183,7 @@ TEST_P(DivideHdl, MatchesIntegerDivisionWithLatencyOfThePipeline)
                    << ",LPM_NREPRESENTATION=" << (k.division.numer_signed ? "SIGNED" : "UNSIGNED")
                    << ",LPM_DREPRESENTATION=" << (k.division.denom_signed ? "SIGNED" : "UNSIGNED")
                    << ",LPM_REMAINDERPOSITIVE=" << (k.division.remainder_positive ? "TRUE" : "FALSE")
-                   << ",DEVICE_FAMILY=Korvel";
+                   << ",SKIP_BITS=" << s.skip << ",DEVICE_FAMILY=Korvel";
         std::vector<std::string> ports = {"numer", "denom", "quotient", "remain"};
         if (s.pipeline > 0)
             ports.push_back("clock");

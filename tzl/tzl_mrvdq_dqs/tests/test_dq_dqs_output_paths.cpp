@@ -126,7 +126,7 @@ const PATH_ROW ROWS[] = {
       {"bidir_dq_0_output_hr_ddio_out_high_inst", ".datainhi", "bidir_dq_hr_output_data_in[3]"},
       {"bidir_dq_0_output_delay_chain2_inst", ".datain", "wire_bidir_dq_0_output_opa_inst_dataout"}},
      {}, {}},
-    // Group 1's strobe pin at half rate: bits 3 to 0 of the half-rate data,
+    // Group 1's strobe pin at half rate: bits 7 to 4 of the half-rate data,
     // its own bit of the output and of the two-bit reset port.
     {"OutputStrobeSecondGroup", OUTPUT,
      "NUMBER_OF_DQS=2,USE_DQS_OUTPUT_PATH=TRUE,USE_HALF_RATE=TRUE,DQS_OUTPUT_REG_MODE=DDIO,DQS_OUTPUT_REG_ASYNC_MODE=CLEAR,"
@@ -135,8 +135,8 @@ const PATH_ROW ROWS[] = {
      {"dqs_hr_output_data_in", "dqs_output_data_out", "dqs_output_reg_clk", "dqs_hr_output_reg_clk", "dqs_areset"},
      {"dqs_1_output_ddio_out_inst", "dqs_1_output_hr_ddio_out_high_inst", "dqs_1_output_hr_ddio_out_low_inst"},
      "dqs_1_output_ddio_out_inst",
-     {{"dqs_1_output_hr_ddio_out_high_inst", ".datainhi", "dqs_hr_output_data_in[3]"},
-      {"dqs_1_output_hr_ddio_out_low_inst", ".datainlo", "dqs_hr_output_data_in[0]"},
+     {{"dqs_1_output_hr_ddio_out_high_inst", ".datainhi", "dqs_hr_output_data_in[7]"},
+      {"dqs_1_output_hr_ddio_out_low_inst", ".datainlo", "dqs_hr_output_data_in[4]"},
       {"dqs_1_output_hr_ddio_out_low_inst", ".areset", "dqs_areset[1]"},
       {"dqs_1_output_hr_ddio_out_low_inst", "#power_up", "\"HIGH\""},
       {"dqs_1_output_ddio_out_inst", ".areset", "dqs_areset[1]"},
@@ -213,7 +213,7 @@ const PATH_ROW ROWS[] = {
       "if (wire_bidir_dq_1_oe_ff_inst_sclr == 1'b1) bidir_dq_1_oe_ff_inst <= 1'b0;",
       "wire_bidir_dq_1_oe_ff_inst_sclr = bidir_dq_sreset[1]"},
      {"FAST_OUTPUT_ENABLE_REGISTER"}},
-    // Group 1's strobe, half rate, DDIO: bits 1 and 0 of the half-rate
+    // Group 1's strobe, half rate, DDIO: bits 3 and 2 of the half-rate
     // enable, the group's output and reset bits; the clear asked for with
     // the reset port unused: swapped mode, no power-up, no reset.
     {"EnableStrobeSecondGroup", OE,
@@ -221,8 +221,8 @@ const PATH_ROW ROWS[] = {
      {{IO_TYPE_DQS, 0, 0}, {IO_TYPE_DQS, 1, 1}},
      {"dqs_hr_oe_in", "dqs_oe_out", "dqs_output_reg_clk", "dqs_hr_output_reg_clk"},
      {"dqs_1_oe_ddio_oe_inst", "dqs_1_oe_hr_ddio_out_inst"}, "",
-     {{"dqs_1_oe_hr_ddio_out_inst", ".datainhi", "(~ dqs_hr_oe_in[1])"},
-      {"dqs_1_oe_hr_ddio_out_inst", ".datainlo", "(~ dqs_hr_oe_in[0])"},
+     {{"dqs_1_oe_hr_ddio_out_inst", ".datainhi", "(~ dqs_hr_oe_in[3])"},
+      {"dqs_1_oe_hr_ddio_out_inst", ".datainlo", "(~ dqs_hr_oe_in[2])"},
       {"dqs_1_oe_hr_ddio_out_inst", ".clka", "dqs_hr_output_reg_clk"},
       {"dqs_1_oe_hr_ddio_out_inst", ".areset", "1'b0"},
       {"dqs_1_oe_hr_ddio_out_inst", "#async_mode", "\"PRESET\""},

@@ -328,4 +328,67 @@ TEST(DqDqsOutputElaboration, EachPathWithOneAndTwoGroupsElaborates)
     }
 }
 
+// Two pins of one kind, written by the generator itself: each leaves the
+// half-rate word of its own four bits (pin 0 bits 3 to 0, pin 1 bits 7 to
+// 4), checked pin by pin as in the half-rate bench.
+const char *const TWO_PINS_HALF_RATE_BENCH = R"(
+	reg [7:0] word = 0;
+	wire [1:0] q;
+	reg [0:63] ref_c, ref_d, got_c, got_d;
+	@M@ dut (.@P@_hr_output_data_in(word), .@P@_output_data_out(q), .@C@_output_reg_clk(clk),
+		.@C@_hr_output_reg_clk(hr_clk));
+	initial use_a = 1;
+	always @(posedge hr_clk) if (n < 60) begin
+		ref_a[n + 1] = word[3]; ref_b[n + 1] = word[1]; ref_a[n + 2] = word[2]; ref_b[n + 2] = word[0];
+		ref_c[n + 1] = word[7]; ref_d[n + 1] = word[5]; ref_c[n + 2] = word[6]; ref_d[n + 2] = word[4];
+	end
+	always @(negedge clk) word = $random(seed);
+	always @(posedge clk) if (n < 60) begin
+		#500 begin got_a[n] = q[0]; got_c[n] = q[1]; end
+		#1000 begin got_b[n] = q[0]; got_d[n] = q[1]; end
+	end
+	initial begin
+		#(2000 * 62);
+		verdict;
+		ref_a = ref_c; ref_b = ref_d; got_a = got_c; got_b = got_d;
+		verdict;
+		$display("DONE");
+		$finish;
+	end
+endmodule
+)";
+
+// The strobes of two groups, and two clock pins of one group.
+TEST(DqDqsOutputSimulation, EachPinLeavesItsOwnHalfRateBits)
+{
+    struct {
+        const char *name, *prefix, *clock_prefix, *parameters;
+    } cases[] = {
+        {"two_strobes", "dqs", "dqs",
+         "USE_DQS=TRUE,USE_DQS_OUTPUT_PATH=TRUE,NUMBER_OF_DQS=2,USE_HALF_RATE=TRUE,DQS_OUTPUT_REG_MODE=DDIO"},
+        {"two_clocks", "dk", "dq", "NUMBER_OF_DK=2,USE_HALF_RATE=TRUE,DQ_OUTPUT_REG_MODE=DDIO"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVDQ_DQS gen(nullptr, "", 0);
+        const std::string p = c.prefix, k = c.clock_prefix;
+        std::string text = generate_top(gen, dir, std::string(c.name) + ".v",
+                                        std::string("device_family=Korvel III,") + c.parameters,
+                                        {p + "_hr_output_data_in", p + "_output_data_out", k + "_output_reg_clk",
+                                         k + "_hr_output_reg_clk"});
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+        std::string bench = std::string(BENCH_HEAD) + TWO_PINS_HALF_RATE_BENCH;
+        for (const auto &key : {std::make_pair("@M@", std::string(c.name)), std::make_pair("@P@", p),
+                                std::make_pair("@C@", k)})
+            for (size_t at = bench.find(key.first); at != std::string::npos; at = bench.find(key.first))
+                bench.replace(at, 3, key.second);
+        hdl_testing::ToolResult result = hdl_testing::run_icarus(
+            {dir.write("bench.v", bench), dir.file(std::string(c.name) + ".v"), korveliii_verilog()}, "bench",
+            dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << result.output;
+    }
+}
+
 }  // namespace dq_dqs_output_simulation

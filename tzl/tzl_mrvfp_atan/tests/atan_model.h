@@ -52,6 +52,8 @@ inline std::uint32_t evaluate(std::uint32_t x)
     const std::uint32_t sign = x >> 31, e = (x >> 23) & 255, f = x & 0x7FFFFF;
     if (e >= 1 && e <= 114)
         return x;
+    if (e == 255 && f != 0)
+        return x | 0x400000;  // a NaN, made quiet
     const std::uint32_t offset = e ? 127 : 0;
     const std::uint64_t in = (std::uint64_t(1) << 35) | (std::uint64_t(f) << 12);
     const bool large = e > 126;

@@ -281,6 +281,15 @@ TEST(MrvfpAtanModel, GivesTheKnownResults)
     EXPECT_EQ(atan_model::evaluate(0x7F800000u), half_pi);
     EXPECT_EQ(atan_model::evaluate(0xFF800000u), half_pi | 0x80000000u);
     EXPECT_EQ(atan_model::evaluate(0x39000000u), 0x39000000u);  // 2^-13 itself
+    // A NaN of either sign stays a NaN, quiet, with its sign and payload.
+    for (std::uint32_t nan : {0x7FC00000u, 0xFFC00000u, 0x7F800001u, 0xFFBFFFFFu}) {
+        float in, out;
+        std::memcpy(&in, &nan, 4);
+        const std::uint32_t word = atan_model::evaluate(nan);
+        std::memcpy(&out, &word, 4);
+        EXPECT_TRUE(std::isnan(std::atan(in)) && std::isnan(out)) << std::hex << nan;
+        EXPECT_EQ(word, nan | 0x400000u) << std::hex << nan;
+    }
 }
 
 TEST(MrvfpAtanPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)

@@ -135,6 +135,8 @@ inline std::uint32_t evaluate(std::uint32_t word, bool sin, int c, int d, int x)
     const std::uint32_t exponent = (exponent_norm + (overflow ? 1 : 0)) & 0xFF;
     if (sin && ((word >> 23) & 0xFF) < 115)
         return word;
+    if (((word >> 23) & 0xFF) == 0xFF)
+        return 0x7FC00000;  // infinities and NaNs: the quiet NaN
     return (static_cast<std::uint32_t>(sign) << 31) | (exponent << 23) | mantissa;
 }
 

@@ -508,6 +508,14 @@ TEST(MrvfpSincosModel, GivesTheKnownResults)
     EXPECT_EQ(sincos_model::evaluate(word_of(1.5707964f), true, 34, 18, 2), word_of(1.0f));
     EXPECT_EQ(sincos_model::evaluate(word_of(-1.5707964f), true, 34, 18, 2), word_of(-1.0f));
     EXPECT_EQ(sincos_model::evaluate(word_of(3.1415927f), false, 32, 18, 3), word_of(-1.0f));
+    // Infinities and NaNs of either sign have no sine or cosine.
+    for (std::uint32_t x : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0x7F800001u}) {
+        float in;
+        std::memcpy(&in, &x, 4);
+        ASSERT_TRUE(std::isnan(std::sin(in)) && std::isnan(std::cos(in)));
+        EXPECT_EQ(sincos_model::evaluate(x, true, 34, 18, 2), 0x7FC00000u) << std::hex << x;
+        EXPECT_EQ(sincos_model::evaluate(x, false, 32, 18, 3), 0x7FC00000u) << std::hex << x;
+    }
 }
 
 TEST(MrvfpSincosPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)

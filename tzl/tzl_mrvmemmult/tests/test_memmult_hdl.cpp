@@ -18,6 +18,7 @@
 #include "hdl_testing.h"
 #include "tzl_mrvmemmult.h"
 #include "tzl_mrvmemmult_calc.h"
+#include "tzl_mrvmemmult_table.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_P(MemmultHdl, ConstantCoefficientProducts)
     std::string text = generate_top(gen, dir, file, params_of(c, cfg.latency + c.extra, true), ports);
     ASSERT_EQ(gen.generator_result(), 0) << text;
 
-    const int pw = (c.wc == 1 || c.wd == 1) ? c.wc * c.wd : c.wc + c.wd;
+    const int pw = mrvmemmult_product_width(c.wd, c.wc, c.signed_data, c.signed_coeff);
     const bool extend = c.signed_data || c.signed_coeff;
     const std::int64_t coefficient = signed_value(static_cast<std::uint64_t>(c.coefficient) & mask_of(c.wc), c.wc,
                                                   c.signed_coeff);
@@ -233,7 +234,7 @@ TEST_P(MemmultLoadHdl, ReloadedCoefficientIsUsedAfterTheLoad)
     std::string text = generate_top(gen, dir, file, params_of(c, cfg.latency + c.extra, lc.with_initial), ports);
     ASSERT_EQ(gen.generator_result(), 0) << text;
 
-    const int pw = (c.wc == 1 || c.wd == 1) ? c.wc * c.wd : c.wc + c.wd;
+    const int pw = mrvmemmult_product_width(c.wd, c.wc, c.signed_data, c.signed_coeff);
     const bool extend = c.signed_data || c.signed_coeff;
     const unsigned latency = static_cast<unsigned>(cfg.latency + c.extra);
     hdl_testing::OperatorTest t;
@@ -309,7 +310,8 @@ const LOAD_CASE LOAD_CASES[] = {
     {{"serial_signed", "Korvel II", 16, 6, 22, true, true, 21, 0, false}, true, {-32, 17}},
     {{"serial_unsigned_coefficient", "Pendra II", 14, 7, 21, true, false, 100, 1, false}, true, {127, 3}},
     {{"single_signed_vhdl", "Korvel II", 4, 5, 9, true, true, -7, 0, true}, true, {11, -16}},
-    {{"serial_signed_vhdl", "Korvel II", 16, 6, 22, true, true, 21, 0, true}, true, {-32, 17}}};
+    {{"serial_signed_vhdl", "Korvel II", 16, 6, 22, true, true, 21, 0, true}, true, {-32, 17}},
+    {{"single_one_bit_signed_data", "Korvel II", 1, 4, 5, true, true, 7, 0, false}, true, {-8, 5}}};
 
 INSTANTIATE_TEST_SUITE_P(Configs, MemmultLoadHdl, ::testing::ValuesIn(LOAD_CASES),
                          [](const ::testing::TestParamInfo<LOAD_CASE> &info) { return info.param.mult.name; });
@@ -326,7 +328,15 @@ const MULT_CASE MEMMULT_HDL_CASES[] = {
     {"serial_signed_data_unsigned_coefficient", "Pendra II", 18, 8, 26, true, false, 200, 0, false},
     {"serial_unsigned_data_signed_coefficient_korvel", "Korvel", 17, 6, 25, false, true, -29, 1, false},
     {"single_signed_vhdl", "Korvel II", 5, 4, 12, true, true, -5, 1, true},
-    {"serial_signed_vhdl", "Pendra II", 20, 8, 28, true, true, -93, 2, true}};
+    {"serial_signed_vhdl", "Pendra II", 20, 8, 28, true, true, -93, 2, true},
+    // One-bit operands: a signed bit is 0 or -1, whose products need a bit
+    // more than the other operand.
+    {"one_bit_signed_data_unsigned_coefficient", "Korvel II", 1, 4, 6, true, false, 15, 0, false},
+    {"one_bit_signed_data_signed_coefficient", "Korvel II", 1, 4, 5, true, true, -8, 0, false},
+    {"one_bit_signed_coefficient", "Korvel II", 4, 1, 5, false, true, -1, 0, false},
+    {"one_bit_unsigned_data", "Korvel II", 1, 5, 5, false, true, -16, 0, false},
+    {"one_bit_both_signed", "Korvel II", 1, 1, 3, true, true, -1, 0, false},
+    {"serial_one_bit_signed_coefficient", "Korvel II", 18, 1, 20, true, true, -1, 0, false}};
 
 INSTANTIATE_TEST_SUITE_P(Configs, MemmultHdl, ::testing::ValuesIn(MEMMULT_HDL_CASES),
                          [](const ::testing::TestParamInfo<MULT_CASE> &info) { return info.param.name; });

@@ -33,6 +33,8 @@ const std::string DATA_SMALL = "ERROR: Value for WIDTH_DATA (%1) is smaller than
                                "width (3)/ETZL_MRVUFM_WIDTH_DATA_TOO_SMALL";
 const std::string DATA_LARGE = "ERROR: Value for WIDTH_DATA (%1) is larger than the maximum value of data width (16)"
                                "/ETZL_MRVUFM_WIDTH_DATA_TOO_LARGE";
+const std::string UFM_WIDTH = "ERROR: Value for WIDTH_UFM_ADDRESS (%1) is not supported: the user flash block has 9 "
+                              "address bits/ETZL_MRVUFM_WIDTH_UFM_ADDRESS_UNSUPPORTED";
 const std::string ILLEGAL = "ERROR: Illegal value (%1) for ACCESS_MODE/ETZL_MRVUFM_ILLEGAL_ACCESS_MODE";
 // The framework's own notice of a value outside the list.
 const std::string OUTSIDE_LIST = "WARNING: NBL_INTERNAL_WARNING: ( The parameter value is not one of the pre-specified "
@@ -85,8 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         CHECK_CASE{"read_only", "ACCESS_MODE=READ_ONLY", false, true, {}},
         CHECK_CASE{"illegal_mode", "ACCESS_MODE=Both", false, true, {with(OUTSIDE_LIST, "Both"), with(ILLEGAL, "Both")}},
         CHECK_CASE{"widths_at_their_bounds", "ACCESS_MODE=READ_WRITE,WIDTH_ADDRESS=3,WIDTH_DATA=3", true, true, {}},
-        CHECK_CASE{"address_at_flash_width", "ACCESS_MODE=READ_WRITE,WIDTH_UFM_ADDRESS=10,WIDTH_ADDRESS=10", true,
-                   true, {}},
+        CHECK_CASE{"address_at_flash_width", "ACCESS_MODE=READ_WRITE,WIDTH_UFM_ADDRESS=9,WIDTH_ADDRESS=9", true, true,
+                   {}},
+        // The flash block has nine address bits: a wider address would
+        // never reach it.
+        CHECK_CASE{"flash_width_not_nine", "ACCESS_MODE=READ_ONLY,WIDTH_UFM_ADDRESS=10,WIDTH_ADDRESS=10", false, true,
+                   {with(UFM_WIDTH, "10")}},
         CHECK_CASE{"address_too_wide", "ACCESS_MODE=READ_ONLY,WIDTH_ADDRESS=10", false, true,
                    {with(LARGER, "10", "9")}},
         CHECK_CASE{"address_too_narrow", "ACCESS_MODE=READ_WRITE,WIDTH_ADDRESS=2", true, true, {with(SMALLER, "2")}},
@@ -94,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CHECK_CASE{"all_in_order", "ACCESS_MODE=none,WIDTH_ADDRESS=2,WIDTH_DATA=1", false, true,
                    {with(OUTSIDE_LIST, "none"), with(ILLEGAL, "none"), with(SMALLER, "2"), with(DATA_SMALL, "1")}},
         CHECK_CASE{"wide_and_narrow", "ACCESS_MODE=READ_WRITE,WIDTH_UFM_ADDRESS=4,WIDTH_ADDRESS=5,WIDTH_DATA=2", true,
-                   true, {with(LARGER, "5", "4"), with(DATA_SMALL, "2")}},
+                   true, {with(UFM_WIDTH, "4"), with(LARGER, "5", "4"), with(DATA_SMALL, "2")}},
         // No bit range of the circuit exists for these: the module keeps its
         // ports only.
         CHECK_CASE{"data_wider_than_a_word", "ACCESS_MODE=READ_WRITE,WIDTH_DATA=17", true, false,

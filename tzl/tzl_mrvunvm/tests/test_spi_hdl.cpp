@@ -76,22 +76,38 @@ const char *const BASE_PROTECTION = R"V(
 		dirty; snapshot; instruction(8'h60); wait_idle; expect_sector(0, 1); expect_sector(1, 0);
 )V";
 
-// A status read whose first falling edge comes gap ns after the last one
-// of a write: 13 oscillator periods leave the write programmed, 10.5
-// cancel it (the README's least gap).
-const char *const BASE_GAP = R"V(
-		`define WRITE_THEN_STATUS(a, d, gap) \
-			select; send(8'h02, 8); send(a, 8); send(d, 8); \
-			#(H / 2) ncs = 1; #(H / 2) ncs = 0; #(gap - 3 * H); \
-			send(8'h05, 8); receive(v, 8, b); deselect; wait_idle;
-		for (t = 0; t < 180; t = t + 45) begin
-			#t; w = word_at(8'h40 + t); p0 = progs;
-			`WRITE_THEN_STATUS(8'h40 + t, 8'h00, 13 * 180)
-			if (progs !== p0 + 1 || word_at(8'h40 + t) !== 8'h00) fail("write cancelled by a transfer after the least gap");
-			#t; w = word_at(8'h41 + t); p0 = progs;
-			`WRITE_THEN_STATUS(8'h41 + t, 8'h00, 21 * 90)
-			if (progs !== p0 || word_at(8'h41 + t) !== w) fail("write kept by a transfer before the least gap");
+// A transfer at once after a write or an erase (ncs high for one sck
+// period): the operation runs to its end and the status reads busy until
+// it has; a read or a write sent meanwhile reaches nothing.
+const char *const BASE_FOLLOWED_AT_ONCE = R"V(
+		`define THEN_AT_ONCE(delay) #(H / 2) ncs = 1; #(H / 2 + delay) ncs = 0;
+		for (t = 0; t < 180; t = t + 60) begin
+			p0 = progs;
+			select; send(8'h02, 8); send(8'h40 + t, 8); send(8'h00, 8);
+			`THEN_AT_ONCE(t)
+			send(8'h05, 8); receive(v, 8, b); deselect;
+			if (v[0] !== 1'b1) fail("status at once after a write not busy");
+			silent(8'h03, "read while a write is pending");
+			n = 0; s0 = 8'h01;
+			while (s0[0] && n < 400) begin read_status(s0); n = n + 1; end
+			if (n >= 400) fail("busy bit never clears after a write");
+			if (progs !== p0 + 1 || word_at(8'h40 + t) !== 8'h00) fail("write polled at once not programmed");
 		end
+		// A second write at once: the first is programmed, the second is not.
+		w = word_at(8'h51); p0 = progs;
+		select; send(8'h02, 8); send(8'h50, 8); send(8'h00, 8);
+		`THEN_AT_ONCE(0)
+		send(8'h02, 8); send(8'h51, 8); send(8'h00, 8); deselect; wait_idle;
+		if (progs !== p0 + 1 || word_at(8'h50) !== 8'h00 || word_at(8'h51) !== w) fail("write followed by a write");
+		dirty; snapshot; e0 = erases;
+		select; send(8'h20, 8); `THEN_AT_ONCE(0)
+		send(8'h05, 8); receive(v, 8, b); deselect;
+		if (v[0] !== 1'b1) fail("status at once after an erase not busy");
+		n = 0; s0 = 8'h01;
+		while (s0[0] && n < 400) begin read_status(s0); n = n + 1; end
+		if (n >= 400) fail("busy bit never clears after an erase");
+		if (erases !== e0 + 1) fail("erase polled at once not carried out");
+		expect_sector(0, 1); expect_sector(1, 0);
 )V";
 
 // Background busy: no instruction reaches the block or drives so.
@@ -270,7 +286,7 @@ std::vector<SPI_CASE> spi_cases()
         cases.push_back(c);
     };
     add("base_rw", false, true,
-        std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_GAP + BASE_FIRST_BIT + BACKGROUND_BUSY);
+        std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_FOLLOWED_AT_ONCE + BASE_FIRST_BIT + BACKGROUND_BUSY);
     add("base_ro", false, false, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY);
     add("extended_rw", true, true, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY);
     add("extended_ro", true, false, extended_reads + READ_ONLY + BACKGROUND_BUSY);
