@@ -119,9 +119,10 @@ bool TZL_MRVUFM_PARALLEL::buildable(const SETTINGS &s)
 void TZL_MRVUFM_PARALLEL::check_settings(SETTINGS &s)
 {
     auto error = [this](const char *literal, int value, int bound) { nbl_post_error(*this, literal, value, bound); };
-    // The circuits clock the flash block's nine address bits: another width
-    // would leave address bits out.
-    if (s.ufm_address_width != 9)
+    // The circuits clock the flash block's nine address bits: a wider
+    // address would leave its top bits out. A narrower one only bounds
+    // WIDTH_ADDRESS, whose bits all reach the block.
+    if (s.ufm_address_width > 9)
         error("Value for WIDTH_UFM_ADDRESS (%1!d!) is not supported: the user flash block has %2!d! address bits"
               "/ETZL_MRVUFM_WIDTH_UFM_ADDRESS_UNSUPPORTED",
               s.ufm_address_width, 9);

@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         CHECK_CASE{"address_at_flash_width", "ACCESS_MODE=READ_WRITE,WIDTH_UFM_ADDRESS=9,WIDTH_ADDRESS=9", true, true,
                    {}},
         // The flash block has nine address bits: a wider address would
-        // never reach it.
-        CHECK_CASE{"flash_width_not_nine", "ACCESS_MODE=READ_ONLY,WIDTH_UFM_ADDRESS=10,WIDTH_ADDRESS=10", false, true,
+        // never reach it; a narrower bound is taken.
+        CHECK_CASE{"flash_wider_than_nine", "ACCESS_MODE=READ_ONLY,WIDTH_UFM_ADDRESS=10,WIDTH_ADDRESS=10", false, true,
                    {with(UFM_WIDTH, "10")}},
         CHECK_CASE{"address_too_wide", "ACCESS_MODE=READ_ONLY,WIDTH_ADDRESS=10", false, true,
                    {with(LARGER, "10", "9")}},
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CHECK_CASE{"all_in_order", "ACCESS_MODE=none,WIDTH_ADDRESS=2,WIDTH_DATA=1", false, true,
                    {with(OUTSIDE_LIST, "none"), with(ILLEGAL, "none"), with(SMALLER, "2"), with(DATA_SMALL, "1")}},
         CHECK_CASE{"wide_and_narrow", "ACCESS_MODE=READ_WRITE,WIDTH_UFM_ADDRESS=4,WIDTH_ADDRESS=5,WIDTH_DATA=2", true,
-                   true, {with(UFM_WIDTH, "4"), with(LARGER, "5", "4"), with(DATA_SMALL, "2")}},
+                   true, {with(LARGER, "5", "4"), with(DATA_SMALL, "2")}},
         // No bit range of the circuit exists for these: the module keeps its
         // ports only.
         CHECK_CASE{"data_wider_than_a_word", "ACCESS_MODE=READ_WRITE,WIDTH_DATA=17", true, false,
