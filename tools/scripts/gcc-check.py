@@ -9,7 +9,8 @@ side by side, and compiles every unit that the first has and the second has
 not (the test binaries, the test helpers' libraries, the plug-ins built for
 tests) with g++ -fsyntax-only, the build's own flags and -Werror: a warning
 of gcc in them fails the check. Units are taken exactly as that build
-compiles them (its unity batches included); nothing is linked.
+compiles them (its unity batches included); nothing is linked, and what the
+build generates as it runs (Qt's moc output) is left out.
 
     gcc-check.py configure SOURCE WORK           configure both trees in WORK
     gcc-check.py check WORK --part K/N [-j J]    check part K of N of the units
@@ -69,8 +70,11 @@ def syntax_command(entry):
 def check(work, part, jobs):
     with_tests = units(os.path.join(work, "with-tests"))
     without = units(os.path.join(work, "without-tests"))
-    only = sorted(key for key in with_tests if key not in without and with_tests[key]["file"].endswith(
-        (".cpp", ".cc", ".cxx", ".c")))
+    # What the build generates when it runs (Qt's moc output) is not there
+    # yet, and is not ours.
+    only = sorted(key for key in with_tests
+                  if key not in without and with_tests[key]["file"].endswith((".cpp", ".cc", ".cxx", ".c")) and
+                  "_autogen/" not in with_tests[key]["file"] and os.path.exists(with_tests[key]["file"]))
     k, n = part
     chosen = [key for i, key in enumerate(only) if i % n == k - 1]
     start = time.time()
