@@ -65,8 +65,8 @@ TZL_LPM_COMPARE::~TZL_LPM_COMPARE() = default;
 
 void TZL_LPM_COMPARE::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_LPM_COMPARE *copy = new TZL_LPM_COMPARE(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

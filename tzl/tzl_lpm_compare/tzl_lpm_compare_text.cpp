@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nbl_slices.h"
 #include "tzl_lpm_compare.h"
 
 namespace {
@@ -126,6 +127,9 @@ void TZL_LPM_COMPARE::dump_verilog_compare_equation(std::ostream &out, const std
 
 void TZL_LPM_COMPARE::dump_verilog_custom_wires(std::ostream &out)
 {
+    // An array whose slices exist is written slice by slice.
+    if (nbl_for_each_slice(*this, [&](NBL_GENERATOR &slice) { slice.dump_verilog_custom_wires(out); }))
+        return;
     if (!any_output_used())
         return;
     COMPARE_TEXT c(*this, m_parent != nullptr, is_signed());
@@ -161,6 +165,9 @@ void TZL_LPM_COMPARE::dump_verilog_custom_wires(std::ostream &out)
 
 void TZL_LPM_COMPARE::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
+    // The writer writes the slices of an array themselves.
+    if (is_master_array())
+        return;
     if (!any_output_used())
         return;
     COMPARE_TEXT c(*this, m_parent != nullptr, is_signed());

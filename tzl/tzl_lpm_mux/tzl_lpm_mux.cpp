@@ -67,8 +67,8 @@ TZL_LPM_MUX::~TZL_LPM_MUX() = default;
 
 void TZL_LPM_MUX::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_LPM_MUX *copy = new TZL_LPM_MUX(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

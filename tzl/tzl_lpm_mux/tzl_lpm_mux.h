@@ -29,7 +29,7 @@ public:
     TZL_LPM_MUX(const TZL_LPM_MUX &other);
     ~TZL_LPM_MUX() override;
 
-    TZL_LPM_MUX &operator[](int index) { return static_cast<TZL_LPM_MUX &>(*get_array_slice(index)); }
+    TZL_LPM_MUX &operator[](int index) { return static_cast<TZL_LPM_MUX &>(NBL_GENERATOR::operator[](index)); }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;

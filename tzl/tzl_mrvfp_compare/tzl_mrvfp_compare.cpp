@@ -51,8 +51,8 @@ TZL_MRVFP_COMPARE::~TZL_MRVFP_COMPARE() = default;
 
 void TZL_MRVFP_COMPARE::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_MRVFP_COMPARE *copy = new TZL_MRVFP_COMPARE(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

@@ -109,8 +109,8 @@ TZL_MRVFP_DIV::~TZL_MRVFP_DIV() = default;
 
 void TZL_MRVFP_DIV::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_MRVFP_DIV *copy = new TZL_MRVFP_DIV(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

@@ -60,8 +60,8 @@ TZL_MRVFP_DIV_PST::~TZL_MRVFP_DIV_PST() = default;
 
 void TZL_MRVFP_DIV_PST::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_MRVFP_DIV_PST *copy = new TZL_MRVFP_DIV_PST(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

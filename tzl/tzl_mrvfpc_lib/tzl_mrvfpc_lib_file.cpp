@@ -33,15 +33,17 @@ public:
     NBL_PARAMETER_STRING DEVICE_FAMILY;
 };
 
-int usage()
+// The usage, on standard error after a wrong command line (status 1) or on
+// standard output when asked for with --help (status 0).
+int usage(FILE *to = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: tzl_mrvfpc_lib_file NAME [-vlg] [-family FAMILY]\n"
                  "  writes NAME.vhd (NAME.v with -vlg) in the current directory: the core library\n"
                  "  with every core that datapaths compiled by tzl_mrvfpc instantiate.\n"
                  "  FAMILY (default Korvel III) is one of: %s\n",
                  TZL_MRVFPC_LIB::served_families().c_str());
-    return 1;
+    return to == stderr ? 1 : 0;
 }
 
 // Whether the first twelve lines of `path` hold `marker` alone on a line.
@@ -66,6 +68,8 @@ int main(int argc, char **argv)
     bool verilog = false;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
+        if (arg == "--help")
+            return usage(stdout);
         if (arg == "-vlg")
             verilog = true;
         else if (arg == "-family" && k + 1 < argc)

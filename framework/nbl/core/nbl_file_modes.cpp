@@ -65,12 +65,12 @@ bool NBL_GENERATOR::write_separate_language_file()
     else
         return false;
     std::string name = get_entity_name() + (language == 2 ? ".vhd" : ".v");
-    std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name;
+    std::string path = get_design_directory() + name;
     int saved = m_language;
     set_gen_language(language);
     write_file(path, 2, language == 2 ? 1 : 2, path);
     set_gen_language(saved);
-    // The full file name takes the output directory itself.
+    // The full file name takes the design's folder itself.
     if (!m_append_mode && !m_parent)
         set_full_file_name(name);
     return true;
@@ -96,7 +96,7 @@ void NBL_GENERATOR::dump_mhdl_library_wrapper()
     set_gen_language(0);
 
     const std::string entity = get_entity_name();
-    const std::string directory = option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string();
+    const std::string directory = get_design_directory();
     if (path_exists(directory + entity))
         return;
     const std::string file_name = entity + ".tdf";

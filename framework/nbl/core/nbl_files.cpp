@@ -147,8 +147,7 @@ const char *NBL_GENERATOR::get_file_name()
         return m_full_file_name.c_str();
     if (m_parent) {
         const char *extension = m_language == 2 ? ".vhd" : m_language == 1 ? ".v" : ".tdf";
-        m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
-                           get_entity_name() + extension;
+        m_full_file_name = get_design_directory() + get_entity_name() + extension;
         return m_full_file_name.c_str();
     }
     // Without an assigned TZL_FILE there is no name yet.
@@ -167,6 +166,21 @@ const char *NBL_GENERATOR::get_file_name()
     }
     m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : directory) + name;
     return m_full_file_name.c_str();
+}
+
+std::string NBL_GENERATOR::get_design_directory()
+{
+    if (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory))
+        return get_directory_path();
+    NBL_GENERATOR *top = get_top_level_parent();
+    if (!top->option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file))
+        return std::string();
+    std::string value = top->option_value(&NBL_OPTION_PARAMETERS::m_tzl_file);
+    if (nbl_is_unused(value))
+        return std::string();
+    std::string directory, name;
+    split_directory(value, directory, name);
+    return directory;
 }
 
 void NBL_GENERATOR::set_file_name(const std::string &name)
@@ -212,7 +226,7 @@ bool NBL_GENERATOR::file_value_names(FILE_VALUE_NAMES &names)
 
 void NBL_GENERATOR::set_full_file_name(const std::string &name)
 {
-    m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name;
+    m_full_file_name = get_design_directory() + name;
 }
 
 std::string NBL_GENERATOR::get_side_file_name(const std::string &file_value, const std::string &extension)

@@ -298,6 +298,9 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
     if (!module_name_is_legal(get_entity_name(), "The generator " + get_hierarchical_name() + " has the module name",
                               m_language))
         return;
+    // The design's own file is in place: written now, or an earlier valid
+    // file of the same design kept.
+    bool design_file_in_place = m_dont_generate_file;
     if (own_body && check_all_required_ports_and_parameters() && !m_dont_generate_file &&
         !write_separate_language_file()) {
         bool into_given_stream =
@@ -314,6 +317,10 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
             }
             if (out.good()) {
                 run_rtl_body(out);
+            } else if (!top) {
+                // The file's text was refused already (a full disk): its
+                // writer names the file once the generation is over, and a
+                // sub-design has nothing to add.
             } else {
                 generator_error("No valid output file stream exists at level " + get_hierarchical_name(),
                                 "In a single output file flow or a selkie flow (for VHDL and Verilog), the "
@@ -327,21 +334,22 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
             int mode = 2;
             std::string name_in_error;
             if (m_append_mode && m_language == 0) {
-                path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
-                       get_entity_name() + ".tdf";
+                path = get_design_directory() + get_entity_name() + ".tdf";
                 name_in_error = get_entity_name();
             } else {
                 path = get_file_name();
                 mode = m_append_mode ? 8 : 2;
                 name_in_error = path;
             }
-            write_file(path, mode, m_language == 3 ? 0 : 3, name_in_error);
+            design_file_in_place = write_file(path, mode, m_language == 3 ? 0 : 3, name_in_error);
             bool custom_mhdl_insert = m_language == 0 && m_custom_mhdl && m_custom_subdesign_insert && m_parent;
             if (!is_supported() || custom_mhdl_insert)
                 remove_written_file();
         }
     }
-    if (m_append_mode && m_language == 0 && is_supported() && top)
+    // The function header declares the design the file beside it holds:
+    // none when that file was not written.
+    if (m_append_mode && m_language == 0 && is_supported() && top && design_file_in_place)
         write_append_function_header();
     set_out_of_rtl_body();
 }

@@ -83,7 +83,9 @@ std::string NBL_GENERATOR::get_directory_path()
 {
     std::string directory = option_value(&NBL_OPTION_PARAMETERS::m_tzl_output_directory);
     directory = directory.substr(0, directory.find(';'));
-    add_trailing_slashes_to_directory_name(directory);
+    // An empty entry is the current folder, not the root a slash would make.
+    if (!directory.empty())
+        add_trailing_slashes_to_directory_name(directory);
     return directory;
 }
 

@@ -197,7 +197,7 @@ std::string NBL_GENERATOR::get_subdesign_name()
             name = next_name(base, m_language == 0 && m_append_mode);
             continue;
         }
-        std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name +
+        std::string path = get_design_directory() + name +
                            (m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : ".tdf");
         if (!check_directory(path))
             break;

@@ -298,6 +298,11 @@ void NBL_GENERATOR::parameter_value_has_changed(const std::string &name, const s
                         "Make all parameter assignments before making port connections.");
         return;
     }
+    held_parameter_value_applied(name, key);
+}
+
+void NBL_GENERATOR::held_parameter_value_applied(const std::string &name, const std::string &key)
+{
     if (m_master_array)
         update_heterogeneous_slices(name, key);
     if (m_slice_index >= 0) {

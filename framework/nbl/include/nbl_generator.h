@@ -190,6 +190,9 @@ public:
     NBL_PARAMETER_STRING &parameter_string(const char *name);
     void parameter_value_has_changed(const std::string &name, const std::string &hierarchical_name,
                                      const std::string &key);
+    // A value that was assigned before the connections and held until the
+    // parameter's width was known takes effect now: no late assignment.
+    void held_parameter_value_applied(const std::string &name, const std::string &key);
     bool parameter_assignments_frozen() const { return m_parameter_assignments_frozen; }
     void set_preserve_parameter_case() { m_preserve_parameter_case = true; }
     void set_dont_preserve_parameter_case() { m_preserve_parameter_case = false; }
@@ -255,6 +258,11 @@ public:
     const char *get_file_name();
     void set_file_name(const std::string &name);
     void set_full_file_name(const std::string &name);
+    // The folder every file of the design goes to, with its separator: the
+    // output directory when one is assigned, else the folder of the top
+    // level's TZL_FILE (empty for the current folder). Sub-designs and the
+    // files written beside a design go there too.
+    std::string get_design_directory();
     // A file that goes beside the design a TZL_FILE value names (a table
     // the design reads): the value's file name up to its first "." followed
     // by extension. The name is the one the design gives it, read from the

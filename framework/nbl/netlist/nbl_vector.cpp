@@ -323,7 +323,11 @@ void NBL_PARAMETER_VECTOR::assign_unassigned_value()
     std::string text = m_unassigned_value;
     m_unassigned_value.clear();
     assign_string_value(text, true);
-    mark_assigned();
+    // The text was given before the connections; it is applied now only
+    // because the width has just been settled.
+    m_value_changed = true;
+    if (m_parent)
+        m_parent->held_parameter_value_applied(m_name, get_key());
 }
 
 // ---------------------------------------------------------------------------

@@ -828,8 +828,7 @@ void NBL_DFFE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 
 void NBL_DFFE::generate_dffe_wrapper_tdf_file()
 {
-    std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
-                       get_entity_name() + ".tdf";
+    std::string path = get_design_directory() + get_entity_name() + ".tdf";
     NBL_OFSTREAM out(path.c_str(), 2);
     if (!out)
         return;

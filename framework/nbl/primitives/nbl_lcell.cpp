@@ -58,8 +58,8 @@ NBL_CARRY_SUM::~NBL_CARRY_SUM() = default;
 
 void NBL_CARRY_SUM::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_CARRY_SUM *slice = new NBL_CARRY_SUM(parent, 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
     slice->set_instance_name(name);
 }
@@ -224,8 +224,8 @@ NBL_SOFT::~NBL_SOFT() = default;
 
 void NBL_SOFT::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_SOFT *slice = new NBL_SOFT(parent, 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
     slice->set_instance_name(name);
 }
@@ -261,8 +261,8 @@ NBL_CASCADE::~NBL_CASCADE() = default;
 
 void NBL_CASCADE::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_CASCADE *slice = new NBL_CASCADE(parent, 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
     slice->set_instance_name(name);
 }
@@ -296,8 +296,8 @@ NBL_LCELL::~NBL_LCELL() = default;
 
 void NBL_LCELL::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_LCELL *slice = new NBL_LCELL(parent, 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
     slice->set_instance_name(name);
 }

@@ -1,6 +1,7 @@
 // The two-to-one multiplexer primitive: construction, identity and the text
 // it inserts into its parent in each language.
 #include "nbl_mux2.h"
+#include "nbl_slices.h"
 
 #include <sstream>
 
@@ -64,8 +65,8 @@ std::string NBL_MUX21::get_entity_name() const { return m_name; }
 
 void NBL_MUX21::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_MUX21 *slice = new NBL_MUX21(parent, "", 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
     slice->set_instance_name(name);
 }
@@ -101,6 +102,9 @@ template <typename WRITE> void NBL_MUX21::for_each_declared_output(WRITE write)
 
 void NBL_MUX21::dump_verilog_custom_wires(std::ostream &out)
 {
+    // An array whose slices exist is written slice by slice.
+    if (nbl_for_each_slice(*this, [&](NBL_GENERATOR &slice) { slice.dump_verilog_custom_wires(out); }))
+        return;
     for_each_declared_output([&](NBL_PORT &port) {
         out << "\twire\t" << width_text(port.get_width(), "[", ":", "]") << port.get_source_name(true) << ";\n";
     });
@@ -108,6 +112,9 @@ void NBL_MUX21::dump_verilog_custom_wires(std::ostream &out)
 
 void NBL_MUX21::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
+    // The writer writes the slices of an array themselves.
+    if (is_master_array())
+        return;
     OPERAND a = operand_of(dataa), b = operand_of(datab), s = operand_of(outputselect);
     auto desc = [&](const OPERAND &x, NBL_PORT_INPUT &port) {
         return x.driver ? description_mux2(x.driver, writer, false, &port) : std::string();

@@ -124,8 +124,9 @@ TEST_F(ThrownErrorTest, TheErrorReachesTheCallerAndTheGeneratorsCanBeDestroyed)
         // The body the error left is over, at every level it passed.
         EXPECT_FALSE(top->is_in_rtl_body());
         EXPECT_EQ(top->made_sub != nullptr, row.in_sub);
-        if (top->made_sub)
+        if (top->made_sub) {
             EXPECT_FALSE(top->made_sub->is_in_rtl_body());
+        }
         // No file of the generation is finished.
         EXPECT_EQ(hdl_testing::names_in(folder), std::vector<std::string>{});
         // Its elements, sub-design and wires go with it.

@@ -68,7 +68,7 @@ bool NBL_GENERATOR::generate_stub_files()
     update_legacy_parameter_values();
     customize_declaration_from_parameters();
     std::string base = side_file_base_name();
-    std::string directory = option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string();
+    std::string directory = get_design_directory();
 
     struct SIDE_FILE {
         const char *suffix;

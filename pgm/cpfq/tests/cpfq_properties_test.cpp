@@ -364,7 +364,9 @@ TEST_F(CpfqPropertiesTest, TheStartAddressModeIsOfferedByTheModeTheDeviceAndTheS
       SCOPED_TRACE(std::string(c.mode) + " at level " + std::to_string(level));
       choose(mode_combo(), c.mode);
       ASSERT_EQ(mode_combo()->currentText(), c.mode);
-      if (c.device != nullptr) ASSERT_EQ(device_combo()->currentText(), c.device);
+      if (c.device != nullptr) {
+        ASSERT_EQ(device_combo()->currentText(), c.device);
+      }
       QStringList offered;
       const QString seen = properties(top(top_row_named("SOF Data")), [&offered](QDialog* d) {
         auto* dialog = static_cast<CPFQ_SOF_DATA_PROP_DLG*>(d);

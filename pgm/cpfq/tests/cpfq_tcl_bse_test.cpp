@@ -271,7 +271,9 @@ TEST_F(CpfqTclBseTest, AConfirmTheDialogRefusesFailsAndKeepsItOpen) {
     EXPECT_EQ(file_item()->chain_element, nullptr);
 
     // Put right, the same command confirms.
-    if (!c.open_keys) ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
+    if (!c.open_keys) {
+      ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
+    }
     if (!dialog->m_legal_box->isChecked()) dialog->m_legal_box->click();
     if (c.ask_kpf) dialog->m_kpf_edit->setText(QString::fromStdString(path("board")));
     ASSERT_EQ(eval("cpfq_bse_dlg_trigger_ok -ok true"), TCL_OK) << atcl_get_result();

@@ -125,7 +125,9 @@ extern "C" void fio_remove_unfinished_files(void);
 // "<program>: memory ran out while generating <design>; no file was left
 // unfinished" for an allocation failure, "<program>: an unexpected error
 // stopped the generation of <design>; no file was left unfinished" for any
-// other exception.  The lines are formed here (cut at 1,000 bytes) without
+// other exception, and "<program>: the error \"<text>\" stopped the
+// generation of <design>; no file was left unfinished" for an error thrown
+// as its text (a C string).  The lines are formed here (cut at 1,000 bytes) without
 // any allocation, so that neither this call nor the end needs memory; a
 // later call replaces them.
 void fio_end_uncaught_exceptions(const char* program, const char* design);

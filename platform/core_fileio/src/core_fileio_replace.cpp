@@ -297,27 +297,43 @@ namespace uncaught {
 
 char g_memory_line[1024];
 char g_other_line[1024];
+// The line of an error thrown as its text: the text between these two.
+char g_text_line_start[1024];
+char g_text_line_end[1024];
+
+void write_all(const char* text) {
+  std::size_t size = std::strlen(text);
+  while (size > 0) {
+    const ssize_t done = ::write(STDERR_FILENO, text, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+    text += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
 
 [[noreturn]] void end() {
   const char* line = g_other_line;
-  // Rethrowing the exception that ended the run only looks at its type;
-  // nothing here asks for memory.
+  const char* text = nullptr;
+  // Rethrowing the exception that ended the run only looks at its type (and
+  // at the text of an error thrown as one); nothing here asks for memory.
   if (std::exception_ptr exception = std::current_exception()) {
     try {
       std::rethrow_exception(exception);
     } catch (const std::bad_alloc&) {
       line = g_memory_line;
+    } catch (const char* thrown) {
+      text = thrown;
     } catch (...) {
     }
   }
   fio_remove_unfinished_files();
-  std::size_t size = std::strlen(line);
-  while (size > 0) {
-    const ssize_t done = ::write(STDERR_FILENO, line, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) break;
-    line += done;
-    size -= static_cast<std::size_t>(done);
+  if (text) {
+    write_all(g_text_line_start);
+    write_all(text);
+    write_all(g_text_line_end);
+  } else {
+    write_all(line);
   }
   ::_exit(1);
 }
@@ -336,7 +352,11 @@ void fio_end_uncaught_exceptions(const char* program, const char* design) {
   std::snprintf(uncaught::g_other_line, sizeof uncaught::g_other_line,
                 "%s: an unexpected error stopped the generation of %s; no file was left unfinished\n", program,
                 design);
-  for (char* line : {uncaught::g_memory_line, uncaught::g_other_line}) {
+  std::snprintf(uncaught::g_text_line_start, sizeof uncaught::g_text_line_start,
+                "%s: the error \"", program);
+  std::snprintf(uncaught::g_text_line_end, sizeof uncaught::g_text_line_end,
+                "\" stopped the generation of %s; no file was left unfinished\n", design);
+  for (char* line : {uncaught::g_memory_line, uncaught::g_other_line, uncaught::g_text_line_end}) {
     const std::size_t size = std::strlen(line);
     if (size > 0 && line[size - 1] != '\n') line[size - 1] = '\n';  // a line cut at the buffer's end
   }

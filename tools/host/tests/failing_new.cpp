@@ -4,6 +4,7 @@
 // process fail with std::bad_alloc and the others succeed; N+ makes the Nth
 // and every later one fail. Without the variable nothing fails. The memory
 // comes from malloc, so that the sanitizers still see every block.
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 

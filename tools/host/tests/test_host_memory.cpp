@@ -176,4 +176,30 @@ std::string memory_row_name(const testing::TestParamInfo<MEMORY_ROW> &info) { re
 
 INSTANTIATE_TEST_SUITE_P(Programs, MemoryRunsOut, testing::ValuesIn(memory_rows()), memory_row_name);
 
+// An MHDL design appended to a file (x.tdf:a) whose generation runs out of
+// memory: its function header is not added, since the design's own file
+// was not written; the file keeps its bytes and no other file is left.
+TEST(MemoryRunsOutInAnAppend, DeclaresNoDesignThatWasNotWritten)
+{
+    const std::string earlier = "-- earlier\n";
+    const std::vector<std::string> args = {"tzl_lpm_counter", "LPM_WIDTH=64,DEVICE_FAMILY=Korvel,TZL_FILE=x.tdf:a",
+                                           "clock", "q"};
+    int flow_messages = 0;
+    for (const std::string &point : failing_points()) {
+        SCOPED_TRACE("failing at " + point);
+        hdl_testing::ScratchDir dir;
+        dir.write("x.tdf", earlier);
+        RUN r = run_failing(HOST_PROGRAM, args, dir.path(), point);
+        if (r.status == 0)
+            continue;  // past the end of the run, or past the design's file
+        EXPECT_EQ(r.status, 1) << r.out << r.err;
+        if (r.out.find("Memory ran out while") == std::string::npos)
+            continue;
+        ++flow_messages;
+        EXPECT_EQ(read_file(dir.file("x.tdf")), earlier) << r.out;
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"x.tdf"}) << r.out;
+    }
+    EXPECT_GT(flow_messages, 0);
+}
+
 }  // namespace

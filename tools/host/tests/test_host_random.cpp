@@ -47,7 +47,10 @@ struct RANGE {
 
 struct CHOICE {
     const char *name;
-    std::vector<const char *> values;
+    std::vector<const char *> values;  // an empty value assigns nothing
+    // With value k, the ports of ports[k] are optional too (each used or
+    // not): those that only some values take.
+    std::vector<std::vector<const char *>> ports = {};
 };
 
 struct RANDOM_ROW;
@@ -239,17 +242,26 @@ const RANDOM_ROW ROWS[] = {
       {"MEM_ADD_ERASE1", {"UNUSED", "1000000000", "1110001110"}},
       {"LPM_FILE", {"UNUSED", "NONE", SUITE_SOURCE_DIR "/tools/host/tests/ufm_image.hex"}}},
      {"scl", "sda"}, {"a2", "a1", "a0", "wp", "global_reset", "oscena", "osc"}, false},
-    // A family without the serial interface, and dual or quad transfers or
-    // 4-byte addresses of a device without them, are refused.
-    {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 1, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
-     {{"DEVICE_FAMILY", {"Korvel V", "Korvel V", "Semblor", "Korvel II", "Dovra II"}},
-      {"KFDS_TYPE", {"KFDQ256", "KFDN512", "KFDQ128", "KFDQ4A", "KFDS4"}},
-      {"DATA_WIDTH", {"STANDARD", "STANDARD", "STANDARD", "QUAD", "DUAL"}}},
+    // Each device draws the instructions it has; a family without the
+    // serial interface (Dovra II), dual or quad transfers on a family or a
+    // device without them (Korvel II, KFDS4) and fast reads of the KFDS4 are
+    // refused, a minority of the draws. A read and a fast read exclude each
+    // other.
+    {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 2, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
+     {{"DEVICE_FAMILY", {"Korvel V", "Korvel V", "Semblor", "Quillo V", "Korvel II", "Dovra II"}},
+      {"KFDS_TYPE",
+       {"KFDQ256", "KFDN512", "KFDQ128", "KFDQ4A", "KFDS4"},
+       {{"en4b_addr", "ex4b_addr", "bulk_erase", "read_rdid"},
+        {"en4b_addr", "ex4b_addr", "read_rdid"},
+        {"bulk_erase", "read_rdid"},
+        {"read_sid", "bulk_erase", "read_rdid"},
+        {"read_sid", "bulk_erase"}}},
+      {"DATA_WIDTH", {"STANDARD", "STANDARD", "STANDARD", "QUAD", "DUAL"}},
+      {"READ", {"", "", ""}, {{"read"}, {"fast_read", "read_dummyclk"}, {}}}},
      // The writes and erases need the outputs that refuse an illegal one,
      // and a page write the byte shifter: they are always used.
      {"clkin", "rden", "addr", "dataout", "busy", "data_valid", "shift_bytes", "illegal_write", "illegal_erase"},
-     {"read", "fast_read", "write", "sector_erase", "bulk_erase", "read_sid", "read_status", "read_rdid",
-      "en4b_addr", "ex4b_addr", "read_dummyclk", "status_out"},
+     {"write", "sector_erase", "read_status", "status_out"},
      false},
     // A threshold or wait time of 1 is refused by the counter it would make.
     {"DpaPllCal", "tzl_mrvcal_dpa_pll", "DEVICE_FAMILY=Korvel",
@@ -270,18 +282,26 @@ const RANDOM_ROW ROWS[] = {
      {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"},
      {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin"}, false},
     // An accepted family gets its PLLs, clock management units, calibration
-    // blocks and channels; a family the block does not serve, more quads
-    // than channels or PLL ports narrower than the PLLs are refused by the
-    // block (result 1).
+    // blocks and channels. The quads, their power-down bits, the PLL ports
+    // and the protocol are drawn together: one PLL per quad (the PLL ports
+    // exactly as wide with pll_locked), and cpri with its transmit and
+    // receive PLLs apart. A family the block does not serve (Pendra III) and
+    // more quads than channels are refused by the block (result 1), a
+    // minority of the draws.
     {"P3gxb", "tzl_mrv_p3gxb", "",
-     {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},
-      {"rx_channel_width", 8, 40}, {"rx_dwidth_factor", 1, 4}, {"pll_control_width", 1, 4}},
+     {{"number_of_channels", 1, 4}, {"tx_channel_width", 8, 40}, {"rx_channel_width", 8, 40},
+      {"rx_dwidth_factor", 1, 4}},
      {{"device_family", {"Pendra IV", "Pendra IV GX", "PendraIV(GX)", "Pendra III GX", "Pendra III GL",
-                         "PendraIIIGX", "Mossik", "Pendra III", "Korvel IV"}},
-      {"operation_mode", {"rx", "tx", "duplex"}}, {"protocol", {"pcie", "gige", "xaui", "cpri"}}},
+                         "PendraIIIGX", "Mossik", "Pendra III"}},
+      {"operation_mode", {"rx", "tx", "duplex"}},
+      {"LAYOUT",
+       {"number_of_quads=1,pll_control_width=1,protocol=pcie", "number_of_quads=1,pll_control_width=1,protocol=gige",
+        "number_of_quads=1,pll_control_width=1,protocol=xaui",
+        "number_of_quads=2,gxb_powerdown_width=2,pll_control_width=2,protocol=gige",
+        "number_of_quads=1,pll_control_width=4,protocol=cpri"},
+       {{"pll_locked"}, {"pll_locked"}, {"pll_locked"}, {"pll_locked"}, {}}}},
      {"pll_inclk", "tx_datain", "rx_dataout"},
-     {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "pll_locked",
-      "cal_blk_clk"},
+     {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "cal_blk_clk"},
      false},
     {"Dqs", "tzl_mrvdqs", "input_frequency=200MHz", {{"number_of_dqs", 1, 4}},
      {{"DEVICE_FAMILY", {"Korvel", "Dovra II", "KorvelSL"}}, {"dll_phase_shift", {"0", "72", "90"}},
@@ -311,7 +331,8 @@ const RANDOM_ROW ROWS[] = {
     {"TriggerLevel", "tzl_sld_ela_trigger_level", "", {}, {}, {}, {}, false, ".v", draw_trigger_level},
     {"TriggerFlowManager", "tzl_sld_ela_trigger_flow_mgr", "", {}, {}, {}, {}, false, "", draw_flow_manager},
     // Long generations: only in the longer run.
-    {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 34, 36}}, {FP_FAMILY},
+    // A latency beside the unit's one is refused.
+    {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {}, {FP_FAMILY, {"PIPELINE", {"35", "35", "35", "35", "34", "36"}}},
      {"data", "result", "clock"}, {"aclr", "clk_en"}, true},
     {"FpSinCos", "tzl_mrvfp_sincos", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 35, 37}},
      {FP_FAMILY, {"OPERATION", {"SIN", "COS"}}}, {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"},
@@ -362,14 +383,19 @@ CONFIGURATION draw(const RANDOM_ROW &row, std::mt19937 &rng)
     };
     for (const RANGE &r : row.ranges)
         add(std::string(r.name) + "=" + std::to_string(draw_value(r, rng)));
+    std::vector<std::string> optional(row.optional.begin(), row.optional.end());
     for (const CHOICE &choice : row.choices) {
-        const std::string value = choice.values[rng() % choice.values.size()];
+        const size_t k = rng() % choice.values.size();
+        const std::string value = choice.values[k];
         // A value that holds an "=" is a group of assignments (PRECISION,
         // widths that must agree), the choice's name only a title.
-        add(value.find('=') != std::string::npos ? value : std::string(choice.name) + "=" + value);
+        if (!value.empty())
+            add(value.find('=') != std::string::npos ? value : std::string(choice.name) + "=" + value);
+        if (k < choice.ports.size())
+            optional.insert(optional.end(), choice.ports[k].begin(), choice.ports[k].end());
     }
     c.ports = row.ports;
-    for (const std::string &port : row.optional)
+    for (const std::string &port : optional)
         if (rng() % 2)
             c.ports.push_back(port);
     return c;

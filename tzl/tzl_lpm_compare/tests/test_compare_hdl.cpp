@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "compare_support.h"
+#include "sliced_array.h"
 #include "tzl_lpm_compare.h"
 
 using hdl_testing::Bits;
@@ -292,5 +293,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompareInParent,
                              return std::string(info.param.tree ? "tree_" : "behavioural_") +
                                     (info.param.vhdl ? "vhdl" : "verilog");
                          });
+
+// Two comparators made as an array and connected slice by slice: each
+// compares its own operands.
+TEST(CompareArray, SlicesConnectedOneByOneCompareTheirOwnOperands)
+{
+    for (bool vhdl : {false}) {
+        SCOPED_TRACE(vhdl ? "VHDL" : "Verilog");
+        hdl_testing::ScratchDir dir;
+        const std::string file = vhdl ? "sliced_top.vhd" : "sliced_top.v";
+        SLICED_ARRAY_TOP<TZL_LPM_COMPARE> gen(
+            "LPM_WIDTH=3", {{"dataa", 3, true}, {"datab", 3, true}, {"agb", 0, false}, {"aeb", 0, false}});
+        std::string text = generate_top(gen, dir, file, "DEVICE_FAMILY=Korvel", gen.port_names());
+        ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen)) << text;
+        hdl_testing::OperatorTest t;
+        t.design.top = "sliced_top";
+        t.design.inputs = {Port::vec("dataa", 6), Port::vec("datab", 6)};
+        t.design.outputs = {Port::vec("agb", 2), Port::vec("aeb", 2)};
+        t.model = [](const std::vector<Bits> &in) {
+            std::uint64_t agb = 0, aeb = 0;
+            for (int i = 0; i < 2; ++i) {
+                const std::uint64_t a = in[0].to_u64() >> (3 * i) & 7, b = in[1].to_u64() >> (3 * i) & 7;
+                agb |= std::uint64_t(a > b) << i;
+                aeb |= std::uint64_t(a == b) << i;
+            }
+            return std::vector<Bits>{Bits(2, agb), Bits(2, aeb)};
+        };
+        t.corner_cases = {{Bits(6, 0x0c), Bits(6, 0x0c)}, {Bits(6, 0x3a), Bits(6, 0x02)}, {Bits(6, 0x01), Bits(6, 0x08)}};
+        t.random_vectors = 60;
+        auto result = vhdl ? hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path())
+                           : hdl_testing::check_verilog(t, {dir.file(file)}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report() << text;
+    }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mux_support.h"
+#include "sliced_array.h"
 
 namespace {
 
@@ -60,5 +61,34 @@ TEST_P(MuxSweep, SelectsDataWithThePipelineLatency)
 
 INSTANTIATE_TEST_SUITE_P(Builders, MuxSweep, ::testing::ValuesIn(SWEEP_CASES),
                          [](const ::testing::TestParamInfo<SWEEP_CASE> &info) { return info.param.name; });
+
+// Two multiplexers made as an array and connected slice by slice through
+// the multiplexer's own slice access: each selects from its own data.
+TEST(MuxArray, SlicesConnectedOneByOneSelectFromTheirOwnData)
+{
+    using hdl_testing::Bits;
+    using hdl_testing::Port;
+    hdl_testing::ScratchDir dir;
+    SLICED_ARRAY_TOP<TZL_LPM_MUX> gen("LPM_WIDTH=2,LPM_SIZE=2,LPM_WIDTHS=1",
+                                      {{"data", 4, true}, {"sel", 1, true}, {"result", 2, false}});
+    std::string text = generate_top(gen, dir, "sliced_top.v", "DEVICE_FAMILY=Korvel", gen.port_names());
+    ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen)) << text;
+    hdl_testing::OperatorTest t;
+    t.design.top = "sliced_top";
+    t.design.inputs = {Port::vec("data", 8), Port::vec("sel", 2)};
+    t.design.outputs = {Port::vec("result", 4)};
+    t.model = [](const std::vector<Bits> &in) {
+        std::uint64_t result = 0;
+        for (int i = 0; i < 2; ++i) {
+            const std::uint64_t data = in[0].to_u64() >> (4 * i) & 15, sel = in[1].to_u64() >> i & 1;
+            result |= (data >> (2 * sel) & 3) << (2 * i);
+        }
+        return std::vector<Bits>{Bits(4, result)};
+    };
+    t.random_vectors = 60;
+    auto result = hdl_testing::check_verilog(t, {dir.file("sliced_top.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "fp_reference.h"
 #include "generator_rows.h"
 #include "generator_testing.h"
+#include "sliced_array.h"
 #include "tzl_mrvfp_compare.h"
 
 using hdl_testing::Bits;
@@ -191,6 +192,28 @@ TEST(MrvfpCompareLint, VerilatorFindsNoErrors)
     auto result = hdl_testing::lint_verilog({dir.file("fpcmp.v")}, options, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
+// Two comparators made as an array and connected slice by slice, their
+// clock shared: each orders its own operands at the unit's latency.
+TEST(MrvfpCompareArray, SlicesConnectedOneByOneCompareTheirOwnOperands)
+{
+    hdl_testing::ScratchDir dir;
+    const std::vector<std::string> outputs = {"agb", "aeb", "unordered"};
+    SLICED_ARRAY_TOP<TZL_MRVFP_COMPARE> gen("PIPELINE=2", {{"dataa", 32, true},
+                                                           {"datab", 32, true},
+                                                           {"clock", 0, true, true},
+                                                           {"agb", 0, false},
+                                                           {"aeb", 0, false},
+                                                           {"unordered", 0, false}});
+    std::string text = generate_top(gen, dir, "sliced_top.v", "DEVICE_FAMILY=Korvel", gen.port_names());
+    ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen)) << text;
+    hdl_testing::OperatorTest t = sliced_test(compare_test(fp::kSingle, 2, outputs, {}), 2);
+    t.random_vectors = 50;
+    hdl_testing::CheckResult result = hdl_testing::check_verilog(t, {dir.file("sliced_top.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
     NBL_MSG_HANDLER::reset_error_count();
 }
 

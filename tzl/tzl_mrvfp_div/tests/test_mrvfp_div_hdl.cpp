@@ -3,6 +3,7 @@
 // ones against the exact quotient rounded to nearest-even, with the
 // special values and every flag, at exactly PIPELINE cycles; a table
 // divider in a folder or an output directory reads its table.
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -13,7 +14,9 @@
 #include "generator_rows.h"
 #include "generator_testing.h"
 #include "side_file_rows.h"
+#include "sliced_array.h"
 #include "tzl_mrvfp_div.h"
+#include "tzl_mrvfp_div_pst.h"
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
@@ -363,6 +366,43 @@ TEST(MrvfpDivTableFolder, DesignFindsItsTableWhereItsToolsRun)
                                                                      workdir);
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result.report() << text;
+    }
+}
+
+// Two dividers made as an array and connected slice by slice, clock and
+// controls shared, each dividing its own operands at the unit's latency:
+// the divider on its table path, and the table divider itself.
+template <typename DIVIDER> void check_sliced_divider(const std::string &parameters)
+{
+    hdl_testing::ScratchDir dir;
+    SLICED_ARRAY_TOP<DIVIDER> gen(parameters, {{"dataa", 32, true},
+                                               {"datab", 32, true},
+                                               {"clock", 0, true, true},
+                                               {"clk_en", 0, true, true},
+                                               {"aclr", 0, true, true},
+                                               {"result", 32, false}});
+    std::string text = generate_top(gen, dir, "sliced_top.v", "DEVICE_FAMILY=Korvel II", gen.port_names());
+    ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen)) << text;
+    const CASE c = {"single_table_p6", fp::kSingle, 6, false, false};
+    hdl_testing::OperatorTest t = sliced_test(divider_test(c, "fpdiv"), 2);
+    t.corner_cases.resize(std::min<size_t>(t.corner_cases.size(), 40));
+    t.random_vectors = 20;
+    t.design.held = {{Port::bit("clk_en"), Bits(1, 1)}, {Port::bit("aclr"), Bits(1, 0)}};
+    hdl_testing::CheckResult result = hdl_testing::check_verilog(t, {dir.file("sliced_top.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
+TEST(MrvfpDivArray, SlicesConnectedOneByOneDivideTheirOwnOperands)
+{
+    {
+        SCOPED_TRACE("divider");
+        check_sliced_divider<TZL_MRVFP_DIV>("WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=6");
+    }
+    {
+        SCOPED_TRACE("table divider");
+        check_sliced_divider<TZL_MRVFP_DIV_PST>("WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=6,FILE_NAME=sliced_top.v");
     }
 }
 

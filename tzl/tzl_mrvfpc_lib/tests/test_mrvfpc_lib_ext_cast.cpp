@@ -302,18 +302,22 @@ TEST(MrvfpcLibExtCasts, ReferenceAgreesWithTheHost)
         const volatile float rounded = float(d);
         // Below the normal range the host rounds on the denormals' grid.
         const bool normal_range = std::fabs(d) >= 0x1p-126;
-        if (std::isnormal(rounded) && normal_range)
+        if (std::isnormal(rounded) && normal_range) {
             ASSERT_EQ(nearest, bit_cast<std::uint32_t>(float(rounded))) << d;
-        if (std::isnormal(toward_zero) && normal_range && std::fabs(d) < 0x1p128)
+        }
+        if (std::isnormal(toward_zero) && normal_range && std::fabs(d) < 0x1p128) {
             ASSERT_EQ(m::to_ieee(m::from_ieee(word, true), false, false), bit_cast<std::uint32_t>(float(toward_zero)))
                 << d;
+        }
         const double small = std::ldexp(double(rng() >> 11) * 0x1p-53, int(rng() % 36)) * ((rng() & 1) ? -1 : 1);
         const std::uint64_t small_word = bit_cast<std::uint64_t>(small);
-        if (std::fabs(small) < 2147483648.0)
+        if (std::fabs(small) < 2147483648.0) {
             ASSERT_EQ(m::to_long(m::from_ieee(small_word, true)), std::uint32_t(std::int32_t(small))) << small;
+        }
         const float f = float(small);
-        if (std::fabs(f) < 2147483648.0f && std::isnormal(f))
+        if (std::fabs(f) < 2147483648.0f && std::isnormal(f)) {
             ASSERT_EQ(m::to_long(m::from_ieee(bit_cast<std::uint32_t>(f), false)), std::uint32_t(std::int32_t(f))) << f;
+        }
         const std::int32_t i = std::int32_t(rng() >> (rng() % 64));
         ASSERT_EQ(m::to_ieee(m::from_long(std::uint32_t(i)), false, true), bit_cast<std::uint32_t>(float(i))) << i;
         ASSERT_EQ(m::to_ieee(m::from_long(std::uint32_t(i)), true, true), bit_cast<std::uint64_t>(double(i))) << i;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysed_library.h"
+#include "full_folder.h"
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
@@ -329,6 +330,32 @@ TEST(MrvfpcLibFileProgram, WritesTheDatapathSectionAndKeepsIt)
         EXPECT_EQ(write_library_file(dir, std::string(verilog ? "module" : "entity") + (verilog ? " -vlg" : ""), out), 1);
         EXPECT_FALSE(file_exists(dir.file(std::string(verilog ? "module" : "entity") + ext)));
     }
+}
+
+// --help prints the usage on standard output and succeeds, writing nothing;
+// a call without a name prints it on standard error and fails.
+TEST(MrvfpcLibFileProgram, HelpIsAnsweredOnStandardOutput)
+{
+    hdl_testing::ScratchDir dir;
+    struct CALL {
+        const char *arguments;
+        int status;
+        bool usage_on_output;
+    };
+    for (const CALL &call : {CALL{"--help", 0, true}, CALL{"", 1, false}, CALL{"-vlg", 1, false}}) {
+        SCOPED_TRACE(call.arguments);
+        int status = -1, error_status = -1;
+        const std::string command = "cd '" + dir.path() + "' && " LIB_FILE_PROGRAM " " + call.arguments;
+        const std::string out = run_command(command + " 2>/dev/null", status);
+        const std::string err = run_command(command + " 2>&1 >/dev/null", error_status);
+        EXPECT_EQ(status, call.status);
+        EXPECT_EQ(error_status, call.status);
+        const std::string &usage = call.usage_on_output ? out : err;
+        const std::string &other = call.usage_on_output ? err : out;
+        EXPECT_EQ(usage.rfind("usage: tzl_mrvfpc_lib_file NAME [-vlg] [-family FAMILY]\n", 0), 0u) << usage;
+        EXPECT_EQ(other, "");
+    }
+    EXPECT_TRUE(hdl_testing::names_in(dir.path()).empty());
 }
 
 #endif
