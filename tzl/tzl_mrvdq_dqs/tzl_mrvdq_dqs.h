@@ -325,6 +325,9 @@ protected:
     // False, with the parameter error posted, when the DQ input registers
     // would take their clock from a DQS bus that no strobe input drives.
     bool check_capture_clock();
+    // False, with the parameter error posted, when more than one group
+    // would drive the one-bit strobe termination outputs.
+    bool check_strobe_termination();
 
     // Configuration registers and clock dividers of a group.
     TZL_KORVELIII_IO_CONFIG *create_io_config(TZL_MRVDQ_DQS_IO_TYPE kind, int pin_index);

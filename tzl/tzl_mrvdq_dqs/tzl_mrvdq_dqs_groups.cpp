@@ -100,7 +100,7 @@ void TZL_MRVDQ_DQS::rtl_body(std::ostream &out)
     bool rejected = post_errors_from_validator();
     if (!validator_built || rejected)
         return;
-    if (!check_capture_clock())
+    if (!check_capture_clock() || !check_strobe_termination())
         return;
 
     for (int group = 0; group < NUMBER_OF_DQS.get_value(); ++group)

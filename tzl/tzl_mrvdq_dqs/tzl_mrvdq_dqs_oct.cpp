@@ -3,9 +3,28 @@
 // optional delay chains to the pin's termination output. In full-rate
 // flip-flop mode one flip-flop serves every pin.
 #include "nbl_dffe.h"
+#include "nbl_post_error.h"
 #include "tzl_korveliii.h"
 #include "tzl_mrvdq_dqs.h"
 #include "tzl_mrvdq_dqs_pins.h"
+
+bool TZL_MRVDQ_DQS::check_strobe_termination()
+{
+    // Every group's strobe (and its complement) drives the whole of its
+    // one-bit termination output, so only one group can have it.
+    const bool strobe_oct = is_true(USE_DQS) && is_true(USE_DYNAMIC_OCT) && is_true(USE_DQS_INPUT_PATH) &&
+                            is_true(USE_DQS_OUTPUT_PATH);
+    if (!strobe_oct || NUMBER_OF_DQS.get_value() <= 1)
+        return true;
+    nbl_post_error(*this,
+                   "Parameter error: USE_DYNAMIC_OCT=%1!s! with USE_DQS_INPUT_PATH=%2!s! and USE_DQS_OUTPUT_PATH=%3!s! "
+                   "drives dqs_oct_out and dqsn_oct_out from the strobe of every group, but they are single bits and "
+                   "NUMBER_OF_DQS is %4!d!; set NUMBER_OF_DQS to 1, or USE_DYNAMIC_OCT, USE_DQS_INPUT_PATH or "
+                   "USE_DQS_OUTPUT_PATH to FALSE/ETZL_MRVDQ_DQS_STROBE_TERMINATION_SHARED",
+                   USE_DYNAMIC_OCT.get_value().c_str(), USE_DQS_INPUT_PATH.get_value().c_str(),
+                   USE_DQS_OUTPUT_PATH.get_value().c_str(), NUMBER_OF_DQS.get_value());
+    return false;
+}
 
 void TZL_MRVDQ_DQS::configure_dynamic_oct_path(TZL_MRVDQ_DQS_IO_TYPE kind, TZL_KORVELIII_DQS_CONFIG *dqs_config,
                                                int index)

@@ -317,10 +317,12 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     NBL_WIRE *zero_w = wire("zero_w", 0);
     NBL_PORT &infinite_number = (!*nan_input) & *infinite_input;
     *zero_w = infinite_number & (!s);
+    // A negative number gives NaN; a zero of either sign gives the infinity
+    // of its sign, with the division-by-zero flag.
     NBL_WIRE *nan_w = wire("nan_w", 0);
-    *nan_w = *nan_input | s;
+    *nan_w = *nan_input | (s & (!*zero_input));
     NBL_WIRE *division_by_zero_w = wire("division_by_zero_w", 0);
-    *division_by_zero_w = *zero_input & (!s);
+    *division_by_zero_w = *zero_input;
     NBL_WIRE *infinite_out = net.delayed_flag("infinite", *infinite_w);
     NBL_WIRE *nan_out = net.delayed_flag("nan", *nan_w);
     NBL_WIRE *zero_out = net.delayed_flag("zero", *zero_w);

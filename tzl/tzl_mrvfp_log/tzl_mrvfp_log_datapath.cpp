@@ -454,7 +454,8 @@ void TZL_MRVFP_LOG::build_datapath()
     NBL_WIRE *input_is_nan_pipe = wire("input_is_nan_pipe", 1);
     NBL_WIRE *sign_data_pipe = wire("sign_data_pipe", 1);
     delay(*sign_data, *sign_data_pipe, 3);
-    *input_is_nan_pipe = (*exp_all_one & *man_not_zero) | *sign_data_pipe;
+    // A NaN or a negative number; a zero of either sign gives -infinity.
+    *input_is_nan_pipe = (*exp_all_one & *man_not_zero) | (*sign_data_pipe & *exp_all_zero);
     delay(*input_is_nan_pipe, *input_is_nan, t - 3);
     NBL_WIRE *input_is_zero = wire("input_is_zero", 1);
     NBL_WIRE *input_is_zero_pipe = wire("input_is_zero_pipe", 1);

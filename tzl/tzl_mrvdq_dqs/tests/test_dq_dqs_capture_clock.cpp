@@ -3,7 +3,10 @@
 // strobe input drives (no strobe, no strobe input path or no strobe delay
 // chain; for the DQSN clock also no complementary strobe) is a parameter
 // error naming the settings, with nothing but the error file written; a core
-// clock, a driven bus, or no captured pin at all generates as before.
+// clock, a driven bus, or no captured pin at all generates as before. So is
+// a strobe termination path in more than one group, whose one-bit outputs
+// every group would drive; one group, or the data pins' termination in two,
+// generates.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +40,12 @@ void PrintTo(const CAPTURE_CLOCK_ROW &row, std::ostream *os) { *os << row.name; 
     "from the DQS and DQSN buses, which are not driven with " off                                                  \
     "; set USE_DQS, USE_DQS_INPUT_PATH and USE_DQS_DELAY_CHAIN to TRUE and DQS_DQSN_MODE to COMPLEMENTARY, or "    \
     "DQ_INPUT_REG_USE_CLKN to FALSE and DQ_INPUT_REG_CLK_SOURCE to CORE/ETZL_MRVDQ_DQS_CAPTURE_CLOCK_NOT_DRIVEN"
+
+#define STROBE_TERMINATION(groups)                                                                         \
+    "ERROR: Parameter error: USE_DYNAMIC_OCT=TRUE with USE_DQS_INPUT_PATH=TRUE and USE_DQS_OUTPUT_PATH=TRUE "       \
+    "drives dqs_oct_out and dqsn_oct_out from the strobe of every group, but they are single bits and "          \
+    "NUMBER_OF_DQS is " groups "; set NUMBER_OF_DQS to 1, or USE_DYNAMIC_OCT, USE_DQS_INPUT_PATH or "          \
+    "USE_DQS_OUTPUT_PATH to FALSE/ETZL_MRVDQ_DQS_STROBE_TERMINATION_SHARED"
 
 #define STROBE "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_DELAY_CHAIN=TRUE,"
 #define DDIO_OUT "bidir_dq_input_data_in bidir_dq_input_data_out_high bidir_dq_input_data_out_low"
@@ -77,11 +86,31 @@ const CAPTURE_CLOCK_ROW ROWS[] = {
     {"ff_output_pins_only", "NUMBER_OF_OUTPUT_DQ=2,DQ_INPUT_REG_MODE=FF", "output_dq_output_data_in", ""},
     {"no_register_without_strobe", "NUMBER_OF_BIDIR_DQ=1",
      "bidir_dq_input_data_in bidir_dq_input_data_out", ""},
+    {"strobe_termination_in_two_groups",
+     "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_OUTPUT_PATH=TRUE,NUMBER_OF_DQS=2,USE_DYNAMIC_OCT=TRUE,"
+     "OCT_REG_MODE=FF",
+     "dqs_input_data_in dqs_output_data_in_high dqs_output_data_in_low oct_in oct_reg_clk dqs_oct_out",
+     STROBE_TERMINATION("2")},
+    {"complementary_strobe_termination_in_three_groups",
+     "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_OUTPUT_PATH=TRUE,NUMBER_OF_DQS=3,use_dynamic_oct=true,"
+     "DQS_DQSN_MODE=COMPLEMENTARY,NUMBER_OF_BIDIR_DQ=6",
+     "dqs_input_data_in dqsn_input_data_in oct_in dqs_oct_out dqsn_oct_out bidir_dq_oct_out",
+     STROBE_TERMINATION("3")},
+    {"strobe_termination_in_one_group",
+     "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_OUTPUT_PATH=TRUE,USE_DYNAMIC_OCT=TRUE,OCT_REG_MODE=FF,"
+     "DQS_DQSN_MODE=COMPLEMENTARY",
+     "dqs_input_data_in dqsn_input_data_in dqs_output_data_in_high dqs_output_data_in_low oct_in oct_reg_clk "
+     "dqs_oct_out dqsn_oct_out", ""},
+    {"data_termination_in_two_groups",
+     "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=4,USE_DYNAMIC_OCT=TRUE,"
+     "OCT_REG_MODE=FF",
+     "dqs_input_data_in bidir_dq_input_data_in oct_in oct_reg_clk bidir_dq_oct_out", ""},
 };
 
 #undef FROM_DQS_BUS
 #undef FROM_BOTH_BUSES
 #undef STROBE
+#undef STROBE_TERMINATION
 #undef DDIO_OUT
 
 std::vector<std::string> ports_of(const CAPTURE_CLOCK_ROW &row)

@@ -82,9 +82,9 @@ inline OUTPUT evaluate(u128 data, int e, int m)
     const bool infinite_input = exp_field == mask(e) && man_field == 0;
     const bool nan_input = exp_field == mask(e) && man_field != 0;
     OUTPUT out;
-    out.nan = nan_input || sign;
+    out.nan = nan_input || (sign && !zero_input);
     out.zero = !nan_input && infinite_input && !sign;
-    out.division_by_zero = zero_input && !sign;
+    out.division_by_zero = zero_input;
     const u128 sign_bit = u128(sign) << (e + m);
     if (out.nan)
         out.result = sign_bit | (mask(e) << m) | (u128(1) << (m - 1));

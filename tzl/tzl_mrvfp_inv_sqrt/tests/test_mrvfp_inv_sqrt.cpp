@@ -381,6 +381,34 @@ TEST(MrvfpInvSqrtSubGenerator, TakesItsDefaultsAndKeepsTwentySixCycles)
     EXPECT_EQ(inv_sqrt_model::evaluate(0x40800000, 8, 23).result, u128(0x3F000000));
 }
 
+// The special inputs of the model, as the unit gives them: a zero of either
+// sign (denormals read as zeros) gives the infinity of its sign with
+// division by zero, a negative number a NaN.
+TEST(MrvfpInvSqrtModel, GivesTheSpecialValues)
+{
+    struct CASE {
+        std::uint32_t in, out;
+        bool nan, zero, division_by_zero;
+    };
+    const CASE cases[] = {
+        {0x00000000u, 0x7F800000u, false, false, true},  // +0 -> +infinity
+        {0x80000000u, 0xFF800000u, false, false, true},  // -0 -> -infinity
+        {0x80000123u, 0xFF800000u, false, false, true},  // negative denormal -> -infinity
+        {0x7F800000u, 0x00000000u, false, true, false},  // +infinity -> +0
+        {0xFF800000u, 0xFFC00000u, true, false, false},  // -infinity -> NaN
+        {0xBF800000u, 0xFFC00000u, true, false, false},  // -1 -> NaN
+        {0x7FC00000u, 0x7FC00000u, true, false, false},  // NaN -> NaN
+        {0x40800000u, 0x3F000000u, false, false, false}, // 4 -> 0.5
+    };
+    for (const CASE &c : cases) {
+        const inv_sqrt_model::OUTPUT out = inv_sqrt_model::evaluate(c.in, 8, 23);
+        EXPECT_EQ(out.result, u128(c.out)) << std::hex << c.in;
+        EXPECT_EQ(out.nan, c.nan) << std::hex << c.in;
+        EXPECT_EQ(out.zero, c.zero) << std::hex << c.in;
+        EXPECT_EQ(out.division_by_zero, c.division_by_zero) << std::hex << c.in;
+    }
+}
+
 TEST(MrvfpInvSqrtPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)
 {
     EXPECT_EQ(missing_exports(MRVFP_INV_SQRT_PLUGIN,

@@ -133,7 +133,7 @@ inline OUTPUT evaluate(std::uint64_t x, int e, int m)
     const U efr = (((er << m) | (log_g >> g)) + (round ? 1 : 0)) & mask(e + m);
 
     const std::uint64_t exp_ones = (std::uint64_t(1) << e) - 1;
-    const bool nan = (ex == exp_ones && man != 0) || sign;
+    const bool nan = (ex == exp_ones && man != 0) || (sign && ex != 0);
     const bool zero_in = ex == 0;
     const bool inf = ex == exp_ones && man == 0;
     const bool one = ex == bias && man == 0;

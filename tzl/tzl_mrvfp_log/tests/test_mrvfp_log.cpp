@@ -300,7 +300,8 @@ TEST(MrvfpLogModel, GivesTheSpecialValues)
         {0x3F800000u, 0x00000000u, false, true},   // +1 -> +0
         {0x00000000u, 0xFF800000u, false, false},  // +0 -> -infinity
         {0x00000123u, 0xFF800000u, false, false},  // denormal -> -infinity
-        {0x80000000u, 0xFFC00000u, true, false},   // -0 -> NaN
+        {0x80000000u, 0xFF800000u, false, false},  // -0 -> -infinity
+        {0x80000123u, 0xFF800000u, false, false},  // negative denormal -> -infinity
         {0xBF800000u, 0x7FC00000u, true, false},   // -1 -> NaN of sign 0
         {0x7F800000u, 0x7F800000u, false, false},  // +infinity -> +infinity
         {0xFF800000u, 0xFFC00000u, true, false},   // -infinity -> NaN
