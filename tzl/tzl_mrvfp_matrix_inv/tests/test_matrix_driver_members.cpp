@@ -14,19 +14,26 @@
 namespace {
 
 // A subclass of either generator with the precision set as rtl_body sets it
-// before the kernels, and the driver members made public.
+// before the kernels, and the driver members made public. It generates
+// Verilog: the language is the framework's for the whole process, so it is
+// set here, whatever an earlier test generated, and given back after.
 template <class BASE>
 class OWN_KERNEL : public BASE {
 public:
-    explicit OWN_KERNEL(const char *parameters)
+    explicit OWN_KERNEL(const char *parameters) : m_saved_language(this->get_gen_language())
     {
+        this->set_gen_language(1);
         EXPECT_TRUE(this->init_param_list_from_string(parameters, false));
         this->m_precision = "single";
     }
+    ~OWN_KERNEL() override { this->set_gen_language(m_saved_language); }
     using BASE::run_fpc;
     using BASE::run_process;
     using BASE::term;
     using BASE::zeros;
+
+private:
+    int m_saved_language;
 };
 
 struct OWN_MULT : OWN_KERNEL<TZL_MRVFP_MATRIX_MULT> {
