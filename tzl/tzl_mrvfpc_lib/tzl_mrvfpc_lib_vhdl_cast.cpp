@@ -75,12 +75,9 @@ std::string vhdl_ydouble_absolute()
            "    signvec(k) <= signbit;\n"
            "  END GENERATE;\n\n"
            "  invnode <= aaff(77 DOWNTO 14) XOR signvec;\n"
-           "  gaa: IF (roundconvert = 0) GENERATE\n"
-           "    absnode <= invnode;\n"
-           "  END GENERATE;\n"
-           "  gab: IF (roundconvert = 1) GENERATE\n"
-           "    absnode <= invnode + signbit;\n"
-           "  END GENERATE;\n";
+           "  -- the exact magnitude also where nothing is rounded: a negative\n"
+           "  -- number keeps its value as a positive one does\n"
+           "  absnode <= invnode + signbit;\n";
 }
 
 std::string vhdl_normaliser_component(const std::string &name)
@@ -787,18 +784,19 @@ ARCHITECTURE rtl OF nfx_castytod IS
   END PROCESS;
 
   gca: IF (roundconvert = 0) GENERATE
-    clearfrac <= expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode;
+    clearfrac <= (expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode) AND NOT nannode;
   END GENERATE;
   gcb: IF (roundconvert = 1) GENERATE
-    clearfrac <= expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode OR
-                 roundoverflowff OR zeronode;
+    clearfrac <= (expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode OR
+                  roundoverflowff OR zeronode) AND NOT nannode;
   END GENERATE;
   setfrac <= nannode;
-  clearexp <= expzero OR expnode(13) OR zipnode OR zeronode;
+  -- a NaN stays a NaN and an infinity an infinity, whatever else is cleared
+  clearexp <= (expzero OR expnode(13) OR zipnode OR zeronode) AND NOT (satnode OR nannode);
   setexp <= (expmax AND NOT expnode(12) AND NOT expnode(13)) OR (expnode(12) AND NOT expnode(13)) OR
             satnode OR nannode;
 
-  -- truncated: one output register, clearing wins
+  -- truncated: one output register; clearing wins but over NaN and infinity
   goa: IF (roundconvert = 0) GENERATE
     poa: PROCESS (sysclk, reset)
     BEGIN
@@ -818,7 +816,8 @@ ARCHITECTURE rtl OF nfx_castytod IS
     END PROCESS;
   END GENERATE;
 
-  -- rounded in one stage, then the output register; clearing wins
+  -- rounded in one stage, then the output register; clearing wins but over
+  -- NaN and infinity
   gob: IF (roundconvert = 1 AND doublespeed = 0) GENERATE
     pob: PROCESS (sysclk, reset)
     BEGIN
