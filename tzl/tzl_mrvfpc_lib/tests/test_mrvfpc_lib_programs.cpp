@@ -107,6 +107,10 @@ std::vector<Values> around_powers_of_two(double b)
     return rows;
 }
 
+// What the compiler decides (constants, types) hardly depends on the
+// cores' settings: the defaults and the set that rounds the conversions.
+const std::vector<std::vector<std::string>> COMPILER_SETTINGS = {{}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}};
+
 const std::vector<WholeProgram> &programs()
 {
     static const std::vector<WholeProgram> all = {
@@ -277,7 +281,8 @@ const std::vector<WholeProgram> &programs()
                            c / 0.0, 0.0 / c, c + 0.0, c * -0.0, c * INF,    c / INF};
          },
          2,
-         {{-3.75e10, 1.0}, {7.6e-35, 7.6e-300}, {1.0, -2.5}, {-2.5, 3.0e300}}},
+         {{-3.75e10, 1.0}, {7.6e-35, 7.6e-300}, {1.0, -2.5}, {-2.5, 3.0e300}},
+         COMPILER_SETTINGS},
         // Variables hold their declared types, literals and built-ins
         // take the types C gives them.
         {"ctypes",
@@ -309,7 +314,7 @@ const std::vector<WholeProgram> &programs()
          2,
          {{6.5, 6.72, 1.0, -922.0, 4.0, 1.5, 5.0, 6.0}, {-1.25, 3.0, 0.5, -7.0, 0.0, 2.0, -3.0, 0.5},
           {1.5, 5.0, 6.0, 5.0, 9.0, -1.0, 1.0, 1.0}},
-         {},
+         COMPILER_SETTINGS,
          {},
          {{"t", L}}},
         // A float that holds a double product, and a float sum read as a
@@ -325,7 +330,7 @@ const std::vector<WholeProgram> &programs()
          {{5.0, 4.0, 1.0 + std::ldexp(1.0, -30), 1.0}, {36.0, 4.0, 3.0, 1.0 + std::ldexp(1.0, -40)},
           {4.0, 4.0, -1.0 - std::ldexp(1.0, -30), 1.0}, {-28.0, 4.0, 1.0, 1.0}, {4.0625, 4.0, 1.0, -1.0},
           {NaN, 1.0, NaN, 1.0}, {INF, INF, INF, 2.0}, {1.0, 0.0, -0.0, 3.0}},
-         {},
+         COMPILER_SETTINGS,
          {},
          {{"u", F}}},
     };
