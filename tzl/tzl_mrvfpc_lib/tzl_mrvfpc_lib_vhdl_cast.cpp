@@ -75,9 +75,15 @@ std::string vhdl_ydouble_absolute()
            "    signvec(k) <= signbit;\n"
            "  END GENERATE;\n\n"
            "  invnode <= aaff(77 DOWNTO 14) XOR signvec;\n"
+           "  invany(1) <= invnode(1);\n"
+           "  gia: FOR k IN 2 TO 64 GENERATE\n"
+           "    invany(k) <= invany(k-1) OR invnode(k);\n"
+           "  END GENERATE;\n"
            "  -- the exact magnitude also where nothing is rounded: a negative\n"
-           "  -- number keeps its value as a positive one does\n"
-           "  absnode <= invnode + signbit;\n";
+           "  -- number keeps its value as a positive one does; all ones, what a\n"
+           "  -- ones' complement leaves of a cancelled sum, stays a zero\n"
+           "  abscarry <= signbit AND invany(64);\n"
+           "  absnode <= invnode + abscarry;\n";
 }
 
 std::string vhdl_normaliser_component(const std::string &name)
@@ -633,7 +639,8 @@ ARCHITECTURE rtl OF nfx_castytod IS
   signal signvec : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal flagff : flagfftype;
   signal signff : STD_LOGIC_VECTOR (signdepth DOWNTO 1);
-  signal invnode, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal invnode, invany, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal abscarry : STD_LOGIC;
   signal zeroabs : STD_LOGIC;
   signal aadiff : STD_LOGIC_VECTOR (63 DOWNTO 1);
   signal aazipnode : STD_LOGIC;
@@ -724,7 +731,7 @@ ARCHITECTURE rtl OF nfx_castytod IS
     normin <= absff;
   END GENERATE;
   gnb: IF (roundconvert = 1 AND doublespeed = 1) GENERATE
-)" + vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "signbit", "absadd") +
+)" + vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "abscarry", "absadd") +
            R"(    normin <= absadd;
   END GENERATE;
 

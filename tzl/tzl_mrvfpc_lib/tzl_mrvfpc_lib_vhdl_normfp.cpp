@@ -264,7 +264,7 @@ END rtl;
 
 std::string vhdl_nfx_normfp2x()
 {
-    const std::string abs_adder = vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "signbit", "absadd");
+    const std::string abs_adder = vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "abscarry", "absadd");
     const std::string round_adder =
         vhdl_addpipe_instance("grd", "54", "mulff(55 DOWNTO 2)", "zerovec(54 DOWNTO 1)", "mulff(1)", "muladd");
     const std::string sign_adder = vhdl_addpipe_instance("gsd", "64", "intff", "zerovec", "roundsign", "intadd");
@@ -309,7 +309,8 @@ ARCHITECTURE rtl OF nfx_normfp2x IS
   signal signvec : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal flagff : flagfftype;
   signal signff : STD_LOGIC_VECTOR (latency-1 DOWNTO 1);
-  signal invnode, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal invnode, invany, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal abscarry : STD_LOGIC;
   signal exptopff : exptoptype;
   signal expbotff : expbottype;
   signal count : STD_LOGIC_VECTOR (6 DOWNTO 1);

@@ -331,8 +331,9 @@ std::string verilog_nfx_castytod()
             "  assign signbit = aaff[77];\n"
             "  assign invnode = aaff[77:14] ^ {64{signbit}};\n"
             "  // the exact magnitude also when truncating: an exact negative result\n"
-            "  // leaves as exact as a positive one\n"
-            "  assign absnode = invnode + {63'b0, signbit};\n\n"
+            "  // leaves as exact as a positive one (all ones, what a ones' complement\n"
+            "  // leaves of a cancelled sum, stays a zero)\n"
+            "  assign absnode = invnode + {63'b0, signbit & ~(&aaff[77:14])};\n\n"
             "  always @(posedge sysclk or posedge reset)\n"
             "  begin\n"
             "    if (reset == 1'b1)\n"
@@ -368,7 +369,7 @@ std::string verilog_nfx_castytod()
             "      assign normin = absff;\n"
             "    end\n" +
             verilog_addpipe_instance("gnb", "roundconvert == 1 && doublespeed == 1", "abstwo", "absone", "64",
-                                     "invnode", "64'b0", "signbit", "absadd") +
+                                     "invnode", "64'b0", "signbit & ~(&aaff[77:14])", "absadd") +
             "    if (roundconvert == 1 && doublespeed == 1)\n"
             "    begin : gnc\n"
             "      assign normin = absadd;\n"

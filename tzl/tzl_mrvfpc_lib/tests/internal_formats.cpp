@@ -248,7 +248,8 @@ Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int
 Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int target)
 {
     const bool s = bit(y.mantissa, 64);
-    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + s;
+    // All ones, what a ones' complement leaves of a cancelled sum, is zero.
+    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (s && y.mantissa != mask(64));
     const unsigned count = leading_count(64, false, absolute);
     const std::uint64_t n = absolute << count;
     const std::uint32_t e = (y.exponent + 4 - count) & 0x1fff;
