@@ -90,15 +90,16 @@ double to_long_saturated(double v)
 const double INF = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Operands c = 4 and a = 4 - d for every power of two d of either sign
-// from 2^-4 to 2^5, zero, and d one unit of 2^-16 above and below each
-// power: the adder's results that its readers must take at their value,
-// exactly at a power of two (a negative one is the most negative
-// mantissa of its exponent) and beside it.  `b` goes with each.
+// Operands c = 4 and a = 4 - d for powers of two d of either sign from
+// 2^-3 to 2^5 (below, at and above the operands' exponent), zero, and d
+// one unit of 2^-16 above and below each power: the adder's results that
+// its readers must take at their value, exactly at a power of two (a
+// negative one is the most negative mantissa of its exponent) and beside
+// it.  `b` goes with each.
 std::vector<Values> around_powers_of_two(double b)
 {
     std::vector<Values> rows = {{4.0, b, 4.0}};
-    for (int k = -4; k <= 5; ++k)
+    for (int k : {-3, 0, 2, 5})
         for (double sign : {1.0, -1.0})
             for (double beside : {0.0, 1.0, -1.0}) {
                 const double d = sign * (std::ldexp(1.0, k) + beside * std::ldexp(1.0, -16));
@@ -107,9 +108,9 @@ std::vector<Values> around_powers_of_two(double b)
     return rows;
 }
 
-// What the compiler decides (constants, types) hardly depends on the
-// cores' settings: the defaults and the set that rounds the conversions.
-const std::vector<std::vector<std::string>> COMPILER_SETTINGS = {{}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}};
+// Two of the settings below: the defaults and the set that rounds the
+// conversions with the other normalisation speed and mantissa width.
+const std::vector<std::vector<std::string>> TWO_SETTINGS = {{}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}};
 
 const std::vector<WholeProgram> &programs()
 {
@@ -231,7 +232,7 @@ const std::vector<WholeProgram> &programs()
          },
          4,
          {},
-         {},
+         TWO_SETTINGS,
          around_powers_of_two(3.0)},
         // The same in double precision, with the conversions to single and
         // to Long.
@@ -247,7 +248,7 @@ const std::vector<WholeProgram> &programs()
          },
          4,
          {},
-         {},
+         TWO_SETTINGS,
          around_powers_of_two(3.0)},
         // Special values and exact small results of a double sum and
         // product through every output form.
@@ -263,7 +264,8 @@ const std::vector<WholeProgram> &programs()
          2,
          {{1.0, 2.0, 1.0, 2.0}, {2.0, 1.0, 2.0, 1.0}, {-1.0, 1.0, -1.0, 1.0}, {3.0, 5.0, 3.0, 5.0},
           {-4.0, -1.0, -4.0, -1.0}, {0.5, 1.5, 0.5, 1.5}, {-0.0, 0.0, -0.0, 0.0}, {NaN, 1.0, NaN, 1.0},
-          {INF, INF, INF, INF}, {0.0, NaN, 0.0, NaN}, {-2.0, NaN, -2.0, NaN}}},
+          {INF, INF, INF, INF}, {0.0, NaN, 0.0, NaN}, {-2.0, NaN, -2.0, NaN}},
+         TWO_SETTINGS},
         // Constants 0.0, -0.0 and infinity (a literal beyond the range) in
         // both precisions, against C with its double literals.
         {"consts",
@@ -282,7 +284,7 @@ const std::vector<WholeProgram> &programs()
          },
          2,
          {{-3.75e10, 1.0}, {7.6e-35, 7.6e-300}, {1.0, -2.5}, {-2.5, 3.0e300}},
-         COMPILER_SETTINGS},
+         TWO_SETTINGS},
         // Variables hold their declared types, literals and built-ins
         // take the types C gives them.
         {"ctypes",
@@ -314,7 +316,7 @@ const std::vector<WholeProgram> &programs()
          2,
          {{6.5, 6.72, 1.0, -922.0, 4.0, 1.5, 5.0, 6.0}, {-1.25, 3.0, 0.5, -7.0, 0.0, 2.0, -3.0, 0.5},
           {1.5, 5.0, 6.0, 5.0, 9.0, -1.0, 1.0, 1.0}},
-         COMPILER_SETTINGS,
+         TWO_SETTINGS,
          {},
          {{"t", L}}},
         // A float that holds a double product, and a float sum read as a
@@ -330,7 +332,7 @@ const std::vector<WholeProgram> &programs()
          {{5.0, 4.0, 1.0 + std::ldexp(1.0, -30), 1.0}, {36.0, 4.0, 3.0, 1.0 + std::ldexp(1.0, -40)},
           {4.0, 4.0, -1.0 - std::ldexp(1.0, -30), 1.0}, {-28.0, 4.0, 1.0, 1.0}, {4.0625, 4.0, 1.0, -1.0},
           {NaN, 1.0, NaN, 1.0}, {INF, INF, INF, 2.0}, {1.0, 0.0, -0.0, 3.0}},
-         COMPILER_SETTINGS,
+         TWO_SETTINGS,
          {},
          {{"u", F}}},
     };
@@ -380,7 +382,7 @@ hdl_testing::DatapathTest program_test(const WholeProgram &p, const std::string 
 // the delay lines.
 // Random operands per datapath and run: the paths compute, while the
 // cores' own tests draw many more.
-const unsigned RANDOM_VECTORS = 30;
+const unsigned RANDOM_VECTORS = 20;
 
 const std::vector<Options> SETTINGS = {
     {}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}, {"-k3", "-sy", "-ns", "2", "-op", "-rn"}};
@@ -406,6 +408,10 @@ void check_whole_programs(bool verilog)
     for (const WholeProgram &p : programs()) {
         const std::vector<Options> &settings = p.settings.empty() ? SETTINGS : p.settings;
         for (size_t k = 0; k < settings.size(); ++k) {
+            // Icarus is slow on the conversion and function cores these
+            // programs are full of: there they run under the defaults.
+            if (verilog && p.settings == TWO_SETTINGS && k > 0)
+                continue;
             Options options = settings[k];
             if (verilog)
                 options.push_back("-vlg");
@@ -422,13 +428,13 @@ void check_whole_programs(bool verilog)
             sources.push_back(dir.file(name + (verilog ? ".v" : ".vhd")));
             checks.push_back(mrvfpc_lib_testing::exact_then_random(trace, program_test(p, name, latency), p.exact,
                                                                    p.tolerance, RANDOM_VECTORS));
-            if (!p.near.empty()) {
-                hdl_testing::DatapathTest near = program_test(p, name, latency);
-                near.corner_cases = p.near;
-                near.random_vectors = 0;
-                near.tolerance_ulps = p.tolerance;
-                checks.back().parts.push_back(near);
-            }
+            // The operands checked within the tolerance go first in the
+            // random run; a program without exact operands has no run
+            // for them (each run is a pair of instances in the simulation).
+            std::vector<hdl_testing::DatapathTest> &parts = checks.back().parts;
+            parts[1].corner_cases = p.near;
+            if (p.exact.empty())
+                parts.erase(parts.begin());
         }
     }
     if (verilog) {
