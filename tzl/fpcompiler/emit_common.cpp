@@ -3,6 +3,7 @@
 #include "emit_common.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -149,7 +150,9 @@ void x_float_pieces(std::vector<ConstantPiece>& out, double v, const std::string
   std::memcpy(&bits, &f, sizeof bits);
   const int64_t sign = bits >> 31;
   const int64_t exponent = (bits >> 23) & 0xFF;
-  const int64_t m = (bits & 0x7FFFFF) + (INT64_C(1) << 23);
+  // A zero (or a subnormal, which the cores take as zero) holds no unit
+  // bit: an adder adds a constant's mantissa as it arrives.
+  const int64_t m = exponent == 0 ? 0 : (bits & 0x7FFFFF) + (INT64_C(1) << 23);
   out.push_back(comment(static_cast<double>(f)));
   if (nfx_text_is(core, "nfx_mulfp1x")) {
     const int64_t p = sign ? (INT64_C(1) << 25) - 1 - m : m;
@@ -175,16 +178,18 @@ void y_double_pieces(std::vector<ConstantPiece>& out, double v, const std::strin
   const int64_t exponent = static_cast<int64_t>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((UINT64_C(1) << 52) - 1);
   out.push_back(comment(v));
+  const bool zero = exponent == 0;  // zeros and subnormals: no unit bit, as above
   if (nfx_text_is(core, "nfx_mulfp2x") || nfx_text_is(core, "nfx_divfp2x")) {
-    const int64_t a =
-        sign * (INT64_C(1) << 26) + (INT64_C(1) << 25) + static_cast<int64_t>(fraction >> 27);
-    const int64_t b = static_cast<int64_t>(fraction & ((UINT64_C(1) << 27) - 1));
+    const int64_t a = zero ? sign * (INT64_C(1) << 26)
+                           : sign * (INT64_C(1) << 26) + (INT64_C(1) << 25) +
+                                 static_cast<int64_t>(fraction >> 27);
+    const int64_t b = zero ? 0 : static_cast<int64_t>(fraction & ((UINT64_C(1) << 27) - 1));
     out.push_back(piece(67, 41, a, "Y Double"));
     out.push_back(piece(40, 14, b, "Y Double"));
   } else {
     const int64_t ones = (INT64_C(1) << 29) - 1;
-    int64_t a = (INT64_C(1) << 23) + static_cast<int64_t>(fraction >> 29);
-    int64_t b = static_cast<int64_t>(fraction & static_cast<uint64_t>(ones));
+    int64_t a = zero ? 0 : (INT64_C(1) << 23) + static_cast<int64_t>(fraction >> 29);
+    int64_t b = zero ? 0 : static_cast<int64_t>(fraction & static_cast<uint64_t>(ones));
     if (sign) {
       a = ones - a;
       b = ones - b;
@@ -345,6 +350,19 @@ uint32_t constant_width(const Compilation& cc, const Node& node) {
   if (single_operand_form(core)) return static_cast<uint32_t>(cc.settings.mantissa_width + 10);
   if (nfx_text_is(core, "fp_ldexp") || nfx_text_is(core, "dp_ldexp") || w == 32) return 32;
   return w > 3 ? w - 3 : w;
+}
+
+uint32_t constant_flags(const Node& node) {
+  double v = 0.0;
+  const Encoding encoding = choose_encoding(node, v);
+  if (encoding != Encoding::kXFloat && encoding != Encoding::kYDouble) return 0;
+  // The flags an IEEE input of this value takes on its way in: zeros and
+  // subnormals zip, infinities sat, NaNs nan.
+  const double held = encoding == Encoding::kXFloat ? static_cast<double>(static_cast<float>(v)) : v;
+  if (std::isnan(held)) return kConstantNan;
+  if (std::isinf(held)) return kConstantSat;
+  const double smallest = encoding == Encoding::kXFloat ? static_cast<double>(FLT_MIN) : DBL_MIN;
+  return std::fabs(held) < smallest ? kConstantZip : 0;
 }
 
 std::vector<ConstantPiece> constant_pieces(const Compilation& cc, const Node& node,

@@ -108,8 +108,14 @@ struct GenericGroup {
   int verilog_indent = -1;
 };
 
+// The flags of a constant operand, as its value sets them.
+constexpr uint32_t kConstantSat = 4;
+constexpr uint32_t kConstantZip = 2;
+constexpr uint32_t kConstantNan = 1;
+uint32_t constant_flags(const Node& node);
+
 struct PortLine {
-  enum Kind { kAddsub, kVector, kBit, kFlags, kZeroFlags };
+  enum Kind { kAddsub, kVector, kBit, kFlags, kConstantFlags };
   Kind kind = kVector;
   const char* port = "";  // port name, or the operand prefix "aa" for flags
                           // (a constant text)
@@ -117,6 +123,7 @@ struct PortLine {
   uint32_t hi = 0;     // vector: upper bit; bit: the bit; flags: the sat bit
   uint32_t lo = 1;
   bool subtract = false;       // addsub
+  uint32_t constant_flags = 0;  // constant flags: kConstantSat, kConstantZip, kConstantNan
   bool blank_after_sat = false;
   bool empty_line_after = false;
 };

@@ -69,13 +69,15 @@ class Builder {
     add(std::move(line));
   }
   // A value of `value_bits` bits with its three flags above it; a constant
-  // operand (when allowed) comes from the constant signal with zero flags.
+  // operand (when allowed) comes from the constant signal with the flags
+  // of its value.
   void operand(const char* port, int32_t k, uint32_t value_bits, bool constant_allowed) {
     if (constant_allowed && constant(k)) {
       vector(port, constant_signal(index_), value_bits);
       PortLine line;
-      line.kind = PortLine::kZeroFlags;
+      line.kind = PortLine::kConstantFlags;
       line.port = port;
+      line.constant_flags = constant_flags(node_);
       add(std::move(line));
       return;
     }

@@ -150,9 +150,24 @@ void StatementLowering::reduce_at(std::size_t p) {
     const Element& argument = seq_[p + 1];
     if (argument.kind == Element::kConstant)
       fail("Cannot process constant arguments for this function");
-    int32_t node = nfx_new_node(cc_.pool, e.name, 1, 1);
-    connect(node, 0, argument);
-    cc_.pool[node].attributes.type = type_of(argument.node);
+    const bool long_argument = nfx_text_is(type_of(argument.node), "Long");
+    int32_t node = 0;
+    if (long_argument && nfx_text_is(e.name, "negate")) {
+      // A long negated stays a long: 0 - x in the long adder.
+      Element zero;
+      zero.kind = Element::kConstant;
+      zero.name = "LONG";
+      zero.value = 0.0;
+      node = nfx_new_node(cc_.pool, "-", 2, 1);
+      connect(node, 0, zero);
+      connect(node, 1, argument);
+    } else {
+      node = nfx_new_node(cc_.pool, e.name, 1, 1);
+      connect(node, 0, argument);
+    }
+    // The other built-ins take a long converted to double, as in C.
+    cc_.pool[node].attributes.type =
+        long_argument && !nfx_text_is(e.name, "negate") ? std::string("Double") : type_of(argument.node);
     seq_[p] = computed(node);
     seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1);
   } else if (e.kind == Element::kFunction && !nfx_is_unary_builtin(e.name) &&
@@ -174,9 +189,13 @@ void StatementLowering::reduce_at(std::size_t p) {
     int32_t node = nfx_new_node(cc_.pool, e.name, 2, 1);
     connect(node, 0, second);
     connect(node, 1, first);
-    cc_.pool[node].attributes.type = second.kind == Element::kConstant
-                                         ? type_of(first.node)
-                                         : common_type(second.node, first.node);
+    // A long value is scaled as a double, as in C.
+    if (nfx_text_is(type_of(first.node), "Long"))
+      cc_.pool[node].attributes.type = "Double";
+    else
+      cc_.pool[node].attributes.type = second.kind == Element::kConstant
+                                           ? type_of(first.node)
+                                           : common_type(second.node, first.node);
     seq_[p] = computed(node);
     seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1,
                seq_.begin() + static_cast<std::ptrdiff_t>(p) + 3);
@@ -193,6 +212,10 @@ void StatementLowering::reduce_at(std::size_t p) {
       type = type_of(left.node);
     else
       type = common_type(left.node, right.node);
+    // A floating literal makes a long operation a double one, as in C.
+    const bool float_literal = (left.kind == Element::kConstant && nfx_text_is(left.name, "FLOAT")) ||
+                               (right.kind == Element::kConstant && nfx_text_is(right.name, "FLOAT"));
+    if (float_literal && nfx_text_is(type, "Long")) type = "Double";
     cc_.pool[node].attributes.type = type;
     seq_[p] = computed(node);
     seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1,

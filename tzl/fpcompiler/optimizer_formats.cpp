@@ -53,7 +53,9 @@ void nfx_insert_type_conversions(Compilation& cc) {
       n.attributes.type = "YDouble";
   }
 
-  // 2. Aliases take the internal format of their producer.
+  // 2. Aliases take the internal format of a producer of their own
+  // precision; one of another type holds its declared type, as in C (a
+  // long holds the sum's integer part, a float the double rounded).
   for (int32_t i = 0; i < pool.capacity; ++i) {
     const Node& n = pool[i];
     if (!n.in_use || nfx_is_datapath_input(n) || nfx_is_sink(n) || n.attributes.assigned != 1)
@@ -61,7 +63,10 @@ void nfx_insert_type_conversions(Compilation& cc) {
     int32_t producer = alias_producer(pool, i);
     if (producer == NFX_NO_NODE) continue;
     const std::string& type = pool[producer].attributes.type;
-    if (is_complex(type)) pool[i].attributes.type = type;
+    const std::string& declared = n.attributes.type;
+    if ((nfx_text_is(type, "XFloat") && (nfx_text_is(declared, "Float") || nfx_text_is(declared, "XFloat"))) ||
+        (nfx_text_is(type, "YDouble") && (nfx_text_is(declared, "Double") || nfx_text_is(declared, "YDouble"))))
+      pool[i].attributes.type = type;
   }
 
   // 3. A product of two datapath inputs read only by one single-precision
@@ -106,7 +111,10 @@ void nfx_insert_type_conversions(Compilation& cc) {
   // nodes take higher slots and are visited by this same sweep.
   for (int32_t p = 0; p < pool.capacity; ++p) {
     if (!pool[p].in_use || nfx_is_sink(pool[p])) continue;
+    // (Not to the exponent of ldexp, which is converted to a Long below.)
     if (pool[p].outputs[0].consumers.size() == 1 &&
+        !(nfx_text_is(pool[nfx_first_consumer(pool[p])].name, "ldexp") &&
+          pool[p].outputs[0].consumers[0].input == 0) &&
         delivers_own_output(pool[p], pool[nfx_first_consumer(pool[p])]))
       continue;
     for (std::size_t e = 0; e < pool[p].outputs[0].consumers.size(); ++e) {

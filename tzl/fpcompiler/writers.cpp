@@ -451,12 +451,17 @@ void Writer::port_line(const Instance& in, const PortLine& line, std::string& ou
       put_bit(line.signal, line.hi + 2);
       close();
       break;
-    case PortLine::kZeroFlags: {
+    case PortLine::kConstantFlags: {
       const char* zero = vlg_ ? "0" : "'0'";
-      for (const char* flag : {"sat", "zip", "nan"}) {
-        if (flag[0] != 's') out += ',';
-        open(line.port, flag);
-        out += zero;
+      const char* one = vlg_ ? "1'b1" : "'1'";
+      const struct {
+        const char* name;
+        uint32_t bit;
+      } flags[] = {{"sat", emit::kConstantSat}, {"zip", emit::kConstantZip}, {"nan", emit::kConstantNan}};
+      for (const auto& flag : flags) {
+        if (flag.name[0] != 's') out += ',';
+        open(line.port, flag.name);
+        out += (line.constant_flags & flag.bit) != 0 ? one : zero;
         close();
       }
       break;

@@ -175,17 +175,18 @@ void TZL_MRVFPC_LIB::get_vhd_lib(const std::string &mode)
     const std::vector<std::string> lines = head_lines(path);
     const bool package = holds_marker(lines, VHD_PACKAGE_MARKER);
     const bool base = holds_marker(lines, VHD_BASE_MARKER);
-    const bool inverse_needed = !base_only(mode) && !holds_marker(lines, VHD_INVERSE_MARKER);
-    const bool datapath = whole_library(mode) && !holds_marker(lines, VHD_DATAPATH_MARKER);
+    // The sections the mode asks for; the datapath section's cores build on
+    // the inverse section.
+    const bool datapath = whole_library(mode);
+    const bool inverse = !base_only(mode) || datapath;
     // Only one of the package and base markers: the file is someone
     // else's arrangement and stays as it is.
     if (package != base)
         return;
-    if (package && base && !inverse_needed && !datapath)
+    if (package && base && (!inverse || holds_marker(lines, VHD_INVERSE_MARKER)) &&
+        (!datapath || holds_marker(lines, VHD_DATAPATH_MARKER)))
         return;
-    // The inverse section is written when its marker row says missing, and
-    // under the datapath section, whose cores build on it.
-    const bool inverse = inverse_needed || datapath;
+    // Rewritten whole: with every section asked for.
     std::string markers = std::string(VHD_PACKAGE_MARKER) + "\n" + VHD_BASE_MARKER + "\n";
     if (inverse)
         markers += std::string(VHD_INVERSE_MARKER) + "\n";
@@ -214,11 +215,12 @@ void TZL_MRVFPC_LIB::get_vlg_lib(const std::string &mode)
     const std::string path = m_filename + ".v";
     const std::vector<std::string> lines = head_lines(path);
     const bool base = holds_marker(lines, VLG_BASE_MARKER);
-    const bool inverse_needed = !base_only(mode) && !holds_marker(lines, VLG_INVERSE_MARKER);
-    const bool datapath = whole_library(mode) && !holds_marker(lines, VLG_DATAPATH_MARKER);
-    if (base && !inverse_needed && !datapath)
+    const bool datapath = whole_library(mode);
+    const bool inverse = !base_only(mode) || datapath;
+    if (base && (!inverse || holds_marker(lines, VLG_INVERSE_MARKER)) &&
+        (!datapath || holds_marker(lines, VLG_DATAPATH_MARKER)))
         return;
-    const bool inverse = inverse_needed || datapath;
+    // Rewritten whole: with every section asked for.
     std::string markers = std::string(VLG_BASE_MARKER) + "\n";
     if (inverse)
         markers += std::string(VLG_INVERSE_MARKER) + "\n";

@@ -20,9 +20,10 @@
 //   first becomes an IEEE single as above, which then takes the form
 //   nfx_castftox gives it; into YDouble or the double multiplier format:
 //   the value becomes an IEEE double, which takes the form nfx_castdtoy
-//   gives it.  Single to double, XFloat to double and Long to double are
-//   exact; castxtoy and the casts into YDouble build the exact two's
-//   complement of a negative mantissa.
+//   gives it.  Single to double and Long to double are exact; an XFloat
+//   becomes the single it rounds to (as C reads a float as a double), then
+//   exactly a double; castxtoy and the casts into YDouble build the exact
+//   two's complement of a negative mantissa.
 // - from XFloat and YDouble: the flags decide first (nan over sat over
 //   zip); a mantissa cancelled to all zeros or all ones is a zero of its
 //   sign; the exponent field reads as a two's-complement number.
@@ -315,6 +316,17 @@ const char *const VHDL_CORE_BODY =
     "    END LOOP;\n"
     "    IF (NOT found) THEN\n"
     "      zero := true;\n"
+    "    END IF;\n"
+    "    -- a single-precision value read as a double is the float it rounds to\n"
+    "    IF (source = 2 AND NOT single AND NOT zero AND p > 23) THEN\n"
+    "      n := shift_right(mag, p - 23);\n"
+    "      IF (roundconvert = 1 AND mag(p-24) = '1' AND (n(0) = '1' OR shift_left(mag, 88 - p) /= 0)) THEN\n"
+    "        n := n + 1;\n"
+    "      END IF;\n"
+    "      mag := shift_left(n, p - 23);\n"
+    "      IF (mag(p+1) = '1') THEN\n"
+    "        p := p + 1;\n"
+    "      END IF;\n"
     "    END IF;\n"
     "\n"
     "    -- the IEEE word: setting the exponent (nan, sat) wins over clearing it\n"
@@ -640,6 +652,16 @@ const char *const VERILOG_CORE =
     "      end\n"
     "    if (!found)\n"
     "      zero = 1'b1;\n"
+    "    // a single-precision value read as a double is the float it rounds to\n"
+    "    if (source == 2 && single == 0 && !zero && p > 23)\n"
+    "    begin\n"
+    "      n = mag >> (p - 23);\n"
+    "      if (roundconvert == 1 && mag[p-24] && (n[0] || ((mag << (88 - p)) != 64'd0)))\n"
+    "        n = n + 64'd1;\n"
+    "      mag = n << (p - 23);\n"
+    "      if (mag[p+1])\n"
+    "        p = p + 1;\n"
+    "    end\n"
     "\n"
     "    // the IEEE word: setting the exponent (nan, sat) wins over clearing it\n"
     "    word = 64'd0;\n"

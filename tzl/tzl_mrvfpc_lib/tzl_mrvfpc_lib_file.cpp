@@ -101,12 +101,14 @@ int main(int argc, char **argv)
         library.get_vlg_lib("datapath");
     else
         library.get_vhd_lib("datapath");
-    if (NBL_MSG_HANDLER::get_error_count() != 0 ||
-        !holds_marker(path, verilog ? "//mrvfpc_lib_datapath" : "--mrvfpc_lib_datapath")) {
+    if (NBL_MSG_HANDLER::get_error_count() != 0) {
+        std::fprintf(stderr, "The library file %s could not be written whole\n", path.c_str());
+        return 1;
+    }
+    if (!holds_marker(path, verilog ? "//mrvfpc_lib_datapath" : "--mrvfpc_lib_datapath")) {
         std::fprintf(stderr,
-                     "The library file %s does not hold the cores of the compiled datapaths: a file whose "
-                     "marker lines the library does not take for its own is left as it is, one that cannot "
-                     "be written whole is left empty\n",
+                     "The library file %s does not hold the cores of the compiled datapaths: its marker lines "
+                     "are not the library's, and it is left as it is\n",
                      path.c_str());
         return 1;
     }

@@ -75,12 +75,15 @@ std::string vhdl_ydouble_absolute()
            "    signvec(k) <= signbit;\n"
            "  END GENERATE;\n\n"
            "  invnode <= aaff(77 DOWNTO 14) XOR signvec;\n"
-           "  gaa: IF (roundconvert = 0) GENERATE\n"
-           "    absnode <= invnode;\n"
+           "  invany(1) <= invnode(1);\n"
+           "  gia: FOR k IN 2 TO 64 GENERATE\n"
+           "    invany(k) <= invany(k-1) OR invnode(k);\n"
            "  END GENERATE;\n"
-           "  gab: IF (roundconvert = 1) GENERATE\n"
-           "    absnode <= invnode + signbit;\n"
-           "  END GENERATE;\n";
+           "  -- the exact magnitude also where nothing is rounded: a negative\n"
+           "  -- number keeps its value as a positive one does; all ones, what a\n"
+           "  -- ones' complement leaves of a cancelled sum, stays a zero\n"
+           "  abscarry <= signbit AND invany(64);\n"
+           "  absnode <= invnode + abscarry;\n";
 }
 
 std::string vhdl_normaliser_component(const std::string &name)
@@ -636,7 +639,8 @@ ARCHITECTURE rtl OF nfx_castytod IS
   signal signvec : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal flagff : flagfftype;
   signal signff : STD_LOGIC_VECTOR (signdepth DOWNTO 1);
-  signal invnode, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal invnode, invany, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal abscarry : STD_LOGIC;
   signal zeroabs : STD_LOGIC;
   signal aadiff : STD_LOGIC_VECTOR (63 DOWNTO 1);
   signal aazipnode : STD_LOGIC;
@@ -727,7 +731,7 @@ ARCHITECTURE rtl OF nfx_castytod IS
     normin <= absff;
   END GENERATE;
   gnb: IF (roundconvert = 1 AND doublespeed = 1) GENERATE
-)" + vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "signbit", "absadd") +
+)" + vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "abscarry", "absadd") +
            R"(    normin <= absadd;
   END GENERATE;
 
@@ -787,18 +791,19 @@ ARCHITECTURE rtl OF nfx_castytod IS
   END PROCESS;
 
   gca: IF (roundconvert = 0) GENERATE
-    clearfrac <= expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode;
+    clearfrac <= (expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode) AND NOT nannode;
   END GENERATE;
   gcb: IF (roundconvert = 1) GENERATE
-    clearfrac <= expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode OR
-                 roundoverflowff OR zeronode;
+    clearfrac <= (expnode(12) OR expnode(13) OR expzero OR expmax OR zipnode OR satnode OR
+                  roundoverflowff OR zeronode) AND NOT nannode;
   END GENERATE;
   setfrac <= nannode;
-  clearexp <= expzero OR expnode(13) OR zipnode OR zeronode;
+  -- a NaN stays a NaN and an infinity an infinity, whatever else is cleared
+  clearexp <= (expzero OR expnode(13) OR zipnode OR zeronode) AND NOT (satnode OR nannode);
   setexp <= (expmax AND NOT expnode(12) AND NOT expnode(13)) OR (expnode(12) AND NOT expnode(13)) OR
             satnode OR nannode;
 
-  -- truncated: one output register, clearing wins
+  -- truncated: one output register; clearing wins but over NaN and infinity
   goa: IF (roundconvert = 0) GENERATE
     poa: PROCESS (sysclk, reset)
     BEGIN
@@ -818,7 +823,8 @@ ARCHITECTURE rtl OF nfx_castytod IS
     END PROCESS;
   END GENERATE;
 
-  -- rounded in one stage, then the output register; clearing wins
+  -- rounded in one stage, then the output register; clearing wins but over
+  -- NaN and infinity
   gob: IF (roundconvert = 1 AND doublespeed = 0) GENERATE
     pob: PROCESS (sysclk, reset)
     BEGIN

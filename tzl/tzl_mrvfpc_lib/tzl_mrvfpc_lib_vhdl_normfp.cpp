@@ -49,7 +49,7 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
   signal count : STD_LOGIC_VECTOR (6 DOWNTO 1);
   signal normnode, normff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal expff : expfftype;
-  signal maxnumff, zeronode, zeroff : STD_LOGIC;
+  signal maxnumff, zeronode, zeroff, mostnegff : STD_LOGIC;
   signal expmid : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal expmidff : expfftype;
   signal signbit : STD_LOGIC;
@@ -162,6 +162,7 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
         zeroff <= '0';
         normff <= conv_std_logic_vector (0,mantissa);
         divff <= conv_std_logic_vector (0,mantissa);
+        mostnegff <= '0';
         treeff <= conv_std_logic_vector (0,mantissa);
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
@@ -176,7 +177,10 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
           expmidff(1) <= expmid;
           expmidff(2) <= expmidff(1);
           normff <= normnode;
-          divff <= signbit & magnitude;
+          -- the most negative mantissa has a magnitude one bit wider: its
+          -- half, one exponent higher
+          divff <= signbit & (magnitude(mantissa-1) OR mostneg) & magnitude(mantissa-2 DOWNTO 1);
+          mostnegff <= mostneg;
           treeff <= treenode + normff(4);
         END IF;
       END IF;
@@ -225,7 +229,7 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
     -- divider: sign and magnitude
     gtb: IF (target = 1) GENERATE
       cc(mantissa+10 DOWNTO 11) <= divff;
-      cc(10 DOWNTO 1) <= expmidff(normspeed);
+      cc(10 DOWNTO 1) <= expmidff(normspeed) + ("000000000" & mostnegff);
       ccsat <= flagff(3+normspeed)(3);
       cczip <= flagff(3+normspeed)(2);
       ccnan <= flagff(3+normspeed)(1);
@@ -260,7 +264,7 @@ END rtl;
 
 std::string vhdl_nfx_normfp2x()
 {
-    const std::string abs_adder = vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "signbit", "absadd");
+    const std::string abs_adder = vhdl_addpipe_instance("gad", "64", "invnode", "zerovec", "abscarry", "absadd");
     const std::string round_adder =
         vhdl_addpipe_instance("grd", "54", "mulff(55 DOWNTO 2)", "zerovec(54 DOWNTO 1)", "mulff(1)", "muladd");
     const std::string sign_adder = vhdl_addpipe_instance("gsd", "64", "intff", "zerovec", "roundsign", "intadd");
@@ -305,7 +309,8 @@ ARCHITECTURE rtl OF nfx_normfp2x IS
   signal signvec : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal flagff : flagfftype;
   signal signff : STD_LOGIC_VECTOR (latency-1 DOWNTO 1);
-  signal invnode, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal invnode, invany, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal abscarry : STD_LOGIC;
   signal exptopff : exptoptype;
   signal expbotff : expbottype;
   signal count : STD_LOGIC_VECTOR (6 DOWNTO 1);

@@ -162,10 +162,16 @@ TEST(Formats, AliasTakesItsProducersFormatAndIsNormalisedForAMultiplier) {
   EXPECT_EQ(g.at(norm).attributes.normalised, 1u);
   EXPECT_EQ(g.src(norm), t);
 
-  // A long variable assigned a float sum and read again is an alias too.
+  // A long variable assigned a float sum holds a Long, a float assigned a
+  // double product a Float: each reached through a conversion, as in C.
   Optimised l(program("long t; t = a + b; y = t + c;"));
   ASSERT_FALSE(l.code);
-  EXPECT_EQ(l.at(l.var("t")).attributes.type, "XFloat");
+  EXPECT_EQ(l.at(l.var("t")).attributes.type, "Long");
+  EXPECT_EQ(l.at(l.feed(l.var("t"))).attributes.core_name, "castxtol");
+  Optimised f(program("float t; t = p * q; r = t - p;"));
+  ASSERT_FALSE(f.code);
+  EXPECT_EQ(f.at(f.var("t")).attributes.type, "Float");
+  EXPECT_EQ(f.at(f.feed(f.var("t"))).attributes.core_name, "castytof");
 }
 
 TEST(Formats, ConversionsBetweenLongAndFloat) {
@@ -185,16 +191,18 @@ TEST(Formats, TheExponentOfLdexpIsALong) {
   ASSERT_FALSE(own.code);
   EXPECT_EQ(own.src(own.first("ldexp"), 0), own.var("m"));
 
-  Optimised converted(program("y = ldexp(a, b); w = ldexp(p, q);"));
+  // A product or quotient, which could deliver IEEE itself, is converted
+  // all the same.
+  Optimised converted(program("y = ldexp(a, b); w = ldexp(p, q); z = ldexp(a, b * c); r = ldexp(p, q / w);"));
   ASSERT_FALSE(converted.code);
   const std::vector<int32_t> scalings = converted.all("ldexp");
-  ASSERT_EQ(scalings.size(), 2u);
+  ASSERT_EQ(scalings.size(), 4u);
   for (int32_t scaling : scalings) {
     const int32_t cast = converted.src(scaling, 0);
     EXPECT_EQ(converted.at(cast).name, "cast");
     EXPECT_EQ(converted.at(cast).attributes.type, "Long");
-    EXPECT_TRUE(converted.at(cast).attributes.core_name == "castftol" ||
-                converted.at(cast).attributes.core_name == "castdtol")
+    const std::string& core = converted.at(cast).attributes.core_name;
+    EXPECT_TRUE(core == "castftol" || core == "castdtol" || core == "castxtol" || core == "castytol")
         << converted.at(cast).attributes.core_name;
   }
 }

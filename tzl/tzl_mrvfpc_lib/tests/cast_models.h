@@ -81,9 +81,8 @@ inline std::vector<std::vector<Bits>> internal_corners(bool dbl, unsigned mantis
 
 // What a number sent to the internal format and back becomes: itself when
 // normal; a zero of its sign from a zero or a subnormal; an infinity kept;
-// a NaN with every fraction bit set where setting wins, an infinity where
-// clearing does.
-inline std::uint64_t round_trip(bool dbl, std::uint64_t word, bool set_wins)
+// a NaN with every fraction bit set.
+inline std::uint64_t round_trip(bool dbl, std::uint64_t word)
 {
     const unsigned exponent_bits = dbl ? 11 : 8, fraction_bits = dbl ? 52 : 23;
     const std::uint64_t sign = word & (1ull << (exponent_bits + fraction_bits));
@@ -93,7 +92,7 @@ inline std::uint64_t round_trip(bool dbl, std::uint64_t word, bool set_wins)
     if (e == 0)
         return sign;
     if (e == model::mask(exponent_bits))
-        return sign | infinity | (fraction && set_wins ? model::mask(fraction_bits) : 0);
+        return sign | infinity | (fraction ? model::mask(fraction_bits) : 0);
     return word;
 }
 

@@ -162,9 +162,11 @@ struct PendingCheck {
 };
 
 // The check of check_exact_then_random: the operands `exact` bit for bit,
-// then random operands within `tolerance` units in the last place.
+// then `random_vectors` random operands within `tolerance` units in the
+// last place.
 inline PendingCheck exact_then_random(const std::string &trace, const hdl_testing::DatapathTest &t,
-                                      const std::vector<std::vector<double>> &exact, double tolerance)
+                                      const std::vector<std::vector<double>> &exact, double tolerance,
+                                      unsigned random_vectors = 60)
 {
     hdl_testing::DatapathTest first = t;
     first.corner_cases = exact;
@@ -172,7 +174,7 @@ inline PendingCheck exact_then_random(const std::string &trace, const hdl_testin
     first.tolerance_ulps = 0;
     hdl_testing::DatapathTest random = t;
     random.corner_cases.clear();
-    random.random_vectors = 60;
+    random.random_vectors = random_vectors;
     random.tolerance_ulps = tolerance;
     return {trace, {first, random}};
 }

@@ -62,6 +62,18 @@ inline Number from_internal(const Internal &x)
     return n;
 }
 
+// An XFloat read as a double or a Long: the single it rounds to (to
+// nearest, ties to even), as C reads a float.
+inline Number as_single(Number n)
+{
+    if (n.zero || n.infinite || n.nan || n.magnitude == 0)
+        return n;
+    int e = 0;
+    const long double m = std::frexp(n.magnitude, &e);
+    n.magnitude = std::ldexp(std::nearbyint(std::ldexp(m, 24)), e - 24);
+    return n;
+}
+
 inline Number from_long(std::uint32_t word, bool is_unsigned = false)
 {
     Number n;

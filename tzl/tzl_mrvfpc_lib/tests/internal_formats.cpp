@@ -174,7 +174,8 @@ std::uint64_t cast_ytod(const Internal &in, int roundconvert, int doublespeed)
 {
     const Internal y = cancelled_as_zero(in);
     const bool s = bit(y.mantissa, 64);
-    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (roundconvert ? s : 0);
+    // The exact magnitude, also when the cast truncates.
+    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + s;
     const unsigned count = leading_count(64, false, absolute);
     const std::uint64_t n = absolute << count;
     const std::uint64_t truncated = (n >> 10) & mask(52);
@@ -188,9 +189,11 @@ std::uint64_t cast_ytod(const Internal &in, int roundconvert, int doublespeed)
     const bool exponent_max = (e & 0x7ff) == 0x7ff;
     const bool zero = absolute == 0;
     const Flags &f = y.flags;
-    const bool clear_fraction = b12 || b13 || exponent_zero || exponent_max || f.zip || f.sat ||
-                                (roundconvert && (overflow || zero));
-    const bool clear_exponent = exponent_zero || b13 || f.zip || zero;
+    // A NaN stays a NaN and an infinity an infinity, whatever else clears.
+    const bool clear_fraction = (b12 || b13 || exponent_zero || exponent_max || f.zip || f.sat ||
+                                 (roundconvert && (overflow || zero))) &&
+                                !f.nan;
+    const bool clear_exponent = (exponent_zero || b13 || f.zip || zero) && !f.sat && !f.nan;
     const bool set_exponent = (exponent_max && !b12 && !b13) || (b12 && !b13) || f.sat || f.nan;
     const bool set_wins = roundconvert && doublespeed;
     const std::uint64_t exponent_out = decide(e & 0x7ff, 11, clear_exponent, set_exponent, set_wins);
@@ -226,6 +229,12 @@ Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int
         break;
     case 1:
         out.mantissa = (std::uint64_t(s) << (w - 1)) | (((n ^ copies(s, w)) + s) & mask(w - 1));
+        // The most negative mantissa has a magnitude one bit wider: it
+        // leaves as its half, one exponent higher.
+        if (n == std::uint64_t(1) << (w - 1)) {
+            out.mantissa = copies(true, 2) << (w - 2);
+            out.exponent = (out.exponent + 1) & 0x3ff;
+        }
         break;
     default:
         out.mantissa = (copies(s, 4) << (w - 4)) | (n >> 4);
@@ -239,7 +248,8 @@ Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int
 Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int target)
 {
     const bool s = bit(y.mantissa, 64);
-    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (roundconvert ? s : 0);
+    // All ones, what a ones' complement leaves of a cancelled sum, is zero.
+    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (s && y.mantissa != mask(64));
     const unsigned count = leading_count(64, false, absolute);
     const std::uint64_t n = absolute << count;
     const std::uint32_t e = (y.exponent + 4 - count) & 0x1fff;

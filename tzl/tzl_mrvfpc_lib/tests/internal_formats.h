@@ -76,7 +76,7 @@ Internal cast_ftox(std::uint32_t ieee, int target, int roundconvert, unsigned ma
 Internal cast_dtoy(std::uint64_t ieee, int target, int roundconvert);
 
 // Casts to IEEE; `doublespeed` decides, with rounding on, whether setting
-// a field wins over clearing it.
+// a field wins over clearing it (never over NaN and infinity).
 std::uint32_t cast_xtof(const Internal &x);
 std::uint64_t cast_ytod(const Internal &y, int roundconvert, int doublespeed);
 

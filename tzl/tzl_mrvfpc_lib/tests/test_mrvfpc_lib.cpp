@@ -108,7 +108,9 @@ const std::vector<DECISION_CASE> DECISION_CASES = {
     {"vhd_missing_file_mult", true, "", true, "matrix_mult", "PM"},
     {"vhd_none_inv", true, PLAIN, false, "matrix_inv", "PMI"},
     {"vhd_none_mult", true, PLAIN, false, "matrix_mult", "PM"},
-    {"vhd_only_inverse_inv", true, "--mrvfpc_lib_matrix_inv\n", false, "matrix_inv", "PM"},
+    // A rewrite writes every section the mode asks for, whatever markers
+    // the file held.
+    {"vhd_only_inverse_inv", true, "--mrvfpc_lib_matrix_inv\n", false, "matrix_inv", "PMI"},
     {"vhd_only_inverse_mult", true, "--mrvfpc_lib_matrix_inv\n", false, "matrix_mult", "PM"},
     {"vhd_package_base_inv", true, VHD_MARKERS_BASE, false, "matrix_inv", "PMI"},
     {"vhd_package_base_mult", true, VHD_MARKERS_BASE, false, "matrix_mult", nullptr},
@@ -150,7 +152,7 @@ const std::vector<DECISION_CASE> DECISION_CASES = {
     {"vlg_missing_file_inv", false, "", true, "matrix_inv", "MI"},
     {"vlg_missing_file_mult", false, "", true, "MATRIX_MULT", "M"},
     {"vlg_none_inv", false, PLAIN, false, "matrix_inv", "MI"},
-    {"vlg_only_inverse_inv", false, "//mrvfpc_lib_matrix_inv\n", false, "matrix_inv", "M"},
+    {"vlg_only_inverse_inv", false, "//mrvfpc_lib_matrix_inv\n", false, "matrix_inv", "MI"},
     {"vlg_only_inverse_mult", false, "//mrvfpc_lib_matrix_inv\n", false, "matrix_mult", "M"},
     {"vlg_base_inv", false, VLG_MARKERS_BASE, false, "matrix_inv", "MI"},
     {"vlg_base_mult", false, VLG_MARKERS_BASE, false, "matrix_mult", nullptr},

@@ -160,13 +160,12 @@ TEST(MrvfpcLibCasts, RoundTripsReturnIeeeNumbers)
             ")\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>x,aasat=>xsat,aazip=>xzip,"
             "aanan=>xnan,cc=>cc);\nEND rtl;\n";
         const unsigned width = c.dbl ? 64 : 32;
-        const bool set_wins = !c.dbl || (c.roundconvert && c.doublespeed);
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("aa", width)};
         t.design.outputs = {Port::vec("cc", width)};
         t.design.latency = latency;
-        t.model = [c, width, set_wins](const std::vector<Bits> &in) {
-            return std::vector<Bits>{Bits(width, round_trip(c.dbl, in[0].to_u64(), set_wins))};
+        t.model = [c, width](const std::vector<Bits> &in) {
+            return std::vector<Bits>{Bits(width, round_trip(c.dbl, in[0].to_u64()))};
         };
         if (c.dbl)
             for (std::uint64_t v : DOUBLE_CORNERS)

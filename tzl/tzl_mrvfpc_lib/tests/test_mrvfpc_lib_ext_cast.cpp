@@ -99,7 +99,8 @@ TEST(MrvfpcLibExtCasts, FloatConversionsMatchTheReference)
                     conversion_test(
                         mrvfpc_lib_testing::internal_inputs(w + 10), word_output(64), unsigned((ds + 1) * rc + ds + 7),
                         [=](const std::vector<Bits> &in) {
-                            return std::vector<Bits>{Bits(64, m::to_ieee(internal_of(in, false, w), true, true))};
+                            return std::vector<Bits>{
+                                Bits(64, m::to_ieee(m::as_single(internal_of(in, false, w)), true, true))};
                         },
                         m::internal_numbers(false, w, 0, 300, 120, 17), 17),
                     cleared_word(64));
@@ -112,7 +113,8 @@ TEST(MrvfpcLibExtCasts, FloatConversionsMatchTheReference)
                            mrvfpc_lib_testing::internal_inputs(w + 10),
                            mrvfpc_lib_testing::number_outputs(67 + 10 * target), 0,
                            [=](const std::vector<Bits> &in) {
-                               return m::ydouble(m::to_ieee(internal_of(in, false, w), true, true), target, 1);
+                               return m::ydouble(m::to_ieee(m::as_single(internal_of(in, false, w)), true, true),
+                                                 target, 1);
                            },
                            m::internal_numbers(false, w, 0, 300, 120, 19), 19),
                        {});
@@ -198,7 +200,9 @@ TEST(MrvfpcLibExtCasts, LongConversionsMatchTheReference)
             checks.add("nfx_castxtol", {{"normspeed", ns}, {"mantissa", mantissa}},
                        conversion_test(
                            mrvfpc_lib_testing::internal_inputs(w + 10), word_output(32), unsigned(ns + 1),
-                           [=](const std::vector<Bits> &in) { return to_long(internal_of(in, false, w)); },
+                           [=](const std::vector<Bits> &in) {
+                               return to_long(m::as_single(internal_of(in, false, w)));
+                           },
                            m::internal_numbers(false, w, 24, 30, 150, 47), 47),
                        cleared_word(32));
         }

@@ -125,7 +125,7 @@ TEST(MrvfpcLibFormats, CastFromIeeeLayoutsAndFlags)
 
 // The casts back round the magnitude, cut below the three sticky bits, to
 // nearest with ties to even (single, and double with rounding on) or
-// truncate the ones' complement (double without rounding).
+// truncate the exact magnitude (double without rounding).
 TEST(MrvfpcLibFormats, CastsToIeeeRoundAsStated)
 {
     std::mt19937_64 rng(11);
@@ -160,10 +160,10 @@ TEST(MrvfpcLibFormats, CastsToIeeeRoundAsStated)
         const std::uint64_t dwant = negative && dmag == 1 ? 1ull << 63 : ieee_word(fp::kDouble, rounded);
         for (int ds : {0, 1})
             ASSERT_EQ(model::cast_ytod(y, 1, ds), dwant) << std::hex << y.mantissa;
-        // Without rounding the magnitude of a negative mantissa is one less.
-        const std::int64_t ones = negative ? -std::int64_t(dmag - 1) : std::int64_t(dmag);
-        const fp::Value cut = fp::scaled(fp::kDouble, ones, dv.exponent, fp::Rounding::toward_zero);
-        if (ones != 0) {
+        // Without rounding a negative mantissa truncates as its magnitude.
+        const std::int64_t exact = negative ? -std::int64_t(dmag) : std::int64_t(dmag);
+        const fp::Value cut = fp::scaled(fp::kDouble, exact, dv.exponent, fp::Rounding::toward_zero);
+        if (!(negative && dmag == 1)) {
             ASSERT_EQ(model::cast_ytod(y, 0, 1), ieee_word(fp::kDouble, cut)) << std::hex << y.mantissa;
         }
     }
@@ -225,14 +225,21 @@ TEST(MrvfpcLibFormats, CastsToIeeeMapSpecialValues)
                 EXPECT_EQ(model::cast_ytod(sum, rc, ds), 1ull << 63) << e << rc << ds;
             }
     }
-    // NaN: setting wins in the single cast and in the pipelined rounding of
-    // the double cast; clearing wins elsewhere, leaving an infinity.
+    // NaN stays a NaN in every branch, also beside zip; an infinity with
+    // zip stays an infinity.
     Internal nan = model::cast_ftox(0xffc00000, 0, 1, 32);
     EXPECT_EQ(model::cast_xtof(nan), 0xffffffffu);
-    const Internal dnan = model::cast_dtoy(0x7ff8000000000000ull, 1, 1);
-    EXPECT_EQ(model::cast_ytod(dnan, 1, 1), 0x7fffffffffffffffull);
-    EXPECT_EQ(model::cast_ytod(dnan, 1, 0), 0x7ff0000000000000ull);
-    EXPECT_EQ(model::cast_ytod(dnan, 0, 1), 0x7ff0000000000000ull);
+    Internal dnan = model::cast_dtoy(0x7ff8000000000000ull, 1, 1);
+    Internal dinf = model::cast_dtoy(0xfff0000000000000ull, 1, 1);
+    for (int rc : {0, 1})
+        for (int ds : {0, 1}) {
+            dnan.flags.zip = false;
+            EXPECT_EQ(model::cast_ytod(dnan, rc, ds), 0x7fffffffffffffffull) << rc << ds;
+            dnan.flags.zip = true;
+            EXPECT_EQ(model::cast_ytod(dnan, rc, ds), 0x7fffffffffffffffull) << rc << ds;
+            dinf.flags.zip = true;
+            EXPECT_EQ(model::cast_ytod(dinf, rc, ds), 0xfff0000000000000ull) << rc << ds;
+        }
     // E' of 2048 and of 2047 give an infinity in every branch.
     for (std::uint32_t e : {2048u, 2047u}) {
         Internal y = model::cast_dtoy(0x3ff0000000000000ull, 1, 1);
@@ -259,11 +266,7 @@ TEST(MrvfpcLibFormats, NormalisersKeepTheValue)
         x.exponent = 100 + std::uint32_t(rng() % 50);
         const fp::Value in = exact(model::value_of(x, Layout::xfloat));
         ASSERT_EQ(exact(model::value_of(model::normfp1x(x, 1, 1, 0), Layout::single_mult)), in);
-        // A negative power of two normalises to the most negative mantissa,
-        // which has no magnitude in the divider format.
-        if (!(negative && (magnitude & (magnitude - 1)) == 0)) {
-            ASSERT_EQ(exact(model::value_of(model::normfp1x(x, 1, 1, 1), Layout::single_div)), in);
-        }
+        ASSERT_EQ(exact(model::value_of(model::normfp1x(x, 1, 1, 1), Layout::single_div)), in);
         for (int rn : {0, 1}) {
             const Internal out = model::normfp1x(x, 1, rn, 2);
             const model::Scaled a = model::value_of(x, Layout::xfloat), b = model::value_of(out, Layout::xfloat);
@@ -328,6 +331,9 @@ TEST(MrvfpcLibFormats, NormaliserEdgeCases)
         EXPECT_EQ(model::normfp1x(minus_one, ni, 1, 0).mantissa, 3ull << 30);
         EXPECT_EQ(model::normfp1x(minus_one, ni, 1, 0).exponent, 127u);
     }
+    // Into the divider form it leaves as the sign over a magnitude of one.
+    EXPECT_EQ(model::normfp1x(minus_one, 1, 1, 1).mantissa, 3ull << 30);
+    EXPECT_EQ(model::normfp1x(minus_one, 1, 1, 1).exponent, 127u);
     // A zero mantissa, all zeros or all ones, gives exponent 0 everywhere.
     for (std::uint64_t m : {std::uint64_t(0), model::mask(32)})
         for (int target : {0, 1, 2}) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -48,6 +49,8 @@ struct WholeProgram {
     double tolerance;  // units in the last place (Long: absolute)
     std::vector<Values> exact;
     std::vector<std::vector<std::string>> settings = {};  // none: SETTINGS below
+    std::vector<Values> near = {};  // operands checked within `tolerance`
+    std::vector<Variable> locals = {};  // assigned and read inside the program
 };
 
 const char *type_word(ValueKind k) { return k == F ? "float" : k == D ? "double" : "long"; }
@@ -55,7 +58,7 @@ const char *type_word(ValueKind k) { return k == F ? "float" : k == D ? "double"
 std::string program_text(const WholeProgram &p)
 {
     std::string text;
-    for (const std::vector<Variable> *list : {&p.inputs, &p.outputs})
+    for (const std::vector<Variable> *list : {&p.inputs, &p.outputs, &p.locals})
         for (const Variable &v : *list)
             text += std::string(type_word(v.kind)) + " " + v.name + ";\n";
     text += "void main() {\n";
@@ -71,6 +74,44 @@ double wrap(long double v)
 }
 
 double to_long(long double v) { return double(std::trunc(v)); }
+
+// What the library's conversions give a Long for a NaN or an infinity
+// (C leaves both undefined): 0, or the end of the range.
+double to_long_saturated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647.0;
+    if (v <= -2147483648.0)
+        return -2147483648.0;
+    return std::trunc(v);
+}
+
+const double INF = std::numeric_limits<double>::infinity();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Operands c = 4 and a = 4 - d for powers of two d of either sign from
+// 2^-3 to 2^5 (below, at and above the operands' exponent), zero, and d
+// one unit of 2^-16 above and below each power: the adder's results that
+// its readers must take at their value, exactly at a power of two (a
+// negative one is the most negative mantissa of its exponent) and beside
+// it.  `b` goes with each.
+std::vector<Values> around_powers_of_two(double b)
+{
+    std::vector<Values> rows = {{4.0, b, 4.0}};
+    for (int k : {-3, 0, 2, 5})
+        for (double sign : {1.0, -1.0})
+            for (double beside : {0.0, 1.0, -1.0}) {
+                const double d = sign * (std::ldexp(1.0, k) + beside * std::ldexp(1.0, -16));
+                rows.push_back({4.0 - d, b, 4.0});
+            }
+    return rows;
+}
+
+// Two of the settings below: the defaults and the set that rounds the
+// conversions with the other normalisation speed and mantissa width.
+const std::vector<std::vector<std::string>> TWO_SETTINGS = {{}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}};
 
 const std::vector<WholeProgram> &programs()
 {
@@ -166,16 +207,135 @@ const std::vector<WholeProgram> &programs()
          4,
          {{4.0, 1.0, 0.0}},
          {{"-k5"}, {"-k5", "-ds", "-rc"}}},
-        // A float product read by a double sum is a single-precision value
-        // (in the internal format, a little finer than a float): the sum
-        // is within a float's precision of the exact one.
+        // A float product read by a double sum is the float it rounds to,
+        // as in C (the internal product, a little finer than a float, may
+        // round to the other neighbour of a near tie).
         {"mixprod",
          {{"a", F, 0.5, 64, true}, {"b", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}},
          {{"z", D}},
          {"z = a * b + c;"},
-         [](const Values &v) { return Values{double(static_cast<long double>(v[0]) * v[1] + v[2])}; },
+         [](const Values &v) { return Values{double(float(v[0] * v[1])) + v[2]}; },
          double(1 << 30),
          {{1.0, 2.0, 4.0}, {3.0, 0.5, 2.0}}},
+        // Every core that reads a single-precision sum, fed by an adder's
+        // result at and beside a power of two of either sign and at zero.
+        // (Random sums stay small: a truncated conversion's last place of
+        // the exponential's argument grows with the argument.)
+        {"fpow2",
+         {{"a", F, 0.25, 2, true}, {"b", F, 0.5, 8, true}, {"c", F, 0.25, 2, true}},
+         {{"y", F}, {"w", F}, {"x", F}, {"e", F}, {"l", F}, {"r", F}, {"n", F}, {"g", F}, {"q", L}},
+         {"y = (c - a) / b;", "w = b / (c - a);", "x = inv(c - a);", "e = exp(c - a);", "l = log(fabs(c - a));",
+          "r = sqrt(fabs(a - c));", "n = -(c - a);", "g = ldexp(c - a, 3);", "q = c - a;"},
+         [](const Values &v) {
+             const double d = double(float(v[2] - v[0]));
+             return Values{d / v[1], v[1] / d, 1.0 / d, std::exp(d), std::log(std::fabs(d)), std::sqrt(std::fabs(d)),
+                           -d, std::ldexp(d, 3), to_long(d)};
+         },
+         4,
+         {},
+         TWO_SETTINGS,
+         around_powers_of_two(3.0)},
+        // The same in double precision, with the conversions to single and
+        // to Long.
+        {"dpow2",
+         {{"a", D, 0.25, 2, true}, {"b", D, 0.5, 8, true}, {"c", D, 0.25, 2, true}},
+         {{"y", D}, {"w", D}, {"e", D}, {"l", D}, {"r", D}, {"n", D}, {"g", D}, {"f", F}, {"q", L}},
+         {"y = (c - a) / b;", "w = b / (c - a);", "e = exp(c - a);", "l = log(fabs(c - a));",
+          "r = sqrt(fabs(a - c));", "n = -(c - a);", "g = ldexp(c - a, 3);", "f = c - a;", "q = c - a;"},
+         [](const Values &v) {
+             const double d = v[2] - v[0];
+             return Values{d / v[1],          v[1] / d, std::exp(d), std::log(std::fabs(d)), std::sqrt(std::fabs(d)),
+                           -d,                std::ldexp(d, 3), d, to_long(d)};
+         },
+         4,
+         {},
+         TWO_SETTINGS,
+         around_powers_of_two(3.0)},
+        // Special values and exact small results of a double sum and
+        // product through every output form.
+        // (The same operands in single precision beside them.)
+        {"specials",
+         {{"a", D, 0.5, 64, true}, {"b", D, 0.5, 64, true}, {"p", F, 0.5, 64, true}, {"q", F, 0.5, 64, true}},
+         {{"c", D}, {"f", F}, {"l", L}, {"m", D}, {"s", F}, {"sl", L}},
+         {"c = a - b;", "f = a - b;", "l = a - b;", "m = a * b;", "s = p - q;", "sl = p - q;"},
+         [](const Values &v) {
+             const double d = v[0] - v[1], e = double(float(v[2] - v[3]));
+             return Values{d, d, to_long_saturated(d), v[0] * v[1], e, to_long_saturated(e)};
+         },
+         2,
+         {{1.0, 2.0, 1.0, 2.0}, {2.0, 1.0, 2.0, 1.0}, {-1.0, 1.0, -1.0, 1.0}, {3.0, 5.0, 3.0, 5.0},
+          {-4.0, -1.0, -4.0, -1.0}, {0.5, 1.5, 0.5, 1.5}, {-0.0, 0.0, -0.0, 0.0}, {NaN, 1.0, NaN, 1.0},
+          {INF, INF, INF, INF}, {0.0, NaN, 0.0, NaN}, {-2.0, NaN, -2.0, NaN}},
+         TWO_SETTINGS},
+        // Constants 0.0, -0.0 and infinity (a literal beyond the range) in
+        // both precisions, against C with its double literals.
+        {"consts",
+         {{"a", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}},
+         {{"y1", F}, {"y2", F}, {"y3", F}, {"y4", F}, {"y5", F}, {"y6", F}, {"z1", D}, {"z2", D}, {"z3", D},
+          {"z4", D}, {"z5", D}, {"z6", D}, {"z7", D}},
+         {"y1 = a * 0.0;", "y2 = a / 0.0;", "y3 = 0.0 / a;", "y4 = a + 0.0;", "y5 = a * -0.0;", "y6 = a * 1.0e+39;",
+          "z1 = c * 0.0;", "z2 = c / 0.0;", "z3 = 0.0 / c;", "z4 = c + 0.0;", "z5 = c * -0.0;", "z6 = c * 1.0e+309;",
+          "z7 = c / 1.0e+309;"},
+         [](const Values &v) {
+             const double a = v[0], c = v[1];
+             // (The literal of a float operation is a float: 1.0e+39 is
+             // an infinity there.)
+             return Values{a * 0.0, a / 0.0, 0.0 / a, a + 0.0, a * -0.0, a * INF, c * 0.0,
+                           c / 0.0, 0.0 / c, c + 0.0, c * -0.0, c * INF,    c / INF};
+         },
+         2,
+         {{-3.75e10, 1.0}, {7.6e-35, 7.6e-300}, {1.0, -2.5}, {-2.5, 3.0e300}},
+         TWO_SETTINGS},
+        // Variables hold their declared types, literals and built-ins
+        // take the types C gives them.
+        {"ctypes",
+         {{"a", F, 0.5, 64, true},
+          {"b", F, 0.5, 64, true},
+          {"c", F, 0.5, 4, true},
+          {"m", L, -100000, 100000},
+          {"p", L, 0, 100000},
+          {"d", D, 0.5, 64, true},
+          {"e", D, 0.5, 4, true},
+          {"g", D, 0.5, 4, true}},
+         {{"y", F}, {"h", L}, {"hf", F}, {"n", L}, {"fm", L}, {"sk", D}, {"gm", L}, {"ly", F}, {"lx", F}, {"lz", D}},
+         {"t = a + b;", "y = t * c;", "h = m * 0.5;", "hf = m * 0.5;", "n = -m;", "fm = fabs(m);", "sk = sqrt(p);",
+          "gm = ldexp(m, 3);", "ly = ldexp(a, b * c);", "lx = ldexp(a, b / c);", "lz = ldexp(d, e * g);"},
+         [](const Values &v) {
+             const double a = v[0], b = v[1], c = v[2], m = v[3], p = v[4], d = v[5], e = v[6], g = v[7];
+             const double t = to_long(float(a + b));
+             return Values{double(float(t) * float(c)),
+                           to_long(m * 0.5),
+                           m * 0.5,
+                           -m,
+                           std::fabs(m),
+                           std::sqrt(p),
+                           m * 8,
+                           std::ldexp(a, int(std::trunc(float(b * c)))),
+                           std::ldexp(a, int(std::trunc(float(b / c)))),
+                           std::ldexp(d, int(std::trunc(e * g)))};
+         },
+         2,
+         {{6.5, 6.72, 1.0, -922.0, 4.0, 1.5, 5.0, 6.0}, {-1.25, 3.0, 0.5, -7.0, 0.0, 2.0, -3.0, 0.5},
+          {1.5, 5.0, 6.0, 5.0, 9.0, -1.0, 1.0, 1.0}},
+         TWO_SETTINGS,
+         {},
+         {{"t", L}}},
+        // A float that holds a double product, and a float sum read as a
+        // double, each as C rounds it, specials included.  (Without rounded
+        // conversions a negative input enters a unit low, which may round a
+        // near tie the other way: the random sums are a float's place off.)
+        {"widen",
+         {{"a", F, 0.5, 8, true}, {"c", F, 0.5, 8, true}, {"d", D, 0.5, 64, true}, {"e", D, 0.5, 64, true}},
+         {{"z", D}, {"zx", D}},
+         {"u = d * e;", "z = u;", "zx = c - a;"},
+         [](const Values &v) { return Values{double(float(v[2] * v[3])), double(float(v[1] - v[0]))}; },
+         double(1 << 30),
+         {{5.0, 4.0, 1.0 + std::ldexp(1.0, -30), 1.0}, {36.0, 4.0, 3.0, 1.0 + std::ldexp(1.0, -40)},
+          {4.0, 4.0, -1.0 - std::ldexp(1.0, -30), 1.0}, {-28.0, 4.0, 1.0, 1.0}, {4.0625, 4.0, 1.0, -1.0},
+          {NaN, 1.0, NaN, 1.0}, {INF, INF, INF, 2.0}, {1.0, 0.0, -0.0, 3.0}},
+         TWO_SETTINGS,
+         {},
+         {{"u", F}}},
     };
     return all;
 }
@@ -221,6 +381,10 @@ hdl_testing::DatapathTest program_test(const WholeProgram &p, const std::string 
 // divider, exponential and multiplier, the middle normalisation speed,
 // the unpipelined outputs and rounded normalisations theirs, and synthesis
 // the delay lines.
+// Random operands per datapath and run: the paths compute, while the
+// cores' own tests draw many more.
+const unsigned RANDOM_VECTORS = 20;
+
 const std::vector<Options> SETTINGS = {
     {}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}, {"-k3", "-sy", "-ns", "2", "-op", "-rn"}};
 
@@ -245,6 +409,10 @@ void check_whole_programs(bool verilog)
     for (const WholeProgram &p : programs()) {
         const std::vector<Options> &settings = p.settings.empty() ? SETTINGS : p.settings;
         for (size_t k = 0; k < settings.size(); ++k) {
+            // Icarus is slow on the conversion and function cores these
+            // programs are full of: there they run under the defaults.
+            if (verilog && p.settings == TWO_SETTINGS && k > 0)
+                continue;
             Options options = settings[k];
             if (verilog)
                 options.push_back("-vlg");
@@ -259,8 +427,15 @@ void check_whole_programs(bool verilog)
             const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
             ASSERT_GT(latency, 0u) << c.log;
             sources.push_back(dir.file(name + (verilog ? ".v" : ".vhd")));
-            checks.push_back(
-                mrvfpc_lib_testing::exact_then_random(trace, program_test(p, name, latency), p.exact, p.tolerance));
+            checks.push_back(mrvfpc_lib_testing::exact_then_random(trace, program_test(p, name, latency), p.exact,
+                                                                   p.tolerance, RANDOM_VECTORS));
+            // The operands checked within the tolerance go first in the
+            // random run; a program without exact operands has no run
+            // for them (each run is a pair of instances in the simulation).
+            std::vector<hdl_testing::DatapathTest> &parts = checks.back().parts;
+            parts[1].corner_cases = p.near;
+            if (p.exact.empty())
+                parts.erase(parts.begin());
         }
     }
     if (verilog) {
@@ -320,12 +495,24 @@ TEST(MrvfpcLibFileProgram, WritesTheDatapathSectionAndKeepsIt)
         EXPECT_NE(upgraded.find(mark + "mrvfpc_lib_datapath\n"), std::string::npos);
         EXPECT_NE(upgraded.find(verilog ? "\nmodule nfx_alulong " : "\nENTITY nfx_alulong IS\n"), std::string::npos);
 
+        // A file with the datapath marker alone is rewritten with every
+        // section, and the program says so.
+        dir.write("partial" + ext, mark + "mrvfpc_lib_datapath\n");
+        ASSERT_EQ(write_library_file(dir, std::string("partial") + (verilog ? " -vlg" : ""), out), 0) << out;
+        EXPECT_NE(out.find("holds every core"), std::string::npos) << out;
+        std::string renamed = text;  // the library under the other name
+        for (const char *from : {"corelib", "CORELIB"})
+            for (size_t at = renamed.find(from); at != std::string::npos; at = renamed.find(from, at))
+                renamed.replace(at, 7, from[0] == 'c' ? "partial" : "PARTIAL");
+        EXPECT_EQ(read_text(dir.file("partial" + ext)), renamed);
+
         if (!verilog) {
             // The package marker without the base marker: someone else's file.
             const std::string foreign = mark + "mrvfpc_lib_package\n-- my own design\n";
             dir.write("mine.vhd", foreign);
             EXPECT_EQ(write_library_file(dir, "mine", out), 1);
             EXPECT_EQ(read_text(dir.file("mine.vhd")), foreign);
+            EXPECT_NE(out.find("left as it is"), std::string::npos) << out;
         }
         EXPECT_EQ(write_library_file(dir, std::string(verilog ? "module" : "entity") + (verilog ? " -vlg" : ""), out), 1);
         EXPECT_FALSE(file_exists(dir.file(std::string(verilog ? "module" : "entity") + ext)));

@@ -234,13 +234,12 @@ TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
         }
         checks.note(mrvfpc_lib_testing::settings_text(in) + " / " + mrvfpc_lib_testing::settings_text(out));
         const unsigned width = c.dbl ? 64 : 32;
-        const bool set_wins = !c.dbl || (c.roundconvert && c.doublespeed);
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("aa", width)};
         t.design.outputs = {Port::vec("cc", width)};
         t.design.latency = latency;
-        t.model = [c, width, set_wins](const std::vector<Bits> &v) {
-            return std::vector<Bits>{Bits(width, mrvfpc_lib_testing::round_trip(c.dbl, v[0].to_u64(), set_wins))};
+        t.model = [c, width](const std::vector<Bits> &v) {
+            return std::vector<Bits>{Bits(width, mrvfpc_lib_testing::round_trip(c.dbl, v[0].to_u64()))};
         };
         if (c.dbl)
             for (std::uint64_t v : mrvfpc_lib_testing::DOUBLE_CORNERS)
