@@ -200,10 +200,12 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
           invrightff(k) <= invrightff(k-1);
           addsubdelff(k) <= addsubdelff(k-1);
         END LOOP;
-        -- an infinity makes the sum invalid
+        -- infinities of opposite signs make the sum invalid; an infinity
+        -- and a finite number give that infinity
         flagff(1)(3) <= flagsin(6) OR flagsin(3);
         flagff(1)(2) <= flagsin(5) AND flagsin(2);
-        flagff(1)(1) <= flagsin(4) OR flagsin(1) OR flagsin(6) OR flagsin(3);
+        flagff(1)(1) <= flagsin(4) OR flagsin(1) OR
+                        (flagsin(6) AND flagsin(3) AND (aain(mantissa+10) XOR bbin(mantissa+10) XOR addsubin));
         FOR k IN 2 TO expdepth LOOP
           flagff(k) <= flagff(k-1);
         END LOOP;

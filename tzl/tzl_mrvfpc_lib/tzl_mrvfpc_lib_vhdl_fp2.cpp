@@ -508,8 +508,10 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         flagff(1)(3) <= flagsff(6) OR flagsff(3);
         -- a sum is zero only when both operands are
         flagff(1)(2) <= flagsff(5) AND flagsff(2);
-        -- adding or subtracting an infinity is invalid
-        flagff(1)(1) <= flagsff(4) OR flagsff(1) OR flagsff(6) OR flagsff(3);
+        -- infinities of opposite signs make the sum invalid; an infinity
+        -- and a finite number give that infinity
+        flagff(1)(1) <= flagsff(4) OR flagsff(1) OR
+                        (flagsff(6) AND flagsff(3) AND (aaff(77) XOR bbff(77) XOR addsubff(1)));
         FOR k IN 2 TO expdepth LOOP
           expff(k) <= expff(k-1);
           flagff(k) <= flagff(k-1);

@@ -88,13 +88,17 @@ std::string input_stage(const std::string &width)
 }
 
 // The output flags of an adder from the operands' flags (signals ending in
-// `suffix`), then their delay line of `depth` registers: an infinite
-// operand raises nan as well, zero needs both operands zero.
-std::string output_flags(const std::string &suffix, const std::string &depth)
+// `suffix`), then their delay line of `depth` registers: infinities of
+// opposite signs once `operation` is applied (the sign being each
+// operand's top bit) raise nan, zero needs both operands zero.
+std::string output_flags(const std::string &suffix, const std::string &depth, const std::string &signs,
+                         const std::string &operation)
 {
     return "      ccsatff[1] <= aasat" + suffix + " | bbsat" + suffix + ";\n"
            "      cczipff[1] <= aazip" + suffix + " & bbzip" + suffix + ";\n"
-           "      ccnanff[1] <= aanan" + suffix + " | bbnan" + suffix + " | aasat" + suffix + " | bbsat" + suffix + ";\n"
+           "      ccnanff[1] <= aanan" + suffix + " | bbnan" + suffix + " |\n"
+           "                    (aasat" + suffix + " & bbsat" + suffix + " & (aa" + suffix + "[" + signs + "] ^ bb" +
+           suffix + "[" + signs + "] ^ " + operation + "));\n"
            "      for (k = 2; k <= " + depth + "; k = k + 1)\n"
            "      begin\n"
            "        ccsatff[k] <= ccsatff[k-1];\n"
@@ -299,7 +303,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "        invrightff[k] <= invrightff[k-1];\n" +
             std::string(dot ? "" : "        addsubdelff[k] <= addsubdelff[k-1];\n") +
             "      end\n" +
-            output_flags("node", "3 + shiftspeed") +
+            output_flags("node", "3 + shiftspeed", "mantissa+10", "addsubnode") +
             "      // align\n"
             "      leftdelff <= leftff;\n"
             "      leftalignff <= (shiftspeed == 1) ? leftdelff : leftff;\n"
@@ -422,7 +426,7 @@ std::string verilog_nfx_alufp2x()
             "        expbaseff[13*k -: 13] <= expbaseff[13*(k-1) -: 13];\n"
             "      invleftff <= addsubff[1] & switch;\n"
             "      invrightff <= addsubff[1] & ~switch;\n" +
-            output_flags("ff", "3 + shiftspeed + doublespeed") +
+            output_flags("ff", "3 + shiftspeed + doublespeed", "77", "addsubff[1]") +
             "      // align\n"
             "      leftdelff <= leftff;\n"
             "      invleftdelff <= invleftff;\n"

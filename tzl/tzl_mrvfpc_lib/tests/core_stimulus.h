@@ -42,6 +42,26 @@ inline std::vector<std::vector<Bits>> normaliser_corners(unsigned mantissa_bits,
     return list;
 }
 
+// Two infinities, each the positive or the negative number given, added
+// and subtracted (`operation`: the rows lead with the operation bit): only
+// opposite signs once the operation is applied are invalid.
+inline void add_infinity_pairs(std::vector<std::vector<Bits>> &rows, Internal positive, Internal negative,
+                               bool operation)
+{
+    positive.flags = negative.flags = {};
+    positive.flags.sat = negative.flags.sat = true;
+    for (int subtract = 0; subtract < (operation ? 2 : 1); ++subtract)
+        for (int signs = 0; signs < 4; ++signs) {
+            std::vector<Bits> in;
+            if (operation)
+                in.push_back(Bits(1, std::uint64_t(subtract)));
+            for (const Internal *n : {signs & 1 ? &negative : &positive, signs & 2 ? &negative : &positive})
+                for (const Bits &v : with_flags(*n))
+                    in.push_back(v);
+            rows.push_back(in);
+        }
+}
+
 // Pairs of one mantissa pattern at every exponent distance from 0 to past
 // the width, either side larger, and the special flags.
 inline std::vector<std::vector<Bits>> adder_corners(unsigned w)
@@ -76,6 +96,7 @@ inline std::vector<std::vector<Bits>> adder_corners(unsigned w)
         }
         corners.push_back(in);
     }
+    add_infinity_pairs(corners, a, b, true);
     return corners;
 }
 

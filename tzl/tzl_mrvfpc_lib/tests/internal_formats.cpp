@@ -275,6 +275,18 @@ Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int t
     return out;
 }
 
+namespace {
+
+// Infinities of opposite signs once the operation is applied: the only sum
+// of infinities that is invalid. The sign is the mantissa's top bit, in the
+// two's complement and the sign-and-magnitude forms alike.
+bool opposite_infinities(const Internal &a, const Internal &b, bool subtract, unsigned width)
+{
+    return a.flags.sat && b.flags.sat && (bit(a.mantissa, width) != (bit(b.mantissa, width) != subtract));
+}
+
+}  // namespace
+
 Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
 {
     const unsigned w = a.mantissa_bits;
@@ -299,7 +311,7 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     out.exponent = left.exponent;
     out.flags.sat = a.flags.sat || b.flags.sat;
     out.flags.zip = a.flags.zip && b.flags.zip;
-    out.flags.nan = a.flags.nan || b.flags.nan || a.flags.sat || b.flags.sat;
+    out.flags.nan = a.flags.nan || b.flags.nan || opposite_infinities(a, b, subtract, w);
     return out;
 }
 
@@ -536,7 +548,7 @@ Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
     out.exponent = left.exponent;
     out.flags.sat = a.flags.sat || b.flags.sat;
     out.flags.zip = a.flags.zip && b.flags.zip;
-    out.flags.nan = a.flags.nan || b.flags.nan || a.flags.sat || b.flags.sat;
+    out.flags.nan = a.flags.nan || b.flags.nan || opposite_infinities(a, b, subtract, 64);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "core_stimulus.h"
 #include "mul_models.h"
 #include "fp_reference.h"
 
@@ -165,7 +166,8 @@ struct AddCase {
 };
 
 // Operands whose exponents lie up to and past 64 apart, either way round,
-// of both signs; equal exponents; infinities and zeros.
+// of both signs; equal exponents; infinities and zeros; infinities of
+// either sign together.
 std::vector<std::vector<Bits>> adder_corner_cases()
 {
     std::vector<std::vector<Bits>> cases;
@@ -192,6 +194,8 @@ std::vector<std::vector<Bits>> adder_corner_cases()
             in.push_back(v);
         cases.push_back(in);
     }
+    mrvfpc_lib_testing::add_infinity_pairs(cases, model::cast_dtoy(0x7ff0000000000000ull, 1, 1),
+                                           model::cast_dtoy(0xfff0000000000000ull, 1, 1), false);
     return cases;
 }
 

@@ -252,20 +252,25 @@ const std::vector<WholeProgram> &programs()
          TWO_SETTINGS,
          around_powers_of_two(3.0)},
         // Special values and exact small results of a double sum and
-        // product through every output form.
+        // difference and a product through every output form; an infinity
+        // beside a finite number or another infinity of either sign.
         // (The same operands in single precision beside them.)
         {"specials",
          {{"a", D, 0.5, 64, true}, {"b", D, 0.5, 64, true}, {"p", F, 0.5, 64, true}, {"q", F, 0.5, 64, true}},
-         {{"c", D}, {"f", F}, {"l", L}, {"m", D}, {"s", F}, {"sl", L}},
-         {"c = a - b;", "f = a - b;", "l = a - b;", "m = a * b;", "s = p - q;", "sl = p - q;"},
+         {{"c", D}, {"f", F}, {"l", L}, {"m", D}, {"s", F}, {"sl", L}, {"u", D}, {"t", F}},
+         {"c = a - b;", "f = a - b;", "l = a - b;", "m = a * b;", "s = p - q;", "sl = p - q;", "u = a + b;",
+          "t = p + q;"},
          [](const Values &v) {
              const double d = v[0] - v[1], e = double(float(v[2] - v[3]));
-             return Values{d, d, to_long_saturated(d), v[0] * v[1], e, to_long_saturated(e)};
+             return Values{d, d, to_long_saturated(d), v[0] * v[1], e, to_long_saturated(e), v[0] + v[1],
+                           double(float(v[2] + v[3]))};
          },
          2,
          {{1.0, 2.0, 1.0, 2.0}, {2.0, 1.0, 2.0, 1.0}, {-1.0, 1.0, -1.0, 1.0}, {3.0, 5.0, 3.0, 5.0},
           {-4.0, -1.0, -4.0, -1.0}, {0.5, 1.5, 0.5, 1.5}, {-0.0, 0.0, -0.0, 0.0}, {NaN, 1.0, NaN, 1.0},
-          {INF, INF, INF, INF}, {0.0, NaN, 0.0, NaN}, {-2.0, NaN, -2.0, NaN}},
+          {INF, INF, INF, INF}, {0.0, NaN, 0.0, NaN}, {-2.0, NaN, -2.0, NaN}, {INF, 1.0, INF, 1.0},
+          {INF, -1.0, INF, -1.0}, {1.0, INF, 1.0, INF}, {-INF, 5.0, -INF, 5.0}, {5.0, -INF, 5.0, -INF},
+          {INF, -INF, INF, -INF}, {-INF, -INF, -INF, -INF}},
          TWO_SETTINGS},
         // Constants 0.0, -0.0 and infinity (a literal beyond the range) in
         // both precisions, against C with its double literals.

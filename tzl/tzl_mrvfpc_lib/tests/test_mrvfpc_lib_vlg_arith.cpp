@@ -210,6 +210,7 @@ std::vector<std::vector<Bits>> double_adder_corners()
         }
         corners.push_back(in);
     }
+    mrvfpc_lib_testing::add_infinity_pairs(corners, a, b, true);
     return corners;
 }
 
@@ -295,12 +296,16 @@ TEST(MrvfpcLibVerilogModels, NormalisersAndAddersGiveTheStatedValues)
     const std::uint64_t ma = 0x1234567, mb = 0x0765432;
     const Internal na = number((1ull << 31) | ma, 32, 300), nb = number((1ull << 31) | mb, 32, 300);
     EXPECT_EQ(model::alufp1x(na, nb, false, true).mantissa, (0 - (ma + mb) - 1) & model::mask(32));
-    // An infinite operand raises sat and nan; zero needs both operands.
+    // An infinite operand raises sat, and nan only beside an infinity of
+    // the opposite sign once the operation is applied; zero needs both
+    // operands.
     Internal sat = a32, zip = a32;
     sat.flags.sat = true;
     zip.flags.zip = true;
     out = model::alufp1x(sat, zip, false, false);
-    EXPECT_TRUE(out.flags.sat && out.flags.nan && !out.flags.zip);
+    EXPECT_TRUE(out.flags.sat && !out.flags.nan && !out.flags.zip);
+    EXPECT_FALSE(model::alufp1x(sat, sat, false, false).flags.nan);
+    EXPECT_TRUE(model::alufp1x(sat, sat, true, false).flags.nan);
     EXPECT_TRUE(model::alufp2x(zip, zip, false).flags.zip);
 }
 
