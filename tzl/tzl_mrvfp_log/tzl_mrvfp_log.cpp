@@ -134,9 +134,17 @@ bool TZL_MRVFP_LOG::perform_error_check()
     // The unit's latency is fixed by the format; a host that schedules
     // another one is refused. Widths outside the accepted range have no
     // latency of their own: only the five known values pass there.
+    // A format that passes takes one latency, and the refusal names it (the
+    // general list would name values that this format refuses).
     const bool known = pipeline == 21 || pipeline == 25 || pipeline == 28 || pipeline == 31 || pipeline == 34;
-    const bool pipeline_ok = known && (!format_ok || pipeline == tzl_mrvfp_log_shape(e, m).latency);
-    if (!pipeline_ok)
+    const int required = format_ok ? tzl_mrvfp_log_shape(e, m).latency : 0;
+    const bool pipeline_ok = known && (!format_ok || pipeline == required);
+    if (!pipeline_ok && format_ok)
+        error("In the mrvfp_log paramodule, the value of the PIPELINE parameter is %1!d!, but the value of the "
+              "PIPELINE parameter must be %2!d! for a WIDTH_EXP of %3!d! and a WIDTH_MAN of %4!d!"
+              "/ETZL_MRVFP_LOG_INVALID_PIPELINE_VALUE",
+              pipeline, required, e, m);
+    else if (!pipeline_ok)
         error("In the mrvfp_log paramodule, the value of the PIPELINE parameter is %1!d!, but the value of the "
               "PIPELINE parameter must be 21 for single precision format, 25, 28, 31 or 34 for single extended "
               "format, or 34 for double precision format/ETZL_MRVFP_LOG_INVALID_PIPELINE_VALUE",

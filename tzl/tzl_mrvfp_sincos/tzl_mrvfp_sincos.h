@@ -6,7 +6,9 @@
 // The magnitude is reduced to a fraction of a full turn; its two top bits
 // give the quadrant, the rest is turned into radians and rotated by a
 // pipelined CORDIC block; the fixed-point result is normalised and rounded.
-// The sine of an input below 2^-12 in magnitude is the input word itself.
+// The sine of an input below 2^-12 in magnitude is the input word itself (a
+// denormal is flushed to a zero of its sign); up to 2^-5 it is x - x^3 / 6,
+// where the rotation's fixed-point result is too coarse.
 // Zeros, infinities and NaNs go through the datapath like other numbers.
 #ifndef TZL_MRVFP_SINCOS_H
 #define TZL_MRVFP_SINCOS_H

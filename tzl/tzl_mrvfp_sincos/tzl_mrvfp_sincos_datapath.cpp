@@ -11,8 +11,13 @@
 #include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_mrvfp_sincos.h"
 #include "tzl_mrvfp_sincos_parts.h"
+#include "tzl_mrvfp_small_series.h"
 #include "tzl_mrvpriority_encoder.h"
 #include "tzl_util.h"
+
+
+// sin(x) = x (1 - x^2 / 6) where the series takes over.
+const SMALL_SERIES SINE_SERIES = {11184811, 0};
 
 void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
 {
@@ -63,10 +68,12 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     NBL_WIRE *input_number = nullptr;
     NBL_WIRE *input_number_delay = nullptr;
     NBL_WIRE *exponentcheck = nullptr;
+    NBL_WIRE *smallcheck = nullptr;
     if (sin) {
         input_number = wire("input_number_w", e + m + 1);
         input_number_delay = wire("input_number_delay_w", e + m + 1);
         exponentcheck = wire("exponentcheck_w", e + 1);
+        smallcheck = wire("smallcheck_w", e + 1);
         *input_number = data;
         // Step 5: the input word waits for the result.
         std::vector<NBL_DFFE *> delay = net.chain("input_delay_ff_", d + 17, e + m + 1, *input_number);
@@ -116,11 +123,15 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
 
     // Step 9: the bypass control of the sine.
     NBL_DFFE *selectoutput = nullptr;
+    NBL_DFFE *selectsmall = nullptr;
     NBL_DFFE *exponentin = nullptr;
     if (sin) {
         exponentin = reg("exponentinff", e);
         exponentin->d = data.range(e + m - 1, m);
         selectoutput = net.shift("selectoutputff", d + l + 5, (*exponentcheck)[e]);
+        // Exponent fields 115 to 121 take the small-angle sine.
+        NBL_PORT &small_below = (*smallcheck)[e];
+        selectsmall = net.shift("selectsmallff", d + l + 5, small_below & !(*exponentcheck)[e]);
     }
 
     // Step 10: the angle within the quadrant.
@@ -144,6 +155,14 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         check->datab[e] = 0;
         check->datab.range(e - 1, 0) = *value_x73;
         *exponentcheck = check->result;
+        TZL_LPM_ADD_SUB *small = add_sub("iname=smallcheck_sub", e + 1, "SUB");
+        small->dataa[e] = 0;
+        small->dataa.range(e - 1, 0) = exponentin->q;
+        NBL_WIRE *value_x7a = wire("value_x7a_w", e);
+        *value_x7a = MRVFP_NR_NETLIST::constant(0x7A, e);
+        small->datab[e] = 0;
+        small->datab.range(e - 1, 0) = *value_x7a;
+        *smallcheck = small->result;
     }
 
     // Step 12: radians, and whether the angle is small.
@@ -233,17 +252,32 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     NBL_PORT *exponent_out = &exponentnorm->q;
     NBL_PORT *sign_out = &signcalc->q[d + 5];
     if (sin) {
+        // The input itself below 2^-12 (a denormal flushed to a zero of its
+        // sign), x - x^3 / 6 up to 2^-5, the rotation above.
+        NBL_WIRE *small_word = tzl_mrvfp_small_series(this, net, data, SINE_SERIES);
+        std::vector<NBL_DFFE *> small_delay =
+            net.chain("small_sine_delay_ff_", d + 17 - SMALL_SERIES_LATENCY, e + m, *small_word);
+        NBL_PORT &small = small_delay.back()->q;
         NBL_PORT &s = selectoutput->q[d + l + 4];
+        NBL_PORT &b = selectsmall->q[d + l + 4];
+        NBL_PORT &rotated = !s & !b;
+        NBL_PORT *input_normal = &(*input_number_delay)[m];
+        for (int i = m + 1; i < e + m; ++i)
+            input_normal = &(*input_normal | (*input_number_delay)[i]);
+        NBL_PORT &pass = s & *input_normal;
         NBL_DFFE *mantissaoutff = reg("mantissaoutff", m);
-        NBL_PORT &mantissa_kept = mantissanorm->q & !s;
-        mantissaoutff->d = mantissa_kept | (input_number_delay->range(m - 1, 0) & s);
+        NBL_PORT &mantissa_kept = mantissanorm->q & rotated;
+        NBL_PORT &mantissa_passed = mantissa_kept | (input_number_delay->range(m - 1, 0) & pass);
+        mantissaoutff->d = mantissa_passed | (small.range(m - 1, 0) & b);
         NBL_DFFE *exponentoutff = reg("exponentoutff", e);
-        NBL_PORT &exponent_kept = exponentnorm->q & !s;
-        exponentoutff->d = exponent_kept | (input_number_delay->range(e + m - 1, m) & s);
+        NBL_PORT &exponent_kept = exponentnorm->q & rotated;
+        NBL_PORT &exponent_passed = exponent_kept | (input_number_delay->range(e + m - 1, m) & s);
+        exponentoutff->d = exponent_passed | (small.range(e + m - 1, m) & b);
         NBL_DFFE *signoutff = reg("signoutff", 0);
         NBL_PORT &sign_bit = signcalc->q[d + 5];
-        NBL_PORT &sign_kept = sign_bit & !s;
-        signoutff->d = sign_kept | ((*input_number_delay)[e + m] & s);
+        NBL_PORT &sign_kept = sign_bit & rotated;
+        NBL_PORT &own_sign = s | b;
+        signoutff->d = sign_kept | ((*input_number_delay)[e + m] & own_sign);
         mantissa_out = &mantissaoutff->q;
         exponent_out = &exponentoutff->q;
         sign_out = &signoutff->q;

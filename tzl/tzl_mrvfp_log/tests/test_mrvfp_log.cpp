@@ -72,6 +72,14 @@ std::string pipeline(int p)
            "single extended format, or 34 for double precision format/ETZL_MRVFP_LOG_INVALID_PIPELINE_VALUE";
 }
 
+// A format that passes names its own latency.
+std::string pipeline_of_format(int p, int required, int e, int m)
+{
+    return PREFIX + "the value of the PIPELINE parameter is " + std::to_string(p) +
+           ", but the value of the PIPELINE parameter must be " + std::to_string(required) + " for a WIDTH_EXP of " +
+           std::to_string(e) + " and a WIDTH_MAN of " + std::to_string(m) + "/ETZL_MRVFP_LOG_INVALID_PIPELINE_VALUE";
+}
+
 using RULE_CASE = FP_RULE_CASE;
 
 // Only failing settings here: a passing one builds the whole unit, which
@@ -84,9 +92,11 @@ const RULE_CASE RULE_CASES[] = {
     {"e31_m31", 31, 31, 25, {exp_man(31, 31)}},
     {"every_rule", 60, 4, 20, {total_width(60, 4), below_man(4), single_man(4), exp_man(60, 4), pipeline(20)}},
     // A latency of the list that is not the format's own.
-    {"double_at_25", 11, 52, 25, {pipeline(25)}},
-    {"single_at_34", 8, 23, 34, {pipeline(34)}},
-    {"m37_at_25", 11, 37, 25, {pipeline(25)}},
+    {"double_at_25", 11, 52, 25, {pipeline_of_format(25, 34, 11, 52)}},
+    {"single_at_34", 8, 23, 34, {pipeline_of_format(34, 21, 8, 23)}},
+    {"m37_at_25", 11, 37, 25, {pipeline_of_format(25, 28, 11, 37)}},
+    {"m31_at_28", 11, 31, 28, {pipeline_of_format(28, 25, 11, 31)}},
+    {"single_at_22", 8, 23, 22, {pipeline_of_format(22, 21, 8, 23)}},
     // Outside the accepted formats only the list is checked.
     {"e8_m31_at_22", 8, 31, 22, {single_exp(8), pipeline(22)}},
 };

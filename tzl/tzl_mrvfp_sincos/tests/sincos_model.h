@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tzl_mrvfp_sincos_parts.h"
+#include "tzl_mrvfp_small_series.h"
 
 namespace sincos_model {
 
@@ -133,8 +134,13 @@ inline std::uint32_t evaluate(std::uint32_t word, bool sin, int c, int d, int x)
     const bool overflow = ((norm >> 11) & mask(24)) == mask(24);
     const std::uint32_t mantissa = static_cast<std::uint32_t>(((norm >> 12) + ((norm >> 11) & 1)) & 0x7FFFFF);
     const std::uint32_t exponent = (exponent_norm + (overflow ? 1 : 0)) & 0xFF;
-    if (sin && ((word >> 23) & 0xFF) < 115)
+    const std::uint32_t input_exponent = (word >> 23) & 0xFF;
+    if (sin && input_exponent == 0)
+        return word & 0x80000000u;  // a denormal is flushed to a zero of its sign
+    if (sin && input_exponent < 115)
         return word;
+    if (sin && input_exponent <= 121)
+        return tzl_mrvfp_small_series_model(word, {11184811, 0});  // x (1 - x^2 / 6)
     if (((word >> 23) & 0xFF) == 0xFF)
         return 0x7FC00000;  // infinities and NaNs: the quiet NaN
     return (static_cast<std::uint32_t>(sign) << 31) | (exponent << 23) | mantissa;

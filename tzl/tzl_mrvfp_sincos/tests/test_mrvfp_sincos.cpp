@@ -498,13 +498,16 @@ TEST(MrvfpSincosModel, StaysWithinTheMeasuredErrorOfTheCorrectlyRoundedResult)
     }
 }
 
-// The sine of an input below 2^-12 is the input word itself; above, the
-// sine and cosine of known angles.
+// The sine of a normal input below 2^-12 is the input word itself, of a
+// denormal the zero of its sign; above, the sine and cosine of known angles.
 TEST(MrvfpSincosModel, GivesTheKnownResults)
 {
-    for (std::uint32_t x : {0u, 0x80000000u, 0x00000001u, 0x397FFFFFu, 0xB9000000u})
+    for (std::uint32_t x : {0u, 0x80000000u, 0x00800000u, 0x397FFFFFu, 0xB9000000u})
         EXPECT_EQ(sincos_model::evaluate(x, true, 34, 18, 2), x) << std::hex << x;
-    EXPECT_NE(sincos_model::evaluate(0x39800000u, true, 34, 18, 2), 0x39800000u);
+    for (std::uint32_t x : {0x00000001u, 0x007FFFFFu, 0x80000001u, 0x807FFFFFu})
+        EXPECT_EQ(sincos_model::evaluate(x, true, 34, 18, 2), x & 0x80000000u) << std::hex << x;
+    // sin(2^-12) rounds to 2^-12 itself.
+    EXPECT_EQ(sincos_model::evaluate(0x39800000u, true, 34, 18, 2), 0x39800000u);
     EXPECT_EQ(sincos_model::evaluate(word_of(1.5707964f), true, 34, 18, 2), word_of(1.0f));
     EXPECT_EQ(sincos_model::evaluate(word_of(-1.5707964f), true, 34, 18, 2), word_of(-1.0f));
     EXPECT_EQ(sincos_model::evaluate(word_of(3.1415927f), false, 32, 18, 3), word_of(-1.0f));
@@ -516,6 +519,50 @@ TEST(MrvfpSincosModel, GivesTheKnownResults)
         EXPECT_EQ(sincos_model::evaluate(x, true, 34, 18, 2), 0x7FC00000u) << std::hex << x;
         EXPECT_EQ(sincos_model::evaluate(x, false, 32, 18, 3), 0x7FC00000u) << std::hex << x;
     }
+}
+
+// Small angles, in units of the last place of the correctly rounded result:
+// at each exponent field from 100 to 125 the sine stays within one unit
+// (the input itself below 2^-12, x - x^3 / 6 up to 2^-6, the rotation
+// above), as do the cosine's results there (all near 1).
+TEST(MrvfpSincosModel, SmallAnglesStayWithinOneUnit)
+{
+    mpfr_t v;
+    mpfr_init2(v, 200);
+    for (bool sin : {true, false}) {
+        double worst = 0;
+        std::uint32_t worst_word = 0;
+        std::mt19937_64 rng(sin ? 11 : 12);
+        for (std::uint32_t e = 100; e <= 125; ++e) {
+            for (int i = 0; i < 400; ++i) {
+                std::uint32_t f = static_cast<std::uint32_t>(rng() & 0x7FFFFF);
+                if (i < 3)
+                    f = i == 0 ? 0 : (i == 1 ? 0x7FFFFF : 1);
+                const std::uint32_t x = (e << 23) | f | (i & 1u) << 31;
+                float in;
+                std::memcpy(&in, &x, 4);
+                mpfr_set_flt(v, in, MPFR_RNDN);
+                if (sin)
+                    mpfr_sin(v, v, MPFR_RNDN);
+                else
+                    mpfr_cos(v, v, MPFR_RNDN);
+                const double ref = mpfr_get_d(v, MPFR_RNDN);
+                const std::uint32_t r = sincos_model::evaluate(x, sin, sin ? 34 : 32, 18, sin ? 2 : 3);
+                float got;
+                std::memcpy(&got, &r, 4);
+                int exponent;
+                std::frexp(ref, &exponent);
+                const double ulps = std::fabs(static_cast<double>(got) - ref) / std::ldexp(1.0, exponent - 24);
+                if (ulps > worst) {
+                    worst = ulps;
+                    worst_word = x;
+                }
+            }
+        }
+        std::printf("%s, exponent fields 100 to 125: %.3f ulp at %08x\n", sin ? "sin" : "cos", worst, worst_word);
+        EXPECT_LE(worst, 1.0) << sin << " " << std::hex << worst_word;
+    }
+    mpfr_clear(v);
 }
 
 TEST(MrvfpSincosPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)

@@ -161,15 +161,23 @@ TEST_F(MrvfpSincosHdl, RangeReductionFollowsItsStepsInElevenCycles)
 }
 
 // The corner inputs of the unit: zeros, denormals, the bypass boundary
-// (exponents 114 and 115), multiples of pi/4 and pi/2, 1, 2, 3, 4, 2^7,
-// large numbers, infinities and NaNs, each with both signs; then angles
-// within 2^7.
+// (exponents 114 and 115), the small-angle band (115 to 122), multiples of
+// pi/4 and pi/2, 1, 2, 3, 4, 2^7, large numbers, infinities and NaNs, each
+// with both signs; then angles within 2^7.
 std::vector<std::vector<Bits>> unit_corners()
 {
     std::vector<std::uint32_t> magnitudes = {0, 1, 0x7FFFFF, 0x7F800000, 0x7FC00000, 0x7F800001, 0x7F7FFFFF};
     for (std::uint32_t e : {109u, 110u, 114u, 115u, 116u, 127u, 128u, 134u, 150u, 153u, 200u, 254u})
         for (std::uint32_t f : {0u, 1u, 0x7FFFFFu, 0x400000u})
             magnitudes.push_back((e << 23) | f);
+    // The small-angle sine's band (exponent fields 115 to 121) and its upper
+    // edge: the correction at each shift distance, one place lost in the
+    // normalisation, and a rounding carry.
+    for (std::uint32_t e : {117u, 118u, 119u, 120u, 121u, 122u})
+        for (std::uint32_t f : {0u, 0x7FFFFFu, 0x2AAAAAu})
+            magnitudes.push_back((e << 23) | f);
+    for (std::uint32_t w : {0x39C5A94Du, 0x3A10B1B1u, 0x3B555555u, 0x3C000001u, 0x3C7FFFF0u})
+        magnitudes.push_back(w);
     for (float v : {0.78539816f, 1.5707964f, 3.1415927f, 4.712389f, 6.2831855f, 1.0f, 2.0f, 3.0f, 4.0f, 100.0f})
         magnitudes.push_back(word_of_hdl(v));
     std::vector<std::vector<Bits>> corners;
