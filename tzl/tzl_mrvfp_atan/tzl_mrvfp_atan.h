@@ -6,7 +6,8 @@
 // is split into its ten leading fraction bits b, read from a table, and the
 // correction (a - b) / (1 + a b). The input's sign is copied to the result.
 // Zero and denormal inputs give a zero of their sign; inputs below 2^-12 in
-// magnitude give the input word itself; infinities give pi/2 of their sign.
+// magnitude give the input word itself, inputs up to 2^-5 the series
+// x - x^3 / 3 + x^5 / 5; infinities give pi/2 of their sign.
 // A NaN is not detected.
 #ifndef TZL_MRVFP_ATAN_H
 #define TZL_MRVFP_ATAN_H

@@ -11,6 +11,7 @@
 #include "tzl_mrvfp_atan.h"
 #include "tzl_mrvfp_atan_parts.h"
 #include "tzl_mrvfp_nr_netlist.h"
+#include "tzl_mrvfp_small_series.h"
 #include "tzl_util.h"
 
 namespace {
@@ -42,6 +43,9 @@ NBL_PORT &choose(NBL_PORT &select, NBL_PORT &no, NBL_PORT &yes)
     NBL_PORT &when_clear = no & !select;
     return when_clear | (yes & select);
 }
+
+// atan(x) = x (1 - x^2 / 3 + x^4 / 5) where the series takes over.
+const SMALL_SERIES ARCTANGENT_SERIES = {22369621, 13107};
 
 }  // namespace
 
@@ -323,6 +327,25 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     *deltinyinput = cdtiny->cc;
     NBL_PORT &tiny = (*deltinyinput)[31];
 
+    // Exponent fields 115 to 121 (2^-12 <= |x| < 2^-5) take the series:
+    // there the table's first-order correction and the fixed-point sum keep
+    // too few bits for the result's own precision.
+    NBL_WIRE *seriescheck = wire("seriescheck_w", 9);
+    NBL_WIRE *const_seriescheck = wire("const_seriescheck_w", 9);
+    *const_seriescheck = MRVFP_NR_NETLIST::constant(SMALL_SERIES_TOP_EXPONENT, 9);
+    TZL_LPM_ADD_SUB *series_sub = add_sub("iname=seriescheck_sub", 9, "SUB");
+    series_sub->dataa = *const_seriescheck;
+    series_sub->datab[8] = 0;
+    series_sub->datab.range(7, 0) = data.range(e + m - 1, m);
+    *seriescheck = series_sub->result;
+    NBL_PORT &series_input = (*tinycheck)[8] & !(*seriescheck)[8];
+    NBL_DFFE *series_select = net.shift("seriesselectff", 34, series_input);
+    NBL_PORT &series = series_select->q[33];
+    NBL_WIRE *series_word = tzl_mrvfp_small_series(this, net, data, ARCTANGENT_SERIES);
+    std::vector<NBL_DFFE *> series_delay =
+        net.chain("series_delay_ff_", 34 - SMALL_SERIES_LATENCY, 31, *series_word);
+    NBL_PORT &series_out = series_delay.back()->q;
+
     // Step 5: rounding and the result exponent.
     NBL_DFFE *mantissa_round = reg("mantissa_roundff", 23);
     NBL_WIRE *roundbit_extend = wire("roundbit_extend_w", 23);
@@ -331,7 +354,8 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     TZL_LPM_ADD_SUB *round_add = add_sub("iname=mantissa_roundff_add", 23, "ADD");
     round_add->dataa = mux_mantissa->range(34, 12);
     round_add->datab = *roundbit_extend;
-    mantissa_round->d = choose(tiny, round_add->result, deltinyinput->range(22, 0));
+    NBL_PORT &mantissa_unless_series = choose(tiny, round_add->result, deltinyinput->range(22, 0));
+    mantissa_round->d = choose(series, mantissa_unless_series, series_out.range(22, 0));
     NBL_DFFE *exponent_adjustff = reg("exponent_adjustff", 8);
     exponent_adjustff->d = *exponent_adjust;
     NBL_DFFE *exponent_out = reg("exponent_outff", 8);
@@ -344,7 +368,8 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     out_add->dataa = *exponent_out_sub;
     out_add->datab.range(e - 1, 1) = 0;
     out_add->datab[0] = *mux_overflow;
-    exponent_out->d = choose(tiny, out_add->result, deltinyinput->range(30, 23));
+    NBL_PORT &exponent_unless_series = choose(tiny, out_add->result, deltinyinput->range(30, 23));
+    exponent_out->d = choose(series, exponent_unless_series, series_out.range(30, 23));
     NBL_PORT &bit_10 = (*mux_mantissa)[10];
     NBL_PORT *low_ones = &(bit_10 & (*mux_mantissa)[9]);
     for (int bit = 8; bit >= 1; --bit)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tzl_mrvfp_atan_parts.h"
+#include "tzl_mrvfp_small_series.h"
 
 namespace atan_model {
 
@@ -54,6 +55,8 @@ inline std::uint32_t evaluate(std::uint32_t x)
         return x;
     if (e == 255 && f != 0)
         return x | 0x400000;  // a NaN, made quiet
+    if (e >= 115 && e <= 121)
+        return tzl_mrvfp_small_series_model(x, {22369621, 13107});  // x (1 - x^2 / 3 + x^4 / 5)
     const std::uint32_t offset = e ? 127 : 0;
     const std::uint64_t in = (std::uint64_t(1) << 35) | (std::uint64_t(f) << 12);
     const bool large = e > 126;

@@ -253,15 +253,15 @@ long long largest_error(std::uint32_t low, std::uint32_t high, int samples, std:
 }
 
 // The measured worst errors per range over fixed samples, pinned: exact
-// below 2^-12, one unit from 2^-5 on; between them the first-order
-// correction (no a^3 term) leaves up to 21 units.
+// below 2^-12, one unit from 2^-5 on; between them the series rounds
+// within one unit too.
 TEST(MrvfpAtanModel, StaysWithinTheMeasuredErrorOfTheCorrectlyRoundedArctangent)
 {
     struct RANGE {
         std::uint32_t low, high;
         long long bound;
     };
-    for (const RANGE &r : {RANGE{1, 114, 0}, RANGE{115, 121, 21}, RANGE{122, 254, 1}}) {
+    for (const RANGE &r : {RANGE{1, 114, 0}, RANGE{115, 121, 1}, RANGE{122, 254, 1}}) {
         const long long worst = largest_error(r.low, r.high, 200000, r.low);
         std::printf("exponent fields %u to %u: largest error %lld ulp\n", r.low, r.high, worst);
         EXPECT_LE(worst, r.bound) << r.low;

@@ -210,16 +210,18 @@ std::uint32_t word_of(float f)
 }
 
 // The corner inputs of the unit: zeros, denormals, powers of two, both
-// sides of 1, 2^-12, 2^35 and 2^63, infinities and NaNs (quiet and
-// signalling), each with both signs.
+// sides of 1, 2^-12, 2^-5, 2^35 and 2^63, the series between 2^-12 and
+// 2^-5, infinities and NaNs (quiet and signalling), each with both signs.
 std::vector<std::vector<Bits>> unit_corners()
 {
     std::vector<std::uint32_t> magnitudes = {0,          1,          0x7FFFFF,   0x7F800000, 0x7F800000 - 1,
                                              0x7FC00000, 0x7F800001, 0x7FBFFFFF, 0x7FFFFFFF};
-    for (std::uint32_t e : {1u, 63u, 64u, 114u, 115u, 116u, 126u, 127u, 128u, 161u, 162u, 163u, 189u, 190u, 191u,
-                            254u})
+    for (std::uint32_t e : {1u, 63u, 64u, 114u, 115u, 116u, 118u, 120u, 121u, 122u, 126u, 127u, 128u, 161u, 162u,
+                            163u, 189u, 190u, 191u, 254u})
         for (std::uint32_t f : {0u, 1u, 0x7FFFFFu, 0x400000u})
             magnitudes.push_back((e << 23) | f);
+    for (std::uint32_t w : {0x3A10B1B1u, 0x3B555555u, 0x3CF5777Du, 0x3C7FFFF0u})
+        magnitudes.push_back(w);
     magnitudes.push_back(word_of(0.5f));
     magnitudes.push_back(word_of(0.999999f));
     magnitudes.push_back(word_of(1.000001f));
