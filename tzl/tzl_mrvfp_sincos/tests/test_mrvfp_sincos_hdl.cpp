@@ -253,11 +253,12 @@ TEST_P(MrvfpSincosUnit, MatchesTheModelAtItsLatency)
 
 // A whole unit is about 3.5 MB of Verilog, nearly all of it the range
 // table's multiplexer: the default depth runs for each operation, another
-// depth for each, and cosine once in GHDL.
+// depth for each, and the sine (whose datapath holds the cosine's and the
+// small-angle paths) once in GHDL.
 const UNIT_CASE UNIT_CASES[] = {
     {"sin_default", "SIN", 0, "sincos.v"},
     {"cos_default", "COS", 0, "sincos.v"},
-    {"cos_default_vhdl", "COS", 0, "sincos.vhd"},
+    {"sin_default_vhdl", "SIN", 0, "sincos.vhd"},
     {"cos_depth_24", "COS", 24, "sincos.v"},
 };
 const UNIT_CASE MORE_UNIT_CASES[] = {
