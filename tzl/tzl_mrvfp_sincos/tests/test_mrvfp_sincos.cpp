@@ -442,6 +442,24 @@ TEST(MrvfpSincosRange, GivesTheKnownTurnFractions)
     EXPECT_LT(worst, WORST_TURN_DISTANCE);
 }
 
+// The distance of the model's sine or cosine of x (default settings) from
+// MPFR's (ref, to double precision); v is a working variable.
+double model_error(bool sin, std::uint32_t x, mpfr_t v, double &ref)
+{
+    float f;
+    std::memcpy(&f, &x, 4);
+    mpfr_set_flt(v, f, MPFR_RNDN);
+    if (sin)
+        mpfr_sin(v, v, MPFR_RNDN);
+    else
+        mpfr_cos(v, v, MPFR_RNDN);
+    ref = mpfr_get_d(v, MPFR_RNDN);
+    const std::uint32_t r = sincos_model::evaluate(x, sin, sin ? 34 : 32, 18, sin ? 2 : 3);
+    float got;
+    std::memcpy(&got, &r, 4);
+    return std::fabs(static_cast<double>(got) - ref);
+}
+
 struct ERRORS {
     double ulps = 0;      // where |reference| >= 2^-4
     double absolute = 0;  // below
@@ -459,18 +477,8 @@ ERRORS measure(bool sin, int limit, int samples, std::uint64_t seed)
         const std::uint32_t e = 100 + static_cast<std::uint32_t>(rng() % static_cast<std::uint64_t>(28 + limit));
         const std::uint32_t x = (e << 23) | static_cast<std::uint32_t>(rng() & 0x7FFFFF) |
                                 static_cast<std::uint32_t>(rng() & 1) << 31;
-        float f;
-        std::memcpy(&f, &x, 4);
-        mpfr_set_flt(v, f, MPFR_RNDN);
-        if (sin)
-            mpfr_sin(v, v, MPFR_RNDN);
-        else
-            mpfr_cos(v, v, MPFR_RNDN);
-        const double ref = mpfr_get_d(v, MPFR_RNDN);
-        const std::uint32_t r = sincos_model::evaluate(x, sin, sin ? 34 : 32, 18, sin ? 2 : 3);
-        float got;
-        std::memcpy(&got, &r, 4);
-        const double error = std::fabs(static_cast<double>(got) - ref);
+        double ref;
+        const double error = model_error(sin, x, v, ref);
         if (std::fabs(ref) >= 0.0625) {
             int exponent;
             std::frexp(ref, &exponent);
@@ -539,20 +547,11 @@ TEST(MrvfpSincosModel, SmallAnglesStayWithinOneUnit)
                 if (i < 3)
                     f = i == 0 ? 0 : (i == 1 ? 0x7FFFFF : 1);
                 const std::uint32_t x = (e << 23) | f | (i & 1u) << 31;
-                float in;
-                std::memcpy(&in, &x, 4);
-                mpfr_set_flt(v, in, MPFR_RNDN);
-                if (sin)
-                    mpfr_sin(v, v, MPFR_RNDN);
-                else
-                    mpfr_cos(v, v, MPFR_RNDN);
-                const double ref = mpfr_get_d(v, MPFR_RNDN);
-                const std::uint32_t r = sincos_model::evaluate(x, sin, sin ? 34 : 32, 18, sin ? 2 : 3);
-                float got;
-                std::memcpy(&got, &r, 4);
+                double ref;
+                const double error = model_error(sin, x, v, ref);
                 int exponent;
                 std::frexp(ref, &exponent);
-                const double ulps = std::fabs(static_cast<double>(got) - ref) / std::ldexp(1.0, exponent - 24);
+                const double ulps = error / std::ldexp(1.0, exponent - 24);
                 if (ulps > worst) {
                     worst = ulps;
                     worst_word = x;
