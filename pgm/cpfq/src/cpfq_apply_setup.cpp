@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,7 +117,10 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
     m_map_box->setChecked(true);
   }
 
+  m_setup_placed.clear();
   rebuild_tree_from_setup(setup);
+  report_unplaced_setup_files(setup);
+  m_setup_placed.clear();
 
   if (m_older_format != 0) {
     m_older_format = 0;
@@ -136,6 +141,38 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
 
   on_selchange_device();
   if (m_rpd_box->isEnabled()) m_rpd_box->setChecked((setup->get_flags() & PGMIO_CCF_CREATE_RPD) != 0);
+  // A conversion the window refuses for a file's settings stays refused.
+  check_cvp_security_of_all_files();
+}
+
+void CPFQ_FRAME_WND::report_unplaced_setup_files(const PGMIO_CCF* setup) {
+  // Every file the setup names has a row, or the user is told where it
+  // would have gone.
+  for (const PGMIO_CCF_FILE& file : setup->get_files()) {
+    if (file.element == nullptr ||
+        std::find(m_setup_placed.begin(), m_setup_placed.end(), file.element) != m_setup_placed.end())
+      continue;
+    const std::string why = "the setup puts it on page " + std::to_string(file.where.page) + ", lane " +
+                            std::to_string(file.where.lane) + ", position " + std::to_string(file.where.position) +
+                            ", which this type and mode have no place for";
+    cpfq_prompt_over_wait_cursor(
+        make_msg_OCPFQ_CANT_READ_INPUT_FILE(FIO_PATH(file.element->get_path()).full_path().c_str(), why.c_str()));
+  }
+}
+
+void CPFQ_FRAME_WND::check_cvp_security_of_all_files() {
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < m_file_model->rowCount(parent); ++r) {
+      const QModelIndex index = m_file_model->index(r, 0, parent);
+      TREE_ITEM* item = get_item_data(index);
+      if (item != nullptr && item->tree_item_type == SOF_FILE_TT && item->encryption && item->chain_element != nullptr &&
+          item->chain_element->is_cvp_pcie_image())
+        check_cvp_security_clock(item->chain_element, item);
+      walk(index);
+    }
+  };
+  walk(QModelIndex());
+  refresh_generate_for_cvp_security();
 }
 
 void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {

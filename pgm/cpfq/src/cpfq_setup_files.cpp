@@ -15,6 +15,7 @@
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
 #include "cpfq_app_access.h"
+#include "cpfq_key_file.h"
 #include "cpfq_msgs.h"
 #include "cpfq_properties.h"
 #include "pgm_chain_element.h"
@@ -70,8 +71,20 @@ bool read_setup_keys(CPFQ_FRAME_WND* w, const std::string& path, std::initialize
     const std::string name = gen_ascii_tolower(line.substr(0, line.find_first_of(" \t")));
     for (WANTED_KEY* key : wanted) {
       if (key->found || key->name.empty() || gen_ascii_tolower(key->name) != name) continue;
-      const bool good = w->read_key_line(line.c_str(), key->slot, element);
-      *applied = w->read_key_line(line.c_str(), key->slot + 2, element) && good;
+      const bool good = w->read_key_line(line.c_str(), key->slot, element) &&
+                        w->read_key_line(line.c_str(), key->slot + 2, element);
+      // One bad key fails the set-up whatever the other keys read; the key
+      // is named with what is wrong with it.
+      if (!good) {
+        std::string key_name, value;
+        const CPFQ_KEY_LINE_RESULT result =
+            cpfq_parse_key_file_line(line, element->get_key_length() / 4, &key_name, &value);
+        const char* const number = key->slot == 0 ? "1" : "2";
+        cpfq_prompt_over_wait_cursor(result == CPFQ_KEY_LINE_SHORT
+                                         ? make_msg_OCPFQ_SHORTER_KEY(key_name.c_str(), number)
+                                         : make_msg_OCPFQ_INVALID_KEY(key_name.c_str(), number));
+      }
+      *applied = *applied && good;
       key->found = true;
       --missing;
     }
@@ -300,6 +313,7 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     if (level == 2) parent = m_file_model->index(m_file_model->rowCount(parent) - 1, 0, parent);
     update_cvp_support(element, item, true, parent);
     take_cof_keys(setup, element, item, i, lane, page);
+    m_setup_placed.push_back(element);
     ++i;
   }
   return row + 1;
@@ -316,8 +330,10 @@ void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element,
   const std::string keyf2 = setup->get_keyf2_path(i, lane, page);
   if (keyf1.empty() || key1.empty()) return;
   item->encryption = true;
-  if (!setup_cof_keys(setup, element, i, lane, page))
+  if (!setup_cof_keys(setup, element, i, lane, page)) {
+    item->keys_unset = true;
     cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_SETUP_KEY_FAILED());
+  }
   // The item keeps the element with its keys.
   setup->release_chain_element(element);
   item->chain_element = element;

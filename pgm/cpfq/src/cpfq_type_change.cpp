@@ -165,6 +165,7 @@ void CPFQ_FRAME_WND::on_selchange_file_type() {
   }
   m_hex_allowed = (row == CPFQ_TYPE_POF || row == CPFQ_TYPE_JIC) ? 1 : 0;
 
+  update_rpd_box(device_kind(m_device_combo->currentText()));
   if (row == CPFQ_TYPE_POF && m_opening_setup == 0) on_selchange_device();
   m_type_changing = 0;
 }
@@ -236,16 +237,25 @@ void CPFQ_FRAME_WND::on_selchange_device() {
     }
   }
 
+  update_rpd_box(family);
   if (family == DEV_FAMILY_ASC) {
-    m_rpd_box->setEnabled(true);
     apply_dummy_clock_defaults();
   } else {
-    m_rpd_box->setChecked(false);
-    m_rpd_box->setEnabled(false);
     // Dummy-clock values apply only to serial configuration devices.
     m_advanced_options.set_asc_asx1_dummy_clk(m_advanced_options.get_asc_asx1_dummy_clk() & 0x7F);
     m_advanced_options.set_asc_asx4_dummy_clk(m_advanced_options.get_asc_asx4_dummy_clk() & 0x7F);
   }
+}
+
+void CPFQ_FRAME_WND::update_rpd_box(std::uint32_t family) {
+  // The config data of a serial configuration device the user chose; an
+  // update image's device comes from its POF, whose data is not written
+  // apart.
+  const int type = m_type_combo->currentIndex();
+  const bool offered =
+      family == DEV_FAMILY_ASC && type != CPFQ_TYPE_POF_REMOTE_UPDATE && type != CPFQ_TYPE_POF_LOCAL_UPDATE;
+  if (!offered) m_rpd_box->setChecked(false);
+  m_rpd_box->setEnabled(offered);
 }
 
 void CPFQ_FRAME_WND::take_selected_device() {

@@ -411,7 +411,10 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
        "14574 " + no_key + "\n", "14907 Key2 not found. \n"},
       {"key 2 file missing", 0, "KFX7", 6, keys, "board_key", keys_missing, "second", false, {k1, "", k1, ""},
        "14574 " + no_key + "\n", "14573 File name \"" + keys_missing + "\" does not exist\n"},
-      {"a key too short", 1, "KFX17", 6, keys, "short", "", "", false, {"", "", "", ""}, "14574 " + no_key + "\n", ""},
+      {"a key too short", 1, "KFX17", 6, keys, "short", "", "", false, {"", "", "", ""},
+       "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
+      {"key 1 too short, key 2 good", 0, "KFX7", 6, keys, "short", "", "second", false, {"", k2, "", k2},
+       "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
       {"an older setup drops its keys", 1, "KFX17", 5, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
        "206006 Conversion Setup File " + path("keys.cof") + " is in an older Conversion Setup File format\n", ""},
   };
@@ -465,6 +468,15 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
     EXPECT_EQ(item->key_texts[0].toStdString(), c.key1);
     EXPECT_EQ(item->key_texts[2].toStdString(), c.key1);
     EXPECT_EQ(item->key_texts[1].toStdString(), c.key2);
+    // Keys that could not be set up: Generate refuses the file, naming it.
+    capture.clear();
+    QMetaObject::invokeMethod(m_window.get(), "on_click_generate");
+    const bool failed = c.prompted.find("14574") != std::string::npos;
+    // (An output of an earlier row is overwritten, when asked.)
+    ASSERT_FALSE(capture.prompted().empty());
+    const MSG_CAPTURE::ENTRY& last = capture.prompted().back();
+    EXPECT_EQ(last.id, failed ? 206033u : 206015u) << messages(capture);
+    if (failed) EXPECT_NE(last.text.find(sof_path_), std::string::npos) << messages(capture);
     m_window.reset();
   }
 }
