@@ -66,6 +66,22 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
   select_type_from_setup(setup);
   apply_file_options(m_file_options);
+  // What the setup says of the Configuration Device Options and of the HEX
+  // direction wins over the file options; an older setup says nothing.
+  if (setup->has_device_options()) {
+    const std::uint32_t flags = setup->get_device_option_flags();
+    m_cdo_options.user_code = QString::asprintf("%X", setup->get_user_code()).toStdString();
+    m_cdo_options.checksum_as_user_code = (flags & PGMIO_COF_DEVICE_CHECKSUM_USER_CODE) != 0 ? 1 : 0;
+    m_cdo_options.auto_increment_user_code = (flags & PGMIO_COF_DEVICE_AUTO_INC_USER_CODE) != 0 ? 1 : 0;
+    m_cdo_options.resources = (flags & PGMIO_COF_DEVICE_PROG_RES) != 0 ? 0 : 1;
+    m_cdo_options.compression = (flags & PGMIO_COF_DEVICE_COMPRESSION) != 0 ? 1 : 0;
+    m_cdo_options.low_voltage = (flags & PGMIO_COF_DEVICE_LOW_VOLTAGE) != 0 ? 1 : 0;
+    m_cdo_options.clock_source =
+        (flags & PGMIO_COF_DEVICE_EXTERNAL_CLOCK) != 0 ? CPFQ_CLOCK_SOURCE_EXTERNAL : CPFQ_CLOCK_SOURCE_INTERNAL;
+    if (!setup->get_int_clk_freq().empty()) m_cdo_options.frequency = setup->get_int_clk_freq();
+    m_cdo_options.divide_factor = QString::asprintf("%.1f", setup->get_freq_div()).toStdString();
+  }
+  if (setup->has_count_down()) m_count_direction = setup->get_hex_address_count_down() ? 1 : 0;
 
   const int mode = mode_of_scheme(m_file_options.config_scheme);
   m_mode_position = position_of_mode(mode);
@@ -120,6 +136,8 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_setup_placed.clear();
   rebuild_tree_from_setup(setup);
   report_unplaced_setup_files(setup);
+  // The HEX output's start, which the rebuilt tree cleared.
+  if (m_type_combo->currentIndex() == CPFQ_TYPE_HEXOUT) m_options_start = setup->get_option_bits_address();
   m_setup_placed.clear();
 
   if (m_older_format != 0) {
