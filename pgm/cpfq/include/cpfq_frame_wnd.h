@@ -369,6 +369,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void move_sof_file(bool up);
   // A POF added to "POF Data" of an update tree: whether it is accepted.
   bool synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, bool remote);
+  void apply_pof_controls(std::uint32_t kind, std::uint32_t scheme);
   // Runs `visit` (item, its page or lane) over the SOF files of the pages.
   void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);

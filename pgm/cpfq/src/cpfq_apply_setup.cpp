@@ -159,6 +159,16 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
 
   on_selchange_device();
   if (m_rpd_box->isEnabled()) m_rpd_box->setChecked((setup->get_flags() & PGMIO_CCF_CREATE_RPD) != 0);
+  // An update image's POF set controls and the local update's start when
+  // it was added; they come back with it.
+  if ((type == CPFQ_TYPE_POF_REMOTE_UPDATE || type == CPFQ_TYPE_POF_LOCAL_UPDATE) && setup->get_n_sof_files(0, 0) > 0) {
+    apply_pof_controls(device_kind(m_device_name), m_file_options.config_scheme);
+    if (type == CPFQ_TYPE_POF_LOCAL_UPDATE)
+      for (int r = 1; r < m_file_model->rowCount(); ++r) {
+        TREE_ITEM* page = get_item_data(m_file_model->index(r, 0));
+        if (page != nullptr && page->tree_item_type == SOF_DATA_TT) set_start_address_text(page, r);
+      }
+  }
   // A conversion the window refuses for a file's settings stays refused.
   check_cvp_security_of_all_files();
 }

@@ -2,8 +2,11 @@
 # saved in and the modes and devices that change its tree: HEX data of each
 # addressing kind where the type takes HEX data, CvP where it is offered.
 # Each conversion is generated, saved as a setup file, the window changed to
-# another type and the setup opened: the same tree, check boxes and buttons,
-# and, generated again, the same bytes in every file written.
+# another type and the setup opened: the same tree, check boxes, combos and
+# buttons, the same values in the Options, Configuration Device Options and
+# advanced dialogs, and, generated again, the same bytes in every file
+# written.  The update types take a POF whose update information the
+# library gives.
 #   cpfq_script_host ... cpfq_walk_reopen.tcl WORK_DIRECTORY SCREENSHOT_NAME
 source [file join [file dirname [info script]] walk_common.tcl]
 
@@ -33,6 +36,12 @@ proc add_to_page {name path} {
     }
     cpfq_frame_trigger_file_tree_selection -row $position
     cpfq_frame_trigger_add_file -path [file join [pwd] $path]
+}
+# A POF for an update image: what the library reads from it (page mask,
+# start, configuration scheme), then the file added to "POF Data".
+proc update_pof {name mask start scheme} {
+    cpfq_host_update_info [file join [pwd] $name] $mask $start $scheme
+    add_to "POF Data" $name
 }
 # HEX data of the three addressing kinds: absolute, relative placed
 # automatically, relative to a start.
@@ -83,6 +92,11 @@ set rows {
     jic_x4      7 KFDS16A    {Active Serial x4}              {add_to "SOF Data" plain.sof}
     hiof       12 {}         {}                              {add_to "SOF Data" hps.sof}
     hexout_kfde 13 {}        {}                              {add_to "POF Data" enhanced.pof}
+    hexout_start 0 {}        {1-bit Passive Serial}          {cpfq_frame_trigger_options -start_hex 1000; add_to "SOF Data" plain.sof}
+    remote      4 {}         {}                              {update_pof enhanced.pof 0x1 -1 4; add_to "SOF Data" plain.sof}
+    local       5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof}
+    remote_as   4 {}         {}                              {update_pof serial.pof 0x1 -1 7; add_to "SOF Data" plain.sof}
+    local_as    5 {}         {}                              {update_pof serial.pof 0x3 0x40000 7; add_to "SOF Data" plain.sof}
 }
 foreach {name type device mode fill} $rows {
     # The type built afresh, as from another type.
@@ -97,7 +111,10 @@ foreach {name type device mode fill} $rows {
     cpfq_frame_trigger_output_filename_lineedit -path reopen_$name
     eval $fill
     set tree [cpfq_host_tree]
+    # A local update's image starts where its POF says.
+    if {$name eq "local"} { expect "$name: start" [lindex [split [row_named "SOF Data"] |] 2] 0x00020000 }
     set state [cpfq_host_state]
+    set settings [cpfq_host_settings]
     set files [generate]
     set setup [file join $work $name.cof]
     file delete $setup
@@ -110,6 +127,7 @@ foreach {name type device mode fill} $rows {
     regsub -all {  Bit (\d)\|} $tree {  Bit  \1|} tree
     expect "$name: tree" [cpfq_host_tree] $tree
     expect "$name: controls" [cpfq_host_state] $state
+    expect "$name: dialog settings" [cpfq_host_settings] $settings
     expect "$name: files" [generate] $files
     puts "$name: reopened alike"
 }
