@@ -79,7 +79,7 @@ cpfq_frame_trigger_output_filename_lineedit -path refusals_big
 add_to "SOF Data" plain.sof
 cpfq_frame_trigger_add_hex -hex_address_mode absolute -path [file join $work big.hex]
 set output [file join $work refusals_big.pof]
-file delete $output
+file delete $output {*}[leftovers]
 cpfq_host_limit_file_size 2048
 set said [cpfq_host_messages cpfq_frame_trigger_generate]
 cpfq_host_limit_file_size -1
