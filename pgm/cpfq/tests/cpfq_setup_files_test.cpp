@@ -374,6 +374,8 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
   const std::string keys = text_file("keys.key", "# board_key " + std::string(64, 'F') + "\n\n  Board_Key \t" + k1 +
                                                      "  \r\nsecond\t" + k2 + "\nshort 0123\n");
   const std::string other = text_file("other.key", "SECOND " + k2 + "\n");
+  // A bad key 1 read before a good key 2.
+  const std::string short_first = text_file("short_first.key", "short 0123\nsecond\t" + k2 + "\n");
   const std::string narrow = text_file("narrow.key", "small " + k128 + "\n");
   QDir().mkpath(QString::fromStdString(path("folder.key")));
   const std::string keys_missing = path("missing.key");
@@ -413,7 +415,7 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
        "14574 " + no_key + "\n", "14573 File name \"" + keys_missing + "\" does not exist\n"},
       {"a key too short", 1, "KFX17", 6, keys, "short", "", "", false, {"", "", "", ""},
        "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
-      {"key 1 too short, key 2 good", 0, "KFX7", 6, keys, "short", "", "second", false, {"", k2, "", k2},
+      {"key 1 too short, key 2 good", 0, "KFX7", 6, short_first, "short", "", "second", false, {"", k2, "", k2},
        "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
       {"an older setup drops its keys", 1, "KFX17", 5, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
        "206006 Conversion Setup File " + path("keys.cof") + " is in an older Conversion Setup File format\n", ""},
