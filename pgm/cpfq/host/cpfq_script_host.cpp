@@ -24,6 +24,8 @@
 //                                              that are enabled (a dict)
 //   cpfq_host_click TEXT                       clicks the check box whose
 //                                              text begins with TEXT
+//   cpfq_host_choose_difference TEXT           chooses the difference-file
+//                                              entry whose text begins with TEXT
 //   cpfq_host_tree                             the input tree, a row a line
 //   cpfq_host_encryption ROW                   encryption of the file at tree
 //                                              row ROW (depth first): on, key
@@ -225,6 +227,27 @@ int click(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   return TCL_ERROR;
 }
 
+int choose_difference(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_choose_difference text");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 3, 3));
+  if (combo == nullptr) return TCL_ERROR;
+  if (!combo->isEnabled()) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("the difference-file combo is disabled", -1));
+    return TCL_ERROR;
+  }
+  for (int i = 0; i < combo->count(); ++i) {
+    if (!combo->itemText(i).startsWith(QString::fromUtf8(argv[1]))) continue;
+    // As a user's choice: the entry, then the signal the choice sends.
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    return TCL_OK;
+  }
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no difference file \"%s\"", argv[1]));
+  return TCL_ERROR;
+}
+
 int tree(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   if (argc != 1) return wrong_args(interp, "cpfq_host_tree");
   CPFQ_FRAME_WND* w = window();
@@ -415,6 +438,7 @@ int main(int argc, char** argv) {
   Tcl_CreateCommand(interp, "cpfq_host_state", state, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_tree", tree, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_click", click, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_choose_difference", choose_difference, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_encryption", encryption, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_settings", settings, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_messages", messages, nullptr, nullptr);

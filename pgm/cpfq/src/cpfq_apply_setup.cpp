@@ -128,10 +128,10 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   for (const auto& d : diff_rows)
     if (diff == d.extension) m_diff_combo->setCurrentIndex(d.row);
 
-  if ((setup->get_flags() & PGMIO_CCF_MEMORY_MAP) != 0) {
-    m_map_value = 1;
-    m_map_box->setChecked(true);
-  }
+  // The memory map as the setup has it, whatever the window showed before.
+  const bool map = (setup->get_flags() & PGMIO_CCF_MEMORY_MAP) != 0;
+  m_map_value = map ? 1 : 0;
+  m_map_box->setChecked(map);
 
   m_setup_placed.clear();
   rebuild_tree_from_setup(setup);

@@ -248,12 +248,11 @@ void CPFQ_FRAME_WND::on_selchange_device() {
 }
 
 void CPFQ_FRAME_WND::update_rpd_box(std::uint32_t family) {
-  // The config data of a serial configuration device the user chose; an
-  // update image's device comes from its POF, whose data is not written
-  // apart.
+  // The config data of a serial configuration device that the user chose:
+  // only the types that let the user choose the device offer it (an update
+  // image's device comes from its POF, the other types convert for none).
   const int type = m_type_combo->currentIndex();
-  const bool offered =
-      family == DEV_FAMILY_ASC && type != CPFQ_TYPE_POF_REMOTE_UPDATE && type != CPFQ_TYPE_POF_LOCAL_UPDATE;
+  const bool offered = family == DEV_FAMILY_ASC && (type == CPFQ_TYPE_POF || type == CPFQ_TYPE_JIC);
   if (!offered) m_rpd_box->setChecked(false);
   m_rpd_box->setEnabled(offered);
 }

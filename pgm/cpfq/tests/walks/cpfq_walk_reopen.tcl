@@ -97,6 +97,11 @@ set rows {
     local       5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof}
     remote_as   4 {}         {}                              {update_pof serial.pof 0x1 -1 7; add_to "SOF Data" plain.sof}
     local_as    5 {}         {}                              {update_pof serial.pof 0x3 0x40000 7; add_to "SOF Data" plain.sof}
+    remote_diff 4 {}         {}                              {update_pof enhanced.pof 0x1 -1 4; add_to "SOF Data" plain.sof; cpfq_host_choose_difference "JEDEC STAPL"}
+    local_diff  5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof; cpfq_host_choose_difference "Programmer Object"}
+    pof_no_map  1 KFDE16     {1-bit Passive Serial}          {add_to "SOF Data" plain.sof; cpfq_host_click "Create Memory Map"}
+    pof_as_rpd  1 KFDS16A    {Active Serial}                 {add_to "SOF Data" plain.sof; cpfq_host_click "Create config data RPD"}
+    jic_no_map  7 KFDS16A    {Active Serial}                 {add_to "SOF Data" plain.sof; cpfq_host_click "Create Memory Map"}
 }
 foreach {name type device mode fill} $rows {
     # The type built afresh, as from another type.
@@ -129,6 +134,20 @@ foreach {name type device mode fill} $rows {
     expect "$name: controls" [cpfq_host_state] $state
     expect "$name: dialog settings" [cpfq_host_settings] $settings
     expect "$name: files" [generate] $files
+    # Opened again over a busy window: a serial configuration device with
+    # every check box on.
+    cpfq_frame_trigger_programming_file_type_selection -index 3
+    cpfq_frame_trigger_programming_file_type_selection -index 1
+    cpfq_frame_trigger_configuration_device_selection -device KFDS16A
+    foreach box {"Create Memory Map" "Create config data RPD"} {
+        if {[lindex [dict get [cpfq_host_state] [expr {$box eq "Create Memory Map" ? "map_box" : "rpd_box"}]] 0] == 0} {
+            cpfq_host_click $box
+        }
+    }
+    cpfq_frame_trigger_open_cof_file -path $setup
+    expect "$name: tree over a busy window" [cpfq_host_tree] $tree
+    expect "$name: controls over a busy window" [cpfq_host_state] $state
+    expect "$name: dialog settings over a busy window" [cpfq_host_settings] $settings
     puts "$name: reopened alike"
 }
 expect "layout" [cpfq_host_screenshot $shot] {}
