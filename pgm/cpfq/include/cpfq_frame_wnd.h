@@ -166,6 +166,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Remembers the device the combo shows, with its NAND flag and size.
   void take_selected_device();
   void update_rpd_box(std::uint32_t family);
+  void apply_device_family_settings(std::uint32_t family);
   static std::uint32_t nand_reserved_size(std::uint32_t size);
   static std::uint32_t nand_reserved_start(std::uint32_t size);
   void set_properties_text(TREE_ITEM* item, int row);

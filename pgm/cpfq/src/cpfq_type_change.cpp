@@ -237,6 +237,10 @@ void CPFQ_FRAME_WND::on_selchange_device() {
     }
   }
 
+  apply_device_family_settings(family);
+}
+
+void CPFQ_FRAME_WND::apply_device_family_settings(std::uint32_t family) {
   update_rpd_box(family);
   if (family == DEV_FAMILY_ASC) {
     apply_dummy_clock_defaults();
@@ -295,6 +299,7 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   const int mode = mode_of_position(position);
   m_stream_count = m_modes[mode].streams;
   const bool old_serial = old_mode == 9 || old_mode == 10;
+  const QString device_before = m_device_name;
 
   // A device list filled anew may show another device: its NAND flag goes
   // with it, and a NAND flash keeps its reserved block in every tree.
@@ -323,6 +328,9 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     const int next = add_options_item(0, true);
     add_data_area(next, 0, SOF_DATA_TT, 0);
   }
+  // A device the mode brought has the settings of its family, as one the
+  // user chose.
+  if (m_device_name != device_before) apply_device_family_settings(device_kind(m_device_name));
   if (mode != 9 && mode != 10 && mode != 11) split_sof_data_into_bits();
 
   // Pages and HEX data only where the type takes them: a mode change gives

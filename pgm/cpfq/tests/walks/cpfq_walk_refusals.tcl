@@ -1,7 +1,7 @@
 # What the window cannot use, it says, naming the file: an input file that
 # cannot be read, a setup's file that has no place in the tree, an output
 # larger than the process may write; and a check box that does not belong
-# to the type is neither offered nor obeyed.
+# to the type or the device is neither offered nor obeyed.
 #   cpfq_script_host ... cpfq_walk_refusals.tcl WORK_DIRECTORY SCREENSHOT_NAME
 source [file join [file dirname [info script]] walk_common.tcl]
 
@@ -71,8 +71,22 @@ foreach type {4 5} {
     expect "type $type: no RPD" [file exists refusals_update_${type}_auto.rpd] 0
 }
 
+# A serial mode brings a serial configuration device with what belongs to
+# it, as when the user chose it; Active Parallel's flash device takes it
+# away again.
+cpfq_frame_trigger_programming_file_type_selection -index 1
+cpfq_frame_trigger_configuration_device_selection -device KFDE16
+cpfq_frame_trigger_mode_selection -mode {Active Serial x4}
+set state [cpfq_host_state]
+expect "serial mode: its device" [dict get $state device] KFDS16A
+expect "serial mode: RPD offered" [dict get $state rpd_box] "0 1"
+cpfq_host_click "Create config data RPD"
+cpfq_frame_trigger_mode_selection -mode {Active Parallel}
+expect "flash mode: RPD gone" [dict get [cpfq_host_state] rpd_box] "0 0"
+
 # An output past the file-size limit: the write fails as on a full disk,
 # the window stays and no temporary is left behind.
+cpfq_frame_trigger_programming_file_type_selection -index 3
 cpfq_frame_trigger_programming_file_type_selection -index 1
 cpfq_frame_trigger_configuration_device_selection -device KFDE16
 cpfq_frame_trigger_output_filename_lineedit -path refusals_big
