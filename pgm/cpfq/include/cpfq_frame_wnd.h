@@ -264,6 +264,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // The encryption a loaded setup gives the SOF file `i` of (lane, page):
   // its keys read from the key files the setup names, and the element
   // taken over by the item.
+  bool setup_file_admitted(const PGM_CHAIN_ELEMENT* element);
   void take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, int i, int lane, int page);
   // Loads the keys the setup names for that file into `element`; false
   // (with the messages posted) when a key file or a key is missing or bad.

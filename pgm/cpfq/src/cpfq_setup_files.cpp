@@ -20,6 +20,7 @@
 #include "cpfq_properties.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgmio_bitfield.h"
 
 namespace cpfq_setup_files {
 
@@ -302,6 +303,12 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", CPFQ_MODULE, cpfq_setup_files::kSetupFilesSource, __LINE__);
     const PGM_DEVICE* device = element->get_device();
     if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, cpfq_setup_files::kSetupFilesSource, __LINE__);
+    // A file that Add File refuses is refused here too, with its message.
+    if (!setup_file_admitted(element)) {
+      m_setup_placed.push_back(element);
+      ++i;
+      continue;
+    }
     TREE_ITEM* item = new TREE_ITEM(SOF_FILE_TT, setup->get_sof_file(i, lane, page),
                                     QString::fromLocal8Bit(device->get_name()), 1u, 3);
     // Marks the item as supporting encryption when the library encrypts
@@ -317,6 +324,22 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     ++i;
   }
   return row + 1;
+}
+
+bool CPFQ_FRAME_WND::setup_file_admitted(const PGM_CHAIN_ELEMENT* element) {
+  const int type = m_type_combo->currentIndex();
+  if (type == CPFQ_TYPE_RPD) return require_serial_config_device(element->get_device());
+  if (type == CPFQ_TYPE_POF) {
+    const std::uint32_t kind = device_kind(m_device_combo->currentText());
+    const PGMIO_BITFIELD* bits = element->get_bitfield();
+    if ((kind == CPFQ_FAMILY_CD20 || kind == CPFQ_FAMILY_CD21) && bits != nullptr &&
+        (bits->get_update_bits() & (PGMIO_UPDATE_REMOTE | PGMIO_UPDATE_LOCAL)) != 0) {
+      cpfq_prompt_over_wait_cursor(
+          make_msg_OCPFQ_CANT_ADD_RU_LU_SOF(m_device_combo->currentText().toLocal8Bit().constData()));
+      return false;
+    }
+  }
+  return true;
 }
 
 void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, int i, int lane,

@@ -324,6 +324,44 @@ TEST_F(CpfqSetupFilesTest, SetupsThatLoadWithAMessage) {
     }
 }
 
+// Files that Add File refuses are refused when a setup brings them, with
+// the same message: a POF of other than a serial configuration device for
+// raw programming data, an update image for a device that holds none.
+TEST_F(CpfqSetupFilesTest, FilesAddFileRefusesAreRefusedOnOpening) {
+  const CPFQ_TEST_DEVICE cd20[] = {{"KFC20", 2001, 20, 18, false, true, false}};
+  add_devices(cd20, 1);
+  open_window();
+  const struct {
+    const char* what;
+    const char* extension;
+    const char* device;      // of the setup
+    const char* file_device;
+    std::uint32_t scheme;
+    std::uint32_t update;
+    const char* tree_before;  // what the tree shows without the file
+    std::uint32_t message;
+  } cases[] = {
+      {"raw data of an enhanced device's POF", "rpd", "NONE", "KFDE16", 7, 0, "POF Data|Page_0|\n", 206011},
+      {"a remote update image on a device of family 20", "pof", "KFC20", "KFX17", 0, 4, "SOF Data||<auto>\n", 206026},
+      {"a local update image on a device of family 20", "pof", "KFC20", "KFX17", 0, 2, "SOF Data||<auto>\n", 206026},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sof_path_ = sof(std::string("refused_") + c.extension + ".sof", c.file_device, BYTES{1, 2}, c.update);
+    PGMIO_COF_SETUP setup = one_sof_setup(c.extension);
+    setup.device = c.device;
+    setup.config_scheme = c.scheme;
+    setup.sof_files[0].device = c.file_device;
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("refused.cof", setup)))) << messages(capture);
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : capture.prompted()) ids.push_back(e.id);
+    for (const auto& e : capture.posted()) ids.push_back(e.id);
+    EXPECT_EQ(ids, std::vector<std::uint32_t>({c.message})) << messages(capture);
+    EXPECT_EQ(dump(), c.tree_before);
+  }
+}
+
 // A setup whose output has no file name: Save asks for one and opens no
 // dialog.
 TEST_F(CpfqSetupFilesTest, SavingWithoutAnOutputNameShowsTheMessageAndNoDialog) {
