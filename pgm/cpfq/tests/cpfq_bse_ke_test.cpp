@@ -253,8 +253,11 @@ TEST_F(CpfqKeyEntryTest, MiddleButtonPasteOfTheSelectionMeetsTheChecksOfTyping) 
     middle_paste(row.edit, row.text);
     // The field shows what the dialog holds, and only what the checks let in.
     EXPECT_EQ(row.held(), selection ? row.want : QString());
-    if (row.edit == d.m_key_name_edit) EXPECT_EQ(row.edit->text(), row.held());
-    else EXPECT_EQ(row.edit->text().size(), row.held().size());
+    if (row.edit == d.m_key_name_edit) {
+      EXPECT_EQ(row.edit->text(), row.held());
+    } else {
+      EXPECT_EQ(row.edit->text().size(), row.held().size());
+    }
     EXPECT_EQ(prompts(capture), selection ? row.prompts : std::vector<std::string>());
   }
   d.reject();

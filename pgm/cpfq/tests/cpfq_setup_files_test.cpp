@@ -516,7 +516,9 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
     ASSERT_FALSE(capture.prompted().empty());
     const MSG_CAPTURE::ENTRY& last = capture.prompted().back();
     EXPECT_EQ(last.id, failed ? 206033u : 206015u) << messages(capture);
-    if (failed) EXPECT_NE(last.text.find(sof_path_), std::string::npos) << messages(capture);
+    if (failed) {
+      EXPECT_NE(last.text.find(sof_path_), std::string::npos) << messages(capture);
+    }
     m_window.reset();
   }
 }
