@@ -102,17 +102,16 @@ std::atomic<unsigned> g_counter{0};
 // fails with EFBIG and the writer reports it as it does a full disk.  A
 // handler or an ignore that the program put in stays.
 void keep_size_limit_from_ending_the_process() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current;
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore;
-    std::memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-  });
+  // Looked at by every replacement: a program may put the default back.
+  std::lock_guard<std::mutex> lock(g_mutex);
+  struct sigaction current;
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace replace

@@ -280,9 +280,13 @@ TEST(CoreFileioWhole, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 1024;
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
-    FIO_REPLACEMENT file;
-    const bool written = file.begin(s.at("a.txt")) && file.write(std::string(4096, 'x')) && file.commit();
-    ::_exit(written ? 4 : file.error() == EFBIG ? 0 : 5);
+    int result = 5;
+    {
+      FIO_REPLACEMENT file;
+      const bool written = file.begin(s.at("a.txt")) && file.write(std::string(4096, 'x')) && file.commit();
+      result = written ? 4 : file.error() == EFBIG ? 0 : 5;
+    }
+    ::_exit(result);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
