@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "assign_db.h"
@@ -21,6 +22,7 @@
 #include "afcq_layout_check.h"
 #include "cpfq_hexout_dlg.h"
 #include "cpfq_library.h"
+#include "pgmio_files.h"
 #include "pgmio_text_file.h"
 #include "dset_fixture.h"
 #include "cpfq_window_fixture.h"
@@ -324,6 +326,13 @@ TEST_F(CpfqOutputTest, OptionsComeBackWithTheSetupSavedFromThem) {
   EXPECT_EQ(opened.low_voltage, edited.low_voltage);
   EXPECT_EQ(opened.checksum_as_user_code, edited.checksum_as_user_code);
   EXPECT_EQ(opened.auto_increment_user_code, edited.auto_increment_user_code);
+  // Generate hands them to the conversion.
+  pgmio_stub_clear();
+  QMetaObject::invokeMethod(w, "on_click_generate");
+  const std::vector<std::string>& log = pgmio_stub_log();
+  for (const char* call : {"PGMIO_CCF::set_user_code(0xABCD1234)", "PGMIO_CCF::set_use_compression(1)",
+                           "PGMIO_CCF::set_int_clk_freq(\"33 MHz\")", "PGMIO_CCF::set_freq_div(2)"})
+    EXPECT_NE(std::find(log.begin(), log.end(), call), log.end()) << call;
 }
 
 TEST_F(CpfqOutputTest, WithoutTheDialogsLibraryOptionsPostsTheLoadersError) {
