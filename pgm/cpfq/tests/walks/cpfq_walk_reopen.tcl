@@ -96,7 +96,7 @@ set rows {
     remote      4 {}         {}                              {update_pof enhanced.pof 0x1 -1 4; add_to "SOF Data" plain.sof}
     local       5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof}
     remote_as   4 {}         {}                              {update_pof serial.pof 0x1 -1 7; add_to "SOF Data" plain.sof}
-    local_as    5 {}         {}                              {update_pof serial.pof 0x3 0x40000 7; add_to "SOF Data" plain.sof}
+    local_as    5 {}         {}                              {update_pof serial.pof 0x3 -1 7; add_to "SOF Data" plain.sof}
     remote_diff 4 {}         {}                              {update_pof enhanced.pof 0x1 -1 4; add_to "SOF Data" plain.sof; cpfq_host_choose_difference "JEDEC STAPL"}
     local_diff  5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof; cpfq_host_choose_difference "Programmer Object"}
     pof_no_map  1 KFDE16     {1-bit Passive Serial}          {add_to "SOF Data" plain.sof; cpfq_host_click "Create Memory Map"}
@@ -118,12 +118,16 @@ foreach {name type device mode fill} $rows {
     set tree [cpfq_host_tree]
     # A local update's image starts where its POF says.
     if {$name eq "local"} { expect "$name: start" [lindex [split [row_named "SOF Data"] |] 2] 0x00020000 }
+    if {$name eq "local_as"} { expect "$name: start" [lindex [split [row_named "SOF Data"] |] 2] <auto> }
     set state [cpfq_host_state]
     set settings [cpfq_host_settings]
     set files [generate]
     set setup [file join $work $name.cof]
     file delete $setup
     cpfq_frame_trigger_save_cof_file -path $setup
+    expect "$name: generating and saving keep the controls" [cpfq_host_state] $state
+    expect "$name: generating and saving keep the settings" [cpfq_host_settings] $settings
+    expect "$name: generating and saving keep the tree" [cpfq_host_tree] $tree
     cpfq_frame_trigger_programming_file_type_selection -index [expr {$type == 3 ? 2 : 3}]
     cpfq_frame_trigger_open_cof_file -path $setup
     # A type of one page shows no page name once opened, and the lanes of
