@@ -182,6 +182,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void reset_device_to_none();
   void reset_type_state();
   void split_sof_data_into_bits();
+  void switch_off_refused_compression();
   void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
   void apply_dummy_clock_defaults();
 

@@ -136,6 +136,8 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_setup_placed.clear();
   rebuild_tree_from_setup(setup);
   report_unplaced_setup_files(setup);
+  // Compression that the mode refuses is switched off, as a mode change does.
+  switch_off_refused_compression();
   // The HEX output's start, which the rebuilt tree cleared.
   if (m_type_combo->currentIndex() == CPFQ_TYPE_HEXOUT) m_options_start = setup->get_option_bits_address();
   m_setup_placed.clear();

@@ -339,30 +339,7 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   if (m_sof_page_count < 8 && type_row >= 0 && type_row < CPFQ_N_FILE_TYPES && kTypeRowSettings[type_row].data_allowed)
     set_data_buttons(true, true);
 
-  // SOF files already in the tree: what the new mode allows them.
-  QStringList switched_off;
-  std::vector<QModelIndex> pending;
-  for (int r = m_file_model->rowCount() - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0));
-  while (!pending.empty()) {
-    const QModelIndex index = pending.back();
-    pending.pop_back();
-    for (int r = m_file_model->rowCount(index) - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0, index));
-    const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(m_file_model->itemFromIndex(index));
-    TREE_ITEM* item = cell != nullptr ? cell->item() : nullptr;
-    if (item == nullptr || item->tree_item_type != SOF_FILE_TT) continue;
-    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData()));
-    update_sof_capabilities(&element, item);
-    if (item->compression && !item->compression_allowed) {
-      item->compression = false;
-      if (element.get_device() != nullptr) switched_off << QString::fromLocal8Bit(element.get_device()->get_name());
-    }
-  }
-  if (!switched_off.isEmpty()) {
-    MSG_BASE* msg = make_msg_OCPFQ_DEV_NOT_SUPPORT_DECOMPRESSION_IN_THIS_CONFIGURATION_MODE(
-        switched_off.join(", ").toLocal8Bit().constData());
-    MSG_POST::post(msg);
-    delete msg;
-  }
+  switch_off_refused_compression();
 
   m_file_tree->setCurrentIndex(QModelIndex());
   for (QPushButton* b : {m_add_file_button, m_remove_button, m_up_button, m_down_button, m_properties_button})
@@ -434,5 +411,33 @@ void CPFQ_FRAME_WND::split_sof_data_into_bits() {
     } else {
       for (int lane = children; lane < n; ++lane) add_lane(area, lane);
     }
+  }
+}
+
+void CPFQ_FRAME_WND::switch_off_refused_compression() {
+  // The SOF files of the tree: what the mode allows them, with one message
+  // naming every device whose compression goes.
+  QStringList switched_off;
+  std::vector<QModelIndex> pending;
+  for (int r = m_file_model->rowCount() - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0));
+  while (!pending.empty()) {
+    const QModelIndex index = pending.back();
+    pending.pop_back();
+    for (int r = m_file_model->rowCount(index) - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0, index));
+    const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(m_file_model->itemFromIndex(index));
+    TREE_ITEM* item = cell != nullptr ? cell->item() : nullptr;
+    if (item == nullptr || item->tree_item_type != SOF_FILE_TT) continue;
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData()));
+    update_sof_capabilities(&element, item);
+    if (item->compression && !item->compression_allowed) {
+      item->compression = false;
+      if (element.get_device() != nullptr) switched_off << QString::fromLocal8Bit(element.get_device()->get_name());
+    }
+  }
+  if (!switched_off.isEmpty()) {
+    MSG_BASE* msg = make_msg_OCPFQ_DEV_NOT_SUPPORT_DECOMPRESSION_IN_THIS_CONFIGURATION_MODE(
+        switched_off.join(", ").toLocal8Bit().constData());
+    MSG_POST::post(msg);
+    delete msg;
   }
 }

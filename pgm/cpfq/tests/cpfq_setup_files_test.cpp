@@ -324,6 +324,30 @@ TEST_F(CpfqSetupFilesTest, SetupsThatLoadWithAMessage) {
     }
 }
 
+// A setup that asks for what the window refuses gets what a user's choices
+// would have given: compression the mode cannot decompress goes, with the
+// message a mode change gives.
+TEST_F(CpfqSetupFilesTest, CompressionTheModeRefusesIsSwitchedOffOnOpening) {
+  const CPFQ_TEST_DEVICE fpgas[] = {{"KFX10", 7001, 1, 0, false, true, false}};
+  add_devices(fpgas, 1);
+  PGM_DEVICE_INDEX::lookup_device("KFX10")->set_decompression(true, true, false, true);
+  open_window();
+  sof_path_ = sof("packed.sof", "KFX10", BYTES{1, 2});
+  PGMIO_COF_SETUP setup = one_sof_setup("rbf");
+  setup.config_scheme = 11;  // Fast Passive Parallel x16
+  setup.sof_files[0].device = "KFX10";
+  setup.sof_files[0].compression = true;
+  setup.sof_files[0].lane = -1;  // a mode wider than one bit has no lanes
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("packed.cof", setup)))) << messages(capture);
+  ASSERT_EQ(mode_combo()->currentText(), "Fast Passive Parallel x16");
+  ASSERT_EQ(capture.posted().size(), 1u) << messages(capture);
+  EXPECT_EQ(capture.posted()[0].id, 12315u);
+  const QModelIndex file = below(top(0), 0);
+  ASSERT_TRUE(file.isValid()) << dump();
+  EXPECT_FALSE(m_window->get_item_data(file)->compression);
+}
+
 // Files that Add File refuses are refused when a setup brings them, with
 // the same message: a POF of other than a serial configuration device for
 // raw programming data, an update image for a device that holds none.
