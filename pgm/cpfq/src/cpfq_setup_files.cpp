@@ -346,12 +346,18 @@ void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element,
                                    int page) {
   // An older setup's key names and key files are dropped: its file loads
   // without encryption, which Properties can switch on again.
-  if (!item->encryption_supported || setup->get_version() <= 5) return;
+  if (setup->get_version() <= 5) return;
   const std::string key1 = setup->get_key1_id(i, lane, page);
   const std::string key2 = setup->get_key2_id(i, lane, page);
   const std::string keyf1 = setup->get_keyf1_path(i, lane, page);
   const std::string keyf2 = setup->get_keyf2_path(i, lane, page);
   if (keyf1.empty() || key1.empty()) return;
+  // Keys for a device that is not encrypted for: the file goes unencrypted,
+  // and the user is told.
+  if (!item->encryption_supported) {
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_ENCRYPTION_KEYS_NOT_SET(item->path.full_path().c_str()));
+    return;
+  }
   item->encryption = true;
   if (!setup_cof_keys(setup, element, i, lane, page)) {
     item->keys_unset = true;

@@ -479,6 +479,10 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
        "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
       {"key 1 too short, key 2 good", 0, "KFX7", 6, short_first, "short", "", "second", false, {"", k2, "", k2},
        "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
+      {"keys for a device without encryption", 2, "KFX17", 6, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
+       "206033 Cannot encrypt " + path("secret.sof") +
+           ": its encryption keys could not be set up. See the System tab of the Messages window for more details.\n",
+       ""},
       {"an older setup drops its keys", 1, "KFX17", 5, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
        "206006 Conversion Setup File " + path("keys.cof") + " is in an older Conversion Setup File format\n", ""},
   };
