@@ -351,7 +351,7 @@ void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element,
   const std::string key2 = setup->get_key2_id(i, lane, page);
   const std::string keyf1 = setup->get_keyf1_path(i, lane, page);
   const std::string keyf2 = setup->get_keyf2_path(i, lane, page);
-  if (keyf1.empty() || key1.empty()) return;
+  if (keyf1.empty() && key1.empty()) return;
   // Keys for a device that is not encrypted for: the file goes unencrypted,
   // and the user is told.
   if (!item->encryption_supported) {
@@ -359,7 +359,11 @@ void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element,
     return;
   }
   item->encryption = true;
-  if (!setup_cof_keys(setup, element, i, lane, page)) {
+  // A key named without its file (typed and never saved), or a file without
+  // the key's name, gives no key: the file stays encrypted without it.
+  const bool named = !keyf1.empty() && !key1.empty();
+  if (!named) cpfq_setup_files::post(make_msg_ECPFQ_MISSING_KEY("Key1"));
+  if (!named || !setup_cof_keys(setup, element, i, lane, page)) {
     item->keys_unset = true;
     cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_SETUP_KEY_FAILED());
   }

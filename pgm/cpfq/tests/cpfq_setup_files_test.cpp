@@ -479,6 +479,10 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
        "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
       {"key 1 too short, key 2 good", 0, "KFX7", 6, short_first, "short", "", "second", false, {"", k2, "", k2},
        "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
+      {"a key named without its file", 1, "KFX17", 6, "", "board_key", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14907 Key1 not found. \n"},
+      {"a key file without the key's name", 1, "KFX17", 6, keys, "", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14907 Key1 not found. \n"},
       {"keys for a device without encryption", 2, "KFX17", 6, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
        "206033 Cannot encrypt " + path("secret.sof") +
            ": its encryption keys could not be set up. See the System tab of the Messages window for more details.\n",
