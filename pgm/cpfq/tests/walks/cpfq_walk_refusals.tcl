@@ -124,6 +124,7 @@ foreach {name type mode edit} {
     lane_31   2 {1-bit Passive Serial} {regsub {\nsof 0 0 } $text "\nsof 0 31 "}
     no_rank   1 {1-bit Passive Serial} {regsub -all {\nrank [^\n]*} $text ""}
     off_page  1 {1-bit Passive Serial} {regsub {\nsof 0 } $text "\nsof 1 "}
+    rank_gone 1 {1-bit Passive Serial} {regsub -all {\nrank (\d+) 0} $text "\nrank \\1 1"}
 } {
     set setup [edited_setup $name $type $mode $edit]
     cpfq_frame_trigger_programming_file_type_selection -index 3
