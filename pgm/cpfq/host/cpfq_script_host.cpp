@@ -24,11 +24,28 @@
 //                                              that are enabled (a dict)
 //   cpfq_host_click TEXT                       clicks the check box whose
 //                                              text begins with TEXT
+//   cpfq_host_choose_difference TEXT           chooses the difference-file
+//                                              entry whose text begins with TEXT
 //   cpfq_host_tree                             the input tree, a row a line
 //   cpfq_host_encryption ROW                   encryption of the file at tree
 //                                              row ROW (depth first): on, key
 //                                              names and key files (a dict;
 //                                              never a key value)
+//   cpfq_host_settings                         the settings the window's dialogs
+//                                              show: Options, Configuration
+//                                              Device Options, advanced (a dict)
+//   cpfq_host_messages SCRIPT                  runs SCRIPT and returns the
+//                                              messages it posted or asked, a
+//                                              list of "NUMBER text" (each
+//                                              prompt takes its default answer)
+//   cpfq_host_update_info PATH MASK START ?SCHEME? ?OUTPUT?
+//                                              what the programming-file
+//                                              library reads from the POF at
+//                                              PATH for an update image: page
+//                                              mask, start (-1 for none), the
+//                                              configuration scheme and output
+//   cpfq_host_limit_file_size BYTES            the largest file the process may
+//                                              write (as `ulimit -f` does)
 //   cpfq_host_screenshot NAME                  fits the window to its content,
 //                                              writes DIR/NAME.png; returns
 //                                              the layout problems (a list)
@@ -48,6 +65,8 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -57,6 +76,7 @@
 
 #include "afcq_layout_check.h"
 #include "core_apptcl.h"
+#include "core_msg.h"
 #include "cpfq_frame_wnd.h"
 #include "gui_config.h"
 #include "pgm_chain_element.h"
@@ -160,6 +180,7 @@ int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
     Tcl_ListObjAppendElement(interp, mode_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
   }
   Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), mode_list);
+  put("diff", combo_text(w, 3, 3));
   put("file_name", edit != nullptr ? edit->text() : QString());
   put("output", QString::fromLocal8Bit(w->get_output_path().c_str()));
   // Each check box by the start of its text: checked and enabled, 0 or 1.
@@ -206,6 +227,27 @@ int click(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   return TCL_ERROR;
 }
 
+int choose_difference(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_choose_difference text");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 3, 3));
+  if (combo == nullptr) return TCL_ERROR;
+  if (!combo->isEnabled()) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("the difference-file combo is disabled", -1));
+    return TCL_ERROR;
+  }
+  for (int i = 0; i < combo->count(); ++i) {
+    if (!combo->itemText(i).startsWith(QString::fromUtf8(argv[1]))) continue;
+    // As a user's choice: the entry, then the signal the choice sends.
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    return TCL_OK;
+  }
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no difference file \"%s\"", argv[1]));
+  return TCL_ERROR;
+}
+
 int tree(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   if (argc != 1) return wrong_args(interp, "cpfq_host_tree");
   CPFQ_FRAME_WND* w = window();
@@ -248,6 +290,84 @@ int encryption(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   put("key1_file", element != nullptr ? element->get_key1_file_path() : std::string());
   put("key2_file", element != nullptr ? element->get_key2_file_path() : std::string());
   Tcl_SetObjResult(interp, dict);
+  return TCL_OK;
+}
+
+int settings(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
+  if (argc != 1) return wrong_args(interp, "cpfq_host_settings");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  Tcl_Obj* dict = Tcl_NewDictObj();
+  auto put = [interp, dict](const char* key, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    Tcl_DictObjPut(interp, dict, Tcl_NewStringObj(key, -1), Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  };
+  auto hex = [](std::uint32_t value) { return QString::asprintf("0x%08X", value); };
+  put("options_start", hex(w->get_options_start()));
+  put("count_down", QString::number(w->get_count_direction()));
+  put("nand_reserved_start", hex(w->get_nand_reserved_start()));
+  put("enhanced_compression", w->get_enhanced_compression() ? "1" : "0");
+  const CPFQ_CDO_OPTIONS& cdo = w->get_cdo_options();
+  put("user_code", QString::fromStdString(cdo.user_code));
+  put("checksum_as_user_code", QString::number(cdo.checksum_as_user_code));
+  put("auto_increment_user_code", QString::number(cdo.auto_increment_user_code));
+  put("disable_pull_ups", QString::number(cdo.resources));
+  put("compression", QString::number(cdo.compression));
+  put("low_voltage", QString::number(cdo.low_voltage));
+  put("clock_source", QString::fromStdString(cdo.clock_source));
+  put("frequency", QString::fromStdString(cdo.frequency));
+  put("divide_factor", QString::fromStdString(cdo.divide_factor));
+  PGMIO_CPF_ADVANCED_OPTIONS& advanced = w->get_advanced_options();
+  put("dummy_clocks", QString("%1 %2").arg(advanced.get_asc_asx1_dummy_clk()).arg(advanced.get_asc_asx4_dummy_clk()));
+  Tcl_SetObjResult(interp, dict);
+  return TCL_OK;
+}
+
+int messages(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_messages script");
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  int status = TCL_OK;
+  {
+    MSG_CAPTURE capture;
+    status = Tcl_Eval(interp, argv[1]);
+    std::vector<MSG_CAPTURE::ENTRY> entries = capture.posted();
+    entries.insert(entries.end(), capture.prompted().begin(), capture.prompted().end());
+    for (const MSG_CAPTURE::ENTRY& e : entries) {
+      const std::string text = std::to_string(e.id) + " " + e.text;
+      std::fprintf(stderr, "%s\n", text.c_str());
+      Tcl_ListObjAppendElement(interp, list, Tcl_NewStringObj(text.c_str(), static_cast<int>(text.size())));
+    }
+  }
+  if (status != TCL_OK) return status;
+  Tcl_SetObjResult(interp, list);
+  return TCL_OK;
+}
+
+int update_info(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc < 4 || argc > 6) return wrong_args(interp, "cpfq_host_update_info path mask start ?scheme? ?output?");
+  PGMIO_RU_INFO info;
+  Tcl_WideInt numbers[3] = {0, 0, 0};
+  for (int i = 2; i < argc && i < 5; ++i)
+    if (Tcl_GetWideIntFromObj(interp, Tcl_NewStringObj(argv[i], -1), &numbers[i - 2]) != TCL_OK) return TCL_ERROR;
+  info.page_mask = static_cast<std::uint32_t>(numbers[0]);
+  info.start_address = static_cast<std::uint32_t>(numbers[1]);
+  info.config_scheme = static_cast<std::uint32_t>(numbers[2]);
+  if (argc == 6) info.output_path = argv[5];
+  pgmio_stub_set_ru_info(argv[1], info);
+  return TCL_OK;
+}
+
+int limit_file_size(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_limit_file_size bytes");
+  Tcl_WideInt bytes = 0;
+  if (Tcl_GetWideIntFromObj(interp, Tcl_NewStringObj(argv[1], -1), &bytes) != TCL_OK) return TCL_ERROR;
+  struct rlimit limit;
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes < 0 ? limit.rlim_max : static_cast<rlim_t>(bytes);
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj("cannot set the file size limit", -1));
+    return TCL_ERROR;
+  }
   return TCL_OK;
 }
 
@@ -318,7 +438,12 @@ int main(int argc, char** argv) {
   Tcl_CreateCommand(interp, "cpfq_host_state", state, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_tree", tree, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_click", click, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_choose_difference", choose_difference, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_encryption", encryption, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_settings", settings, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_messages", messages, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_update_info", update_info, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_limit_file_size", limit_file_size, nullptr, nullptr);
   // The window's settings (the encryption notice's acknowledgement among
   // them) stay out of the user's own.
   QTemporaryDir settings;

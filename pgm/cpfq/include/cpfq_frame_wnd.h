@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core_fileio.h"
 #include "cpfq.h"
@@ -100,6 +101,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
     bool pr_decryption = false;
     bool encryption_supported = false;
     bool encryption = false;
+    bool keys_unset = false;  // a setup's keys for it could not be read
     bool show_keys = false;
     QString key_texts[4];
     PGM_CHAIN_ELEMENT* chain_element = nullptr;
@@ -163,6 +165,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   int add_nand_reserved_block(int row);
   // Remembers the device the combo shows, with its NAND flag and size.
   void take_selected_device();
+  void update_rpd_box(std::uint32_t family);
+  void apply_device_family_settings(std::uint32_t family);
   static std::uint32_t nand_reserved_size(std::uint32_t size);
   static std::uint32_t nand_reserved_start(std::uint32_t size);
   void set_properties_text(TREE_ITEM* item, int row);
@@ -178,6 +182,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void reset_device_to_none();
   void reset_type_state();
   void split_sof_data_into_bits();
+  void switch_off_refused_compression();
   void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
   void apply_dummy_clock_defaults();
 
@@ -205,6 +210,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // tree and runs its pre-check; false when a message was shown (or the
   // pre-check failed) and nothing may be generated.
   bool fill_ccf(PGMIO_CCF* data);
+  bool encryption_keys_ready();
   // The partial-reconfiguration outputs (the answer is the one the caller
   // already has; only yes, 6, goes on), and the merged kind's extension.
   void generate_pmsf(int answer);
@@ -251,12 +257,15 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void select_type_from_setup(PGMIO_CCF* setup);
   void rebuild_tree_from_setup(PGMIO_CCF* setup);
   void add_ranked_data_areas(PGMIO_CCF* setup);
+  void report_unplaced_setup_files(const PGMIO_CCF* setup);
+  void check_cvp_security_of_all_files();
   int add_cof_page(int row, int page, PGMIO_CCF* setup);
   int add_cof_ap_page(int row, int page, PGMIO_CCF* setup);
   int add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int lane, int page);
   // The encryption a loaded setup gives the SOF file `i` of (lane, page):
   // its keys read from the key files the setup names, and the element
   // taken over by the item.
+  bool setup_file_admitted(const PGM_CHAIN_ELEMENT* element);
   void take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, int i, int lane, int page);
   // Loads the keys the setup names for that file into `element`; false
   // (with the messages posted) when a key file or a key is missing or bad.
@@ -350,6 +359,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void run_option_bits_dialog();
   QString output_base_name() const;
   bool lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, int mode);
+  static std::string input_file_problem(const FIO_PATH& path);
   void insert_file_item(int kind, int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void disable_item_buttons();
   void clear_tree_selection();
@@ -362,6 +372,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void move_sof_file(bool up);
   // A POF added to "POF Data" of an update tree: whether it is accepted.
   bool synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, bool remote);
+  void apply_pof_controls(std::uint32_t kind, std::uint32_t scheme);
   // Runs `visit` (item, its page or lane) over the SOF files of the pages.
   void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
@@ -467,6 +478,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   std::uint8_t m_update_image_a = 0;
   std::uint8_t m_update_image_b = 0;
   FIO_PATH m_pr_paths[2];
+  // The files of the setup being opened that found their place in the tree.
+  std::vector<const PGM_CHAIN_ELEMENT*> m_setup_placed;
   QString m_pr_texts[2];
 };
 

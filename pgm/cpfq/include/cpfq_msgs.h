@@ -44,6 +44,8 @@ MSG_O* make_msg_OCPFQ_MISSING_FILE_IN_COF(const char* v1);  // 206028
 MSG_O* make_msg_OCPFQ_TWO_PERCENT_NRB();  // 206029
 MSG_O* make_msg_OCPFQ_NAND_BOUNDARY_ERROR(const char* v1, std::uint32_t v2);  // 206030
 MSG_O* make_msg_OCPFQ_NAND_OPTION_ERROR();  // 206031
+MSG_O* make_msg_OCPFQ_CANT_READ_INPUT_FILE(const char* v1, const char* v2);  // 206032
+MSG_O* make_msg_OCPFQ_ENCRYPTION_KEYS_NOT_SET(const char* v1);  // 206033
 MSG_O* make_msg_OCPFQ_MISMATCH_ON_DEVICE_NAME(const char* v1, const char* v2);  // 11571
 MSG_O* make_msg_OCPFQ_PR_REGION_OVERLAP_VERTICALLY_IN_SCRUB();  // 11625
 MSG_O* make_msg_OCPFQ_PR_COMPRESSION_NOT_SUPPORTED_WHEN_CVP_ENABLED_AND_PR_ENCRYPTION_DISABLED();  // 11718

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,22 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
   select_type_from_setup(setup);
   apply_file_options(m_file_options);
+  // What the setup says of the Configuration Device Options and of the HEX
+  // direction wins over the file options; an older setup says nothing.
+  if (setup->has_device_options()) {
+    const std::uint32_t flags = setup->get_device_option_flags();
+    m_cdo_options.user_code = QString::asprintf("%X", setup->get_user_code()).toStdString();
+    m_cdo_options.checksum_as_user_code = (flags & PGMIO_COF_DEVICE_CHECKSUM_USER_CODE) != 0 ? 1 : 0;
+    m_cdo_options.auto_increment_user_code = (flags & PGMIO_COF_DEVICE_AUTO_INC_USER_CODE) != 0 ? 1 : 0;
+    m_cdo_options.resources = (flags & PGMIO_COF_DEVICE_PROG_RES) != 0 ? 0 : 1;
+    m_cdo_options.compression = (flags & PGMIO_COF_DEVICE_COMPRESSION) != 0 ? 1 : 0;
+    m_cdo_options.low_voltage = (flags & PGMIO_COF_DEVICE_LOW_VOLTAGE) != 0 ? 1 : 0;
+    m_cdo_options.clock_source =
+        (flags & PGMIO_COF_DEVICE_EXTERNAL_CLOCK) != 0 ? CPFQ_CLOCK_SOURCE_EXTERNAL : CPFQ_CLOCK_SOURCE_INTERNAL;
+    if (!setup->get_int_clk_freq().empty()) m_cdo_options.frequency = setup->get_int_clk_freq();
+    m_cdo_options.divide_factor = QString::asprintf("%.1f", setup->get_freq_div()).toStdString();
+  }
+  if (setup->has_count_down()) m_count_direction = setup->get_hex_address_count_down() ? 1 : 0;
 
   const int mode = mode_of_scheme(m_file_options.config_scheme);
   m_mode_position = position_of_mode(mode);
@@ -110,12 +128,19 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   for (const auto& d : diff_rows)
     if (diff == d.extension) m_diff_combo->setCurrentIndex(d.row);
 
-  if ((setup->get_flags() & PGMIO_CCF_MEMORY_MAP) != 0) {
-    m_map_value = 1;
-    m_map_box->setChecked(true);
-  }
+  // The memory map as the setup has it, whatever the window showed before.
+  const bool map = (setup->get_flags() & PGMIO_CCF_MEMORY_MAP) != 0;
+  m_map_value = map ? 1 : 0;
+  m_map_box->setChecked(map);
 
+  m_setup_placed.clear();
   rebuild_tree_from_setup(setup);
+  report_unplaced_setup_files(setup);
+  // Compression that the mode refuses is switched off, as a mode change does.
+  switch_off_refused_compression();
+  // The HEX output's start, which the rebuilt tree cleared.
+  if (m_type_combo->currentIndex() == CPFQ_TYPE_HEXOUT) m_options_start = setup->get_option_bits_address();
+  m_setup_placed.clear();
 
   if (m_older_format != 0) {
     m_older_format = 0;
@@ -136,6 +161,48 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
 
   on_selchange_device();
   if (m_rpd_box->isEnabled()) m_rpd_box->setChecked((setup->get_flags() & PGMIO_CCF_CREATE_RPD) != 0);
+  // An update image's POF set controls and the local update's start when
+  // it was added; they come back with it.
+  if ((type == CPFQ_TYPE_POF_REMOTE_UPDATE || type == CPFQ_TYPE_POF_LOCAL_UPDATE) && setup->get_n_sof_files(0, 0) > 0) {
+    apply_pof_controls(device_kind(m_device_name), m_file_options.config_scheme);
+    if (type == CPFQ_TYPE_POF_LOCAL_UPDATE)
+      for (int r = 1; r < m_file_model->rowCount(); ++r) {
+        TREE_ITEM* page = get_item_data(m_file_model->index(r, 0));
+        if (page != nullptr && page->tree_item_type == SOF_DATA_TT) set_start_address_text(page, r);
+      }
+  }
+  // A conversion the window refuses for a file's settings stays refused.
+  check_cvp_security_of_all_files();
+}
+
+void CPFQ_FRAME_WND::report_unplaced_setup_files(const PGMIO_CCF* setup) {
+  // Every file the setup names has a row, or the user is told where it
+  // would have gone.
+  for (const PGMIO_CCF_FILE& file : setup->get_files()) {
+    if (file.element == nullptr ||
+        std::find(m_setup_placed.begin(), m_setup_placed.end(), file.element) != m_setup_placed.end())
+      continue;
+    const std::string why = "the setup puts it on page " + std::to_string(file.where.page) + ", lane " +
+                            std::to_string(file.where.lane) + ", position " + std::to_string(file.where.position) +
+                            ", which this type and mode have no place for";
+    cpfq_prompt_over_wait_cursor(
+        make_msg_OCPFQ_CANT_READ_INPUT_FILE(FIO_PATH(file.element->get_path()).full_path().c_str(), why.c_str()));
+  }
+}
+
+void CPFQ_FRAME_WND::check_cvp_security_of_all_files() {
+  std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+    for (int r = 0; r < m_file_model->rowCount(parent); ++r) {
+      const QModelIndex index = m_file_model->index(r, 0, parent);
+      TREE_ITEM* item = get_item_data(index);
+      if (item != nullptr && item->tree_item_type == SOF_FILE_TT && item->encryption && item->chain_element != nullptr &&
+          item->chain_element->is_cvp_pcie_image())
+        check_cvp_security_clock(item->chain_element, item);
+      walk(index);
+    }
+  };
+  walk(QModelIndex());
+  refresh_generate_for_cvp_security();
 }
 
 void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {

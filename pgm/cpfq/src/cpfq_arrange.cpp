@@ -263,12 +263,7 @@ bool CPFQ_FRAME_WND::synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH&
 
   apply_file_options(m_file_options);
   const std::uint32_t scheme = m_file_options.config_scheme;
-  const std::uint32_t kind = device_kind(m_device_combo->itemText(device_row));
-  m_options_button->setEnabled(scheme != 7 && scheme != 13 && kind != CPFQ_FAMILY_FLASH);
-  if (kind == DEV_FAMILY_ASC) {
-    m_diff_combo->setEnabled(false);
-    m_diff_combo->setCurrentIndex(0);
-  }
+  apply_pof_controls(device_kind(m_device_combo->itemText(device_row)), scheme);
   m_device_combo->setCurrentIndex(device_row);
   m_device_name = m_device_combo->currentText();
   for (int position = 0; position < m_mode_combo->count(); ++position) {
@@ -284,6 +279,16 @@ bool CPFQ_FRAME_WND::synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH&
     m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
   }
   return true;
+}
+
+void CPFQ_FRAME_WND::apply_pof_controls(std::uint32_t kind, std::uint32_t scheme) {
+  // The controls an update image's POF sets: Options as its scheme and
+  // device allow, no difference file for a serial configuration device.
+  m_options_button->setEnabled(scheme != 7 && scheme != 13 && kind != CPFQ_FAMILY_FLASH);
+  if (kind == DEV_FAMILY_ASC) {
+    m_diff_combo->setEnabled(false);
+    m_diff_combo->setCurrentIndex(0);
+  }
 }
 
 void CPFQ_FRAME_WND::add_sof_to_lane(const QModelIndex& selected, const FIO_PATH& path) {

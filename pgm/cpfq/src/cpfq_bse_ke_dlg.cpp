@@ -64,6 +64,19 @@ void CPFQ_BSE_EDIT::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+void CPFQ_BSE_EDIT::mouseReleaseEvent(QMouseEvent* event) {
+  // The middle button pastes the window system's selection: typed, as any
+  // other paste, never inserted as it stands.
+  if (event->button() == Qt::MiddleButton) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection() && rect().contains(event->pos()))
+      type_text(clipboard->text(QClipboard::Selection));
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
 void CPFQ_BSE_EDIT::keyPressEvent(QKeyEvent* event) {
   // The paste keys paste as the menu does; any other key is typed.
   if (event->matches(QKeySequence::Paste)) {

@@ -2,14 +2,18 @@
 // Parallel byte lanes): their device look-up through the programming engine
 // and their rows in the input tree.
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStandardItem>
 
 #include "core_msg.h"
+#include "cpfq_msgs.h"
+#include "cpfq_app_access.h"
 #include "cpfq_frame_wnd.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgme_engine.h"
+#include "pgmio_text_file.h"
 
 namespace {
 
@@ -26,8 +30,26 @@ bool CPFQ_FRAME_WND::lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PA
   element->set_path(path.text());
   PGME_PROGRAMMER programmer;
   const std::uint32_t scheme = m_modes[mode >= 0 && mode < CPFQ_N_MODES ? mode : 0].scheme;
-  return programmer.lookup_device(element, static_cast<PGMIO_CONFIG_SCHEME>(scheme), false, false) &&
-         element->get_bitfield() != nullptr && element->get_device() != nullptr;
+  if (programmer.lookup_device(element, static_cast<PGMIO_CONFIG_SCHEME>(scheme), false, false) &&
+      element->get_bitfield() != nullptr && element->get_device() != nullptr)
+    return true;
+  // The user is told which file could not be used, and why.
+  const std::string why = input_file_problem(path);
+  cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_CANT_READ_INPUT_FILE(path.full_path().c_str(), why.c_str()));
+  return false;
+}
+
+std::string CPFQ_FRAME_WND::input_file_problem(const FIO_PATH& path) {
+  const QFileInfo info(QString::fromLocal8Bit(path.full_path().c_str()));
+  if (!info.exists()) return "the file does not exist";
+  if (!info.isFile()) return "it is not a file";
+  if (info.size() == 0) return "the file is empty";
+  PGMIO_TEXT_FILE file;
+  std::string error;
+  if (!pgmio_text_file_read(path.full_path(), &file, &error)) return "it is not a programming file (" + error + ")";
+  if (PGM_DEVICE_INDEX::lookup_device(file.device.c_str()) == nullptr)
+    return "its device " + file.device + " is not known";
+  return "its device " + file.device + " cannot be configured in this mode";
 }
 
 void CPFQ_FRAME_WND::add_msf_input(int row, const FIO_PATH& path, TREE_ITEM* selected) {

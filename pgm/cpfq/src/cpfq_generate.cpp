@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "core_gen.h"
@@ -117,6 +118,24 @@ FIO_PATH CPFQ_FRAME_WND::side_file_path(const char* suffix, const std::string& e
   return path;
 }
 
+bool CPFQ_FRAME_WND::encryption_keys_ready() {
+  // An encrypted file whose keys a setup could not give is not converted
+  // as if it had them.
+  std::function<bool(const QModelIndex&, int)> ready = [&](const QModelIndex& parent, int depth) {
+    for (int r = 0; r < m_file_model->rowCount(parent); ++r) {
+      const QModelIndex index = m_file_model->index(r, 0, parent);
+      const TREE_ITEM* item = get_item_data(index);
+      if (item != nullptr && item->encryption && item->keys_unset) {
+        cpfq_generate::post_message(make_msg_OCPFQ_ENCRYPTION_KEYS_NOT_SET(item->path.full_path().c_str()));
+        return false;
+      }
+      if (depth < CPFQ_COF_MAX_LEVEL && !ready(index, depth + 1)) return false;
+    }
+    return true;
+  };
+  return ready(QModelIndex(), 1);
+}
+
 void CPFQ_FRAME_WND::on_click_generate() {
   cpfq_generate::DIRECTORY_KEEPER keep_directory;
   PGMIO_CCF request(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
@@ -136,7 +155,7 @@ void CPFQ_FRAME_WND::on_click_generate() {
     merge_pr_inputs(MSG_ANSWER_YES, m_pr_modes[2] != 0 ? PGMIO_PR_MERGE_MSF : PGMIO_PR_MERGE_PMSF);
     return;
   }
-  if (!fill_ccf(&request)) return;
+  if (!encryption_keys_ready() || !fill_ccf(&request)) return;
 
   const std::string output = m_output_path.full_path();
   const std::vector<PGM_CHAIN_ELEMENT*> chain = request.get_device_chain(0, 0);

@@ -162,6 +162,14 @@ MSG_O* make_msg_OCPFQ_NAND_OPTION_ERROR() {
   return fill(make<MSG_O>(), 206031, "Option bit address range cannot overlap with NAND flash reserved block address range./OCPFQ_NAND_OPTION_ERROR");
 }
 
+MSG_O* make_msg_OCPFQ_CANT_READ_INPUT_FILE(const char* v1, const char* v2) {
+  return fill(make<MSG_O>(), 206032, "Cannot use file %1!s!: %2!s!/OCPFQ_CANT_READ_INPUT_FILE", v1, v2);
+}
+
+MSG_O* make_msg_OCPFQ_ENCRYPTION_KEYS_NOT_SET(const char* v1) {
+  return fill(make<MSG_O>(), 206033, "Cannot encrypt %1!s!: its encryption keys could not be set up. See the System tab of the Messages window for more details./OCPFQ_ENCRYPTION_KEYS_NOT_SET", v1);
+}
+
 MSG_O* make_msg_OCPFQ_MISMATCH_ON_DEVICE_NAME(const char* v1, const char* v2) {
   return fill(make<MSG_O>(), 11571, "Found mismatched device name for MSF and SOF files. MSF: %1!s!, SOF: %2!s!/OCPFQ_MISMATCH_ON_DEVICE_NAME", v1, v2);
 }

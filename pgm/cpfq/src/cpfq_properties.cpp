@@ -337,6 +337,7 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm) {
     }
     if (dialog->m_bse_changed) {
       item->encryption = dialog->m_encryption;
+      item->keys_unset = false;
       for (int i = 0; i < 4; ++i) item->key_texts[i] = QString::fromLocal8Bit(dialog->get_key_text(i).c_str());
       delete item->chain_element;
       item->chain_element = dialog->m_chain_element;

@@ -15,10 +15,12 @@
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
 #include "cpfq_app_access.h"
+#include "cpfq_key_file.h"
 #include "cpfq_msgs.h"
 #include "cpfq_properties.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgmio_bitfield.h"
 
 namespace cpfq_setup_files {
 
@@ -70,8 +72,20 @@ bool read_setup_keys(CPFQ_FRAME_WND* w, const std::string& path, std::initialize
     const std::string name = gen_ascii_tolower(line.substr(0, line.find_first_of(" \t")));
     for (WANTED_KEY* key : wanted) {
       if (key->found || key->name.empty() || gen_ascii_tolower(key->name) != name) continue;
-      const bool good = w->read_key_line(line.c_str(), key->slot, element);
-      *applied = w->read_key_line(line.c_str(), key->slot + 2, element) && good;
+      const bool good = w->read_key_line(line.c_str(), key->slot, element) &&
+                        w->read_key_line(line.c_str(), key->slot + 2, element);
+      // One bad key fails the set-up whatever the other keys read; the key
+      // is named with what is wrong with it.
+      if (!good) {
+        std::string key_name, value;
+        const CPFQ_KEY_LINE_RESULT result =
+            cpfq_parse_key_file_line(line, element->get_key_length() / 4, &key_name, &value);
+        const char* const number = key->slot == 0 ? "1" : "2";
+        cpfq_prompt_over_wait_cursor(result == CPFQ_KEY_LINE_SHORT
+                                         ? make_msg_OCPFQ_SHORTER_KEY(key_name.c_str(), number)
+                                         : make_msg_OCPFQ_INVALID_KEY(key_name.c_str(), number));
+      }
+      *applied = *applied && good;
       key->found = true;
       --missing;
     }
@@ -289,6 +303,12 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", CPFQ_MODULE, cpfq_setup_files::kSetupFilesSource, __LINE__);
     const PGM_DEVICE* device = element->get_device();
     if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, cpfq_setup_files::kSetupFilesSource, __LINE__);
+    // A file that Add File refuses is refused here too, with its message.
+    if (!setup_file_admitted(element)) {
+      m_setup_placed.push_back(element);
+      ++i;
+      continue;
+    }
     TREE_ITEM* item = new TREE_ITEM(SOF_FILE_TT, setup->get_sof_file(i, lane, page),
                                     QString::fromLocal8Bit(device->get_name()), 1u, 3);
     // Marks the item as supporting encryption when the library encrypts
@@ -300,24 +320,53 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     if (level == 2) parent = m_file_model->index(m_file_model->rowCount(parent) - 1, 0, parent);
     update_cvp_support(element, item, true, parent);
     take_cof_keys(setup, element, item, i, lane, page);
+    m_setup_placed.push_back(element);
     ++i;
   }
   return row + 1;
+}
+
+bool CPFQ_FRAME_WND::setup_file_admitted(const PGM_CHAIN_ELEMENT* element) {
+  const int type = m_type_combo->currentIndex();
+  if (type == CPFQ_TYPE_RPD) return require_serial_config_device(element->get_device());
+  if (type == CPFQ_TYPE_POF) {
+    const std::uint32_t kind = device_kind(m_device_combo->currentText());
+    const PGMIO_BITFIELD* bits = element->get_bitfield();
+    if ((kind == CPFQ_FAMILY_CD20 || kind == CPFQ_FAMILY_CD21) && bits != nullptr &&
+        (bits->get_update_bits() & (PGMIO_UPDATE_REMOTE | PGMIO_UPDATE_LOCAL)) != 0) {
+      cpfq_prompt_over_wait_cursor(
+          make_msg_OCPFQ_CANT_ADD_RU_LU_SOF(m_device_combo->currentText().toLocal8Bit().constData()));
+      return false;
+    }
+  }
+  return true;
 }
 
 void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, int i, int lane,
                                    int page) {
   // An older setup's key names and key files are dropped: its file loads
   // without encryption, which Properties can switch on again.
-  if (!item->encryption_supported || setup->get_version() <= 5) return;
+  if (setup->get_version() <= 5) return;
   const std::string key1 = setup->get_key1_id(i, lane, page);
   const std::string key2 = setup->get_key2_id(i, lane, page);
   const std::string keyf1 = setup->get_keyf1_path(i, lane, page);
   const std::string keyf2 = setup->get_keyf2_path(i, lane, page);
-  if (keyf1.empty() || key1.empty()) return;
+  if (keyf1.empty() && key1.empty()) return;
+  // Keys for a device that is not encrypted for: the file goes unencrypted,
+  // and the user is told.
+  if (!item->encryption_supported) {
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_ENCRYPTION_KEYS_NOT_SET(item->path.full_path().c_str()));
+    return;
+  }
   item->encryption = true;
-  if (!setup_cof_keys(setup, element, i, lane, page))
+  // A key named without its file (typed and never saved), or a file without
+  // the key's name, gives no key: the file stays encrypted without it.
+  const bool named = !keyf1.empty() && !key1.empty();
+  if (!named) cpfq_setup_files::post(make_msg_ECPFQ_MISSING_KEY("Key1"));
+  if (!named || !setup_cof_keys(setup, element, i, lane, page)) {
+    item->keys_unset = true;
     cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_SETUP_KEY_FAILED());
+  }
   // The item keeps the element with its keys.
   setup->release_chain_element(element);
   item->chain_element = element;

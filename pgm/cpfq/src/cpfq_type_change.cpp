@@ -165,6 +165,7 @@ void CPFQ_FRAME_WND::on_selchange_file_type() {
   }
   m_hex_allowed = (row == CPFQ_TYPE_POF || row == CPFQ_TYPE_JIC) ? 1 : 0;
 
+  update_rpd_box(device_kind(m_device_combo->currentText()));
   if (row == CPFQ_TYPE_POF && m_opening_setup == 0) on_selchange_device();
   m_type_changing = 0;
 }
@@ -236,16 +237,28 @@ void CPFQ_FRAME_WND::on_selchange_device() {
     }
   }
 
+  apply_device_family_settings(family);
+}
+
+void CPFQ_FRAME_WND::apply_device_family_settings(std::uint32_t family) {
+  update_rpd_box(family);
   if (family == DEV_FAMILY_ASC) {
-    m_rpd_box->setEnabled(true);
     apply_dummy_clock_defaults();
   } else {
-    m_rpd_box->setChecked(false);
-    m_rpd_box->setEnabled(false);
     // Dummy-clock values apply only to serial configuration devices.
     m_advanced_options.set_asc_asx1_dummy_clk(m_advanced_options.get_asc_asx1_dummy_clk() & 0x7F);
     m_advanced_options.set_asc_asx4_dummy_clk(m_advanced_options.get_asc_asx4_dummy_clk() & 0x7F);
   }
+}
+
+void CPFQ_FRAME_WND::update_rpd_box(std::uint32_t family) {
+  // The config data of a serial configuration device that the user chose:
+  // only the types that let the user choose the device offer it (an update
+  // image's device comes from its POF, the other types convert for none).
+  const int type = m_type_combo->currentIndex();
+  const bool offered = family == DEV_FAMILY_ASC && (type == CPFQ_TYPE_POF || type == CPFQ_TYPE_JIC);
+  if (!offered) m_rpd_box->setChecked(false);
+  m_rpd_box->setEnabled(offered);
 }
 
 void CPFQ_FRAME_WND::take_selected_device() {
@@ -286,6 +299,7 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   const int mode = mode_of_position(position);
   m_stream_count = m_modes[mode].streams;
   const bool old_serial = old_mode == 9 || old_mode == 10;
+  const QString device_before = m_device_name;
 
   // A device list filled anew may show another device: its NAND flag goes
   // with it, and a NAND flash keeps its reserved block in every tree.
@@ -314,6 +328,9 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     const int next = add_options_item(0, true);
     add_data_area(next, 0, SOF_DATA_TT, 0);
   }
+  // A device the mode brought has the settings of its family, as one the
+  // user chose.
+  if (m_device_name != device_before) apply_device_family_settings(device_kind(m_device_name));
   if (mode != 9 && mode != 10 && mode != 11) split_sof_data_into_bits();
 
   // Pages and HEX data only where the type takes them: a mode change gives
@@ -322,30 +339,7 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   if (m_sof_page_count < 8 && type_row >= 0 && type_row < CPFQ_N_FILE_TYPES && kTypeRowSettings[type_row].data_allowed)
     set_data_buttons(true, true);
 
-  // SOF files already in the tree: what the new mode allows them.
-  QStringList switched_off;
-  std::vector<QModelIndex> pending;
-  for (int r = m_file_model->rowCount() - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0));
-  while (!pending.empty()) {
-    const QModelIndex index = pending.back();
-    pending.pop_back();
-    for (int r = m_file_model->rowCount(index) - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0, index));
-    const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(m_file_model->itemFromIndex(index));
-    TREE_ITEM* item = cell != nullptr ? cell->item() : nullptr;
-    if (item == nullptr || item->tree_item_type != SOF_FILE_TT) continue;
-    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData()));
-    update_sof_capabilities(&element, item);
-    if (item->compression && !item->compression_allowed) {
-      item->compression = false;
-      if (element.get_device() != nullptr) switched_off << QString::fromLocal8Bit(element.get_device()->get_name());
-    }
-  }
-  if (!switched_off.isEmpty()) {
-    MSG_BASE* msg = make_msg_OCPFQ_DEV_NOT_SUPPORT_DECOMPRESSION_IN_THIS_CONFIGURATION_MODE(
-        switched_off.join(", ").toLocal8Bit().constData());
-    MSG_POST::post(msg);
-    delete msg;
-  }
+  switch_off_refused_compression();
 
   m_file_tree->setCurrentIndex(QModelIndex());
   for (QPushButton* b : {m_add_file_button, m_remove_button, m_up_button, m_down_button, m_properties_button})
@@ -417,5 +411,33 @@ void CPFQ_FRAME_WND::split_sof_data_into_bits() {
     } else {
       for (int lane = children; lane < n; ++lane) add_lane(area, lane);
     }
+  }
+}
+
+void CPFQ_FRAME_WND::switch_off_refused_compression() {
+  // The SOF files of the tree: what the mode allows them, with one message
+  // naming every device whose compression goes.
+  QStringList switched_off;
+  std::vector<QModelIndex> pending;
+  for (int r = m_file_model->rowCount() - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0));
+  while (!pending.empty()) {
+    const QModelIndex index = pending.back();
+    pending.pop_back();
+    for (int r = m_file_model->rowCount(index) - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0, index));
+    const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(m_file_model->itemFromIndex(index));
+    TREE_ITEM* item = cell != nullptr ? cell->item() : nullptr;
+    if (item == nullptr || item->tree_item_type != SOF_FILE_TT) continue;
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData()));
+    update_sof_capabilities(&element, item);
+    if (item->compression && !item->compression_allowed) {
+      item->compression = false;
+      if (element.get_device() != nullptr) switched_off << QString::fromLocal8Bit(element.get_device()->get_name());
+    }
+  }
+  if (!switched_off.isEmpty()) {
+    MSG_BASE* msg = make_msg_OCPFQ_DEV_NOT_SUPPORT_DECOMPRESSION_IN_THIS_CONFIGURATION_MODE(
+        switched_off.join(", ").toLocal8Bit().constData());
+    MSG_POST::post(msg);
+    delete msg;
   }
 }

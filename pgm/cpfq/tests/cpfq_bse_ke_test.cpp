@@ -201,6 +201,68 @@ TEST_F(CpfqKeyEntryTest, PastedOrDroppedTextMeetsTheChecksOfTyping) {
   d.reject();
 }
 
+// The window system's selection, pasted by the middle button into each of
+// the three fields, meets the checks of typing (a platform without a
+// selection pastes nothing).
+TEST_F(CpfqKeyEntryTest, MiddleButtonPasteOfTheSelectionMeetsTheChecksOfTyping) {
+  make_window();
+  CPFQ_BSE_KE_DLG d;
+  // Prepared as open() does; a virtual X server without a window manager
+  // may not activate the dialog, which the paste does not need.
+  d.m_entry_method = "Keyboard";
+  d.set_key_name(QString());
+  d.set_key_text(QString());
+  d.set_show_keys(false);
+  d.m_n_key_bits = 128;
+  d.set_confirm_text(QString());
+  d.prepare();
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QApplication::setActiveWindow(&d);
+  QClipboard* clipboard = QApplication::clipboard();
+  const bool selection = clipboard->supportsSelection();
+  const QString key = "0123456789ABCDEF0123456789ABCDEF";
+  auto middle_paste = [clipboard](CPFQ_BSE_EDIT* field, const QString& text) {
+    clipboard->setText(text, QClipboard::Selection);
+    QTest::mouseClick(field, Qt::MiddleButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* field;
+    CPFQ_BSE_EDIT* edit;
+    QString text;
+    std::function<QString()> held;  // what the dialog holds for the field
+    QString want;
+    std::vector<std::string> prompts;
+  } rows[] = {
+      {"key, too long", d.m_key_edit, key + key, [&d] { return d.get_key(); }, key,
+       {"206020 Key is 128 bits (32 hexadecimal characters). You have reached this limit."}},
+      {"key, no digit", d.m_key_edit, "12G4", [&d] { return d.get_key(); }, "12",
+       {"206021 'G' is not a valid hexadecimal character. Please enter a valid hexadecimal character."}},
+      {"confirmation", d.m_confirm_edit, "ab-cd", [&d] { return d.m_confirm_key; }, "ab",
+       {"206021 '-' is not a valid hexadecimal character. Please enter a valid hexadecimal character."}},
+      {"key name", d.m_key_name_edit, "ab-cd!x", [&d] { return d.get_key_name(); }, "ab",
+       {"206021 '-' is not a valid alphanumeric character. Please enter a valid alphanumeric character."}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.field);
+    QTest::mouseClick(row.edit, Qt::LeftButton);
+    QTest::mouseClick(d.m_clear_button, Qt::LeftButton);
+    if (row.edit == d.m_key_name_edit) d.set_key_name(QString());
+    MSG_CAPTURE capture;
+    middle_paste(row.edit, row.text);
+    // The field shows what the dialog holds, and only what the checks let in.
+    EXPECT_EQ(row.held(), selection ? row.want : QString());
+    if (row.edit == d.m_key_name_edit) {
+      EXPECT_EQ(row.edit->text(), row.held());
+    } else {
+      EXPECT_EQ(row.edit->text().size(), row.held().size());
+    }
+    EXPECT_EQ(prompts(capture), selection ? row.prompts : std::vector<std::string>());
+  }
+  d.reject();
+}
+
 TEST_F(CpfqKeyEntryTest, TheKeyNameTakesLettersDigitsAndUnderscoresOnly) {
   make_window();
   CPFQ_BSE_KE_DLG d;

@@ -56,7 +56,7 @@ TEST_F(CpfqMessages, EveryFactoryBuildsItsTextNumberKindAndHelpId) {
     EXPECT_EQ(prefix, expected);
     EXPECT_EQ(mem_live_blocks(CPFQ_MODULE), live_before + 1) << "messages come from the module pool";
   }
-  EXPECT_EQ(numbers.size(), 51u);
+  EXPECT_EQ(numbers.size(), 53u);
   EXPECT_EQ(mem_live_blocks(CPFQ_MODULE), live_before);
 }
 

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "assign_db.h"
@@ -19,6 +22,8 @@
 #include "afcq_layout_check.h"
 #include "cpfq_hexout_dlg.h"
 #include "cpfq_library.h"
+#include "pgmio_files.h"
+#include "pgmio_text_file.h"
 #include "dset_fixture.h"
 #include "cpfq_window_fixture.h"
 
@@ -222,6 +227,112 @@ TEST_F(CpfqOutputTest, TheConfigurationDeviceDialogEditsTheRecordOnlyWhenConfirm
   EXPECT_EQ(w->get_cdo_options().count, before.count);
   EXPECT_EQ(w->get_cdo_options().setup, before.setup);
   EXPECT_EQ(w->get_cdo_options().update1, 0);
+}
+
+// What the Options dialogs were given comes back with the setup saved from
+// the window: the HEX output's start and direction, the Configuration Device
+// Options.
+TEST_F(CpfqOutputTest, OptionsComeBackWithTheSetupSavedFromThem) {
+  CPFQ_FRAME_WND* w = make_window();
+  QTemporaryDir dir;
+  PGMIO_TEXT_FILE text;
+  text.device = "KFDE16";
+  text.data = {0x5A, 0xA5};
+  text.bits = 16;
+  const std::string sof = dir.path().toStdString() + "/plain.sof";
+  ASSERT_TRUE(pgmio_text_file_write(sof, text));
+  auto add_sof = [w, &sof] {
+    for (int r = 0; r < w->get_file_model()->rowCount(); ++r) {
+      const QModelIndex page = w->get_file_model()->index(r, 0);
+      if (page.data().toString() != "SOF Data") continue;
+      w->get_file_tree()->setCurrentIndex(page);
+      w->add_sof_input(r, FIO_PATH(sof), w->get_item_data(page));
+      return;
+    }
+    ADD_FAILURE() << "no SOF Data page";
+  };
+  const FIO_PATH setup(dir.path().toStdString() + "/options.cof");
+  auto reopen = [&] {
+    ASSERT_TRUE(w->save_cof(setup));
+    choose(type_combo(), 2);
+    ASSERT_TRUE(w->load_cof(setup));
+  };
+  const struct {
+    const char* start;
+    bool down;
+  } hex_cases[] = {{"20000", true}, {"1000", false}};
+  for (const auto& c : hex_cases) {
+    SCOPED_TRACE(c.start);
+    choose(type_combo(), 0);
+    run_modal<CPFQ_HEXOUT_DLG>(button("&Options..."), [&c](CPFQ_HEXOUT_DLG* d) {
+      d->m_address_edit->setFocus();
+      d->m_address_edit->selectAll();
+      QTest::keyClick(d->m_address_edit, Qt::Key_Backspace);
+      QTest::keyClicks(d->m_address_edit, c.start);
+      QRadioButton* direction = c.down ? d->m_down_button : d->m_up_button;
+      QTest::mouseClick(direction, Qt::LeftButton, Qt::NoModifier, QPoint(8, direction->height() / 2));
+      QTest::mouseClick(d->m_button_box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    const std::uint32_t start = w->get_options_start();
+    ASSERT_EQ(start, QString(c.start).toUInt(nullptr, 16));
+    ASSERT_EQ(w->get_count_direction(), c.down ? 1 : 0);
+    add_sof();
+    reopen();
+    EXPECT_EQ(type_combo()->currentIndex(), 0);
+    EXPECT_EQ(w->get_options_start(), start);
+    EXPECT_EQ(w->get_count_direction(), c.down ? 1 : 0);
+  }
+
+  // The defaults, and edited options, of a Programmer Object File.
+  choose(type_combo(), 1);
+  choose(device_combo(), "KFDE16");
+  add_sof();
+  const CPFQ_CDO_OPTIONS defaults = w->get_cdo_options();
+  reopen();
+  EXPECT_EQ(w->get_cdo_options().user_code, defaults.user_code);
+  EXPECT_EQ(w->get_cdo_options().resources, defaults.resources);
+  EXPECT_EQ(w->get_cdo_options().low_voltage, defaults.low_voltage);
+  EXPECT_EQ(w->get_cdo_options().auto_increment_user_code, defaults.auto_increment_user_code);
+  run_modal<QDialog>(button("&Options..."), [](QDialog* d) {
+    QLineEdit* code = d->findChild<QLineEdit*>("m_jtag_edit");
+    QCheckBox* compression = d->findChild<QCheckBox*>("m_compression_check");
+    QComboBox* frequency = d->findChild<QComboBox*>("m_clk_freq_cbox");
+    QComboBox* divide = d->findChild<QComboBox*>("m_clk_divide_cbox");
+    ASSERT_TRUE(code != nullptr && compression != nullptr && frequency != nullptr && divide != nullptr);
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClick(code, Qt::Key_Backspace);
+    QTest::keyClicks(code, "ABCD1234");
+    compression->click();
+    ASSERT_GE(frequency->findText("33 MHz"), 0);
+    frequency->setCurrentIndex(frequency->findText("33 MHz"));
+    ASSERT_GE(divide->findText("2.0"), 0);
+    divide->setCurrentIndex(divide->findText("2.0"));
+    d->findChild<QAbstractButton*>("m_ok_button")->click();
+  });
+  const CPFQ_CDO_OPTIONS edited = w->get_cdo_options();
+  ASSERT_EQ(edited.user_code, "ABCD1234");
+  ASSERT_EQ(edited.compression, 1);
+  ASSERT_EQ(edited.frequency, "33 MHz");
+  ASSERT_EQ(edited.divide_factor, "2.0");
+  reopen();
+  const CPFQ_CDO_OPTIONS opened = w->get_cdo_options();
+  EXPECT_EQ(opened.user_code, edited.user_code);
+  EXPECT_EQ(opened.compression, edited.compression);
+  EXPECT_EQ(opened.frequency, edited.frequency);
+  EXPECT_EQ(opened.divide_factor, edited.divide_factor);
+  EXPECT_EQ(opened.clock_source, edited.clock_source);
+  EXPECT_EQ(opened.resources, edited.resources);
+  EXPECT_EQ(opened.low_voltage, edited.low_voltage);
+  EXPECT_EQ(opened.checksum_as_user_code, edited.checksum_as_user_code);
+  EXPECT_EQ(opened.auto_increment_user_code, edited.auto_increment_user_code);
+  // Generate hands them to the conversion.
+  pgmio_stub_clear();
+  QMetaObject::invokeMethod(w, "on_click_generate");
+  const std::vector<std::string>& log = pgmio_stub_log();
+  for (const char* call : {"PGMIO_CCF::set_user_code(0xABCD1234)", "PGMIO_CCF::set_use_compression(1)",
+                           "PGMIO_CCF::set_int_clk_freq(\"33 MHz\")", "PGMIO_CCF::set_freq_div(2)"})
+    EXPECT_NE(std::find(log.begin(), log.end(), call), log.end()) << call;
 }
 
 TEST_F(CpfqOutputTest, WithoutTheDialogsLibraryOptionsPostsTheLoadersError) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -631,6 +632,50 @@ TEST_F(CpfqPropertiesTest, ConfirmedEncryptionOfACvpImageChecksItsActiveSerialCl
     ASSERT_FALSE(record(file)->encryption);
     EXPECT_TRUE(generate->isEnabled());
   }
+}
+
+// The refusal of a CvP image's encryption under non-volatile keys holds for
+// the setup saved from that window and opened again.
+TEST_F(CpfqPropertiesTest, AConversionRefusedForACvpImagesKeysStaysRefusedOnceItsSetupIsOpened) {
+  {
+    CFGQ_REGISTRY_KEY key(2);
+    key.set_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, false);
+  }
+  open_window(1);
+  const QModelIndex file = add_sof("KFX17", "cvp.sof", PGMIO_CAPABILITY_CVP_PCIE);
+  QPushButton* generate = button("&Generate");
+  ASSERT_NE(generate, nullptr);
+  const QString key = QString::fromStdString(kKey);
+  properties(file, [&key](QDialog* d) {
+    auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+    click_group(bse->m_encryption_group);
+    if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
+    add_key(bse, "board_key", key);
+    click_ok(bse->m_button_box);
+  });
+  ASSERT_TRUE(record(file)->encryption);
+  ASSERT_FALSE(generate->isEnabled());
+  // The key kept in a key file, as the dialog's Save does.
+  const std::string keys = m_dir.path().toStdString() + "/board.key";
+  {
+    std::ofstream out(keys);
+    out << "board_key " << kKey << "\n";
+  }
+  record(file)->chain_element->set_key1_file_path(keys);
+  record(file)->chain_element->set_key1_id("board_key");
+  const FIO_PATH setup(m_dir.path().toStdString() + "/cvp.cof");
+  ASSERT_TRUE(m_window->save_cof(setup));
+  choose(type_combo(), CPFQ_TYPE_RBF);
+  ASSERT_TRUE(generate->isEnabled());
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(m_window->load_cof(setup));
+  const QModelIndex opened = m_window->get_file_model()->index(0, 0, top(top_row_named("SOF Data")));
+  ASSERT_TRUE(opened.isValid());
+  EXPECT_TRUE(record(opened)->encryption);
+  std::vector<std::uint32_t> ids;
+  for (const auto& m : capture.prompted()) ids.push_back(m.id);
+  EXPECT_EQ(ids, std::vector<std::uint32_t>({11981u}));
+  EXPECT_FALSE(generate->isEnabled());
 }
 
 TEST_F(CpfqPropertiesTest, TheAutomationKeepsTheDialogOpenUntilItConfirms) {

@@ -324,6 +324,68 @@ TEST_F(CpfqSetupFilesTest, SetupsThatLoadWithAMessage) {
     }
 }
 
+// A setup that asks for what the window refuses gets what a user's choices
+// would have given: compression the mode cannot decompress goes, with the
+// message a mode change gives.
+TEST_F(CpfqSetupFilesTest, CompressionTheModeRefusesIsSwitchedOffOnOpening) {
+  const CPFQ_TEST_DEVICE fpgas[] = {{"KFX10", 7001, 1, 0, false, true, false}};
+  add_devices(fpgas, 1);
+  PGM_DEVICE_INDEX::lookup_device("KFX10")->set_decompression(true, true, false, true);
+  open_window();
+  sof_path_ = sof("packed.sof", "KFX10", BYTES{1, 2});
+  PGMIO_COF_SETUP setup = one_sof_setup("rbf");
+  setup.config_scheme = 11;  // Fast Passive Parallel x16
+  setup.sof_files[0].device = "KFX10";
+  setup.sof_files[0].compression = true;
+  setup.sof_files[0].lane = -1;  // a mode wider than one bit has no lanes
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("packed.cof", setup)))) << messages(capture);
+  ASSERT_EQ(mode_combo()->currentText(), "Fast Passive Parallel x16");
+  ASSERT_EQ(capture.posted().size(), 1u) << messages(capture);
+  EXPECT_EQ(capture.posted()[0].id, 12315u);
+  const QModelIndex file = below(top(0), 0);
+  ASSERT_TRUE(file.isValid()) << dump();
+  EXPECT_FALSE(m_window->get_item_data(file)->compression);
+}
+
+// Files that Add File refuses are refused when a setup brings them, with
+// the same message: a POF of other than a serial configuration device for
+// raw programming data, an update image for a device that holds none.
+TEST_F(CpfqSetupFilesTest, FilesAddFileRefusesAreRefusedOnOpening) {
+  const CPFQ_TEST_DEVICE cd20[] = {{"KFC20", 2001, 20, 18, false, true, false}};
+  add_devices(cd20, 1);
+  open_window();
+  const struct {
+    const char* what;
+    const char* extension;
+    const char* device;      // of the setup
+    const char* file_device;
+    std::uint32_t scheme;
+    std::uint32_t update;
+    const char* tree_before;  // what the tree shows without the file
+    std::uint32_t message;
+  } cases[] = {
+      {"raw data of an enhanced device's POF", "rpd", "NONE", "KFDE16", 7, 0, "POF Data|Page_0|\n", 206011},
+      {"a remote update image on a device of family 20", "pof", "KFC20", "KFX17", 0, 4, "SOF Data||<auto>\n", 206026},
+      {"a local update image on a device of family 20", "pof", "KFC20", "KFX17", 0, 2, "SOF Data||<auto>\n", 206026},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sof_path_ = sof(std::string("refused_") + c.extension + ".sof", c.file_device, BYTES{1, 2}, c.update);
+    PGMIO_COF_SETUP setup = one_sof_setup(c.extension);
+    setup.device = c.device;
+    setup.config_scheme = c.scheme;
+    setup.sof_files[0].device = c.file_device;
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("refused.cof", setup)))) << messages(capture);
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : capture.prompted()) ids.push_back(e.id);
+    for (const auto& e : capture.posted()) ids.push_back(e.id);
+    EXPECT_EQ(ids, std::vector<std::uint32_t>({c.message})) << messages(capture);
+    EXPECT_EQ(dump(), c.tree_before);
+  }
+}
+
 // A setup whose output has no file name: Save asks for one and opens no
 // dialog.
 TEST_F(CpfqSetupFilesTest, SavingWithoutAnOutputNameShowsTheMessageAndNoDialog) {
@@ -374,6 +436,8 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
   const std::string keys = text_file("keys.key", "# board_key " + std::string(64, 'F') + "\n\n  Board_Key \t" + k1 +
                                                      "  \r\nsecond\t" + k2 + "\nshort 0123\n");
   const std::string other = text_file("other.key", "SECOND " + k2 + "\n");
+  // A bad key 1 read before a good key 2.
+  const std::string short_first = text_file("short_first.key", "short 0123\nsecond\t" + k2 + "\n");
   const std::string narrow = text_file("narrow.key", "small " + k128 + "\n");
   QDir().mkpath(QString::fromStdString(path("folder.key")));
   const std::string keys_missing = path("missing.key");
@@ -411,7 +475,18 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
        "14574 " + no_key + "\n", "14907 Key2 not found. \n"},
       {"key 2 file missing", 0, "KFX7", 6, keys, "board_key", keys_missing, "second", false, {k1, "", k1, ""},
        "14574 " + no_key + "\n", "14573 File name \"" + keys_missing + "\" does not exist\n"},
-      {"a key too short", 1, "KFX17", 6, keys, "short", "", "", false, {"", "", "", ""}, "14574 " + no_key + "\n", ""},
+      {"a key too short", 1, "KFX17", 6, keys, "short", "", "", false, {"", "", "", ""},
+       "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
+      {"key 1 too short, key 2 good", 0, "KFX7", 6, short_first, "short", "", "second", false, {"", k2, "", k2},
+       "206019 short in Key 1 file will be ignored because it does not have enough characters.\n" "14574 " + no_key + "\n", ""},
+      {"a key named without its file", 1, "KFX17", 6, "", "board_key", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14907 Key1 not found. \n"},
+      {"a key file without the key's name", 1, "KFX17", 6, keys, "", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14907 Key1 not found. \n"},
+      {"keys for a device without encryption", 2, "KFX17", 6, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
+       "206033 Cannot encrypt " + path("secret.sof") +
+           ": its encryption keys could not be set up. See the System tab of the Messages window for more details.\n",
+       ""},
       {"an older setup drops its keys", 1, "KFX17", 5, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
        "206006 Conversion Setup File " + path("keys.cof") + " is in an older Conversion Setup File format\n", ""},
   };
@@ -465,6 +540,17 @@ TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
     EXPECT_EQ(item->key_texts[0].toStdString(), c.key1);
     EXPECT_EQ(item->key_texts[2].toStdString(), c.key1);
     EXPECT_EQ(item->key_texts[1].toStdString(), c.key2);
+    // Keys that could not be set up: Generate refuses the file, naming it.
+    capture.clear();
+    QMetaObject::invokeMethod(m_window.get(), "on_click_generate");
+    const bool failed = c.prompted.find("14574") != std::string::npos;
+    // (An output of an earlier row is overwritten, when asked.)
+    ASSERT_FALSE(capture.prompted().empty());
+    const MSG_CAPTURE::ENTRY& last = capture.prompted().back();
+    EXPECT_EQ(last.id, failed ? 206033u : 206015u) << messages(capture);
+    if (failed) {
+      EXPECT_NE(last.text.find(sof_path_), std::string::npos) << messages(capture);
+    }
     m_window.reset();
   }
 }

@@ -97,6 +97,23 @@ void give_slot(int& slot) {
 
 std::atomic<unsigned> g_counter{0};
 
+// A write past the process's file-size limit raises SIGXFSZ, whose default
+// action ends the process with the file half written.  Ignored, the write
+// fails with EFBIG and the writer reports it as it does a full disk.  A
+// handler or an ignore that the program put in stays.
+void keep_size_limit_from_ending_the_process() {
+  // Looked at by every replacement: a program may put the default back.
+  std::lock_guard<std::mutex> lock(g_mutex);
+  struct sigaction current;
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace replace
 }  // namespace
 
@@ -124,6 +141,7 @@ void FIO_REPLACEMENT::fail(int error) {
 
 bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
   abandon();
+  replace::keep_size_limit_from_ending_the_process();
   m_error = 0;
   m_append = false;
   m_target = path.empty() ? path : fio_path_through_links(path);

@@ -266,4 +266,33 @@ TEST(CoreFileioWhole, AnInterruptRemovesTheUnfinishedTemporary) {
   EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
 
+// Past the file-size limit, with SIGXFSZ at its default action (which ends
+// the process): the write fails as on a full disk and the earlier file and
+// the folder are left as they were.
+TEST(CoreFileioWhole, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
+  Scratch s;
+  put(s.at("a.txt"), "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    int result = 5;
+    {
+      FIO_REPLACEMENT file;
+      const bool written = file.begin(s.at("a.txt")) && file.write(std::string(4096, 'x')) && file.commit();
+      result = written ? 4 : file.error() == EFBIG ? 0 : 5;
+    }
+    ::_exit(result);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(s.names(), std::set<std::string>{"a.txt"});
+  EXPECT_EQ(contents(s.at("a.txt")), "old");
+}
+
 }  // namespace core_fileio_whole_test

@@ -208,6 +208,14 @@ class PGMIO_CCF {
   bool get_ext_clk() const { return m_ext_clk; }
   double get_freq_div() const { return m_freq_div; }
   const std::string& get_int_clk_freq() const { return m_int_clk_freq; }
+  // The configuration device settings given (PGMIO_COF_DEVICE_* bits); a
+  // read setup tells whether it held them and its direction.
+  std::uint32_t get_device_option_flags() const { return m_device_option_flags; }
+  void set_device_option_flag(std::uint32_t bit, bool on) {
+    m_device_option_flags = on ? (m_device_option_flags | bit) : (m_device_option_flags & ~bit);
+  }
+  bool has_device_options() const { return m_has_device_options; }
+  bool has_count_down() const { return m_has_count_down; }
   bool add_sof_file(const FIO_PATH& path, int position, int lane, int page);
   bool add_chain_element(PGM_CHAIN_ELEMENT* element, int position, int lane, int page);
   bool add_main_block_file(const PGMIO_HEX_RECORD& record, int index, std::uint32_t start);
@@ -314,6 +322,9 @@ class PGMIO_CCF {
   std::uint32_t m_user_code = 0;
   bool m_ext_clk = false;
   double m_freq_div = 1.0;
+  std::uint32_t m_device_option_flags = 0;
+  bool m_has_device_options = false;
+  bool m_has_count_down = false;
   std::string m_int_clk_freq;
   std::string m_hlpr_device;
   std::vector<PGMIO_CCF_FILE> m_files;

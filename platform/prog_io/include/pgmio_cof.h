@@ -89,6 +89,16 @@ enum : std::uint32_t {
   PGMIO_COF_PRECHECK_LIST = 1u << 7,
 };
 
+// Bits of PGMIO_COF_SETUP::device_option_flags.
+enum : std::uint32_t {
+  PGMIO_COF_DEVICE_LOW_VOLTAGE = 1u << 0,
+  PGMIO_COF_DEVICE_AUTO_INC_USER_CODE = 1u << 1,
+  PGMIO_COF_DEVICE_PROG_RES = 1u << 2,
+  PGMIO_COF_DEVICE_CHECKSUM_USER_CODE = 1u << 3,
+  PGMIO_COF_DEVICE_COMPRESSION = 1u << 4,
+  PGMIO_COF_DEVICE_EXTERNAL_CLOCK = 1u << 5,
+};
+
 struct PGMIO_COF_SETUP {
   int version = PGMIO_COF_VERSION;
   std::string output_path;
@@ -108,6 +118,15 @@ struct PGMIO_COF_SETUP {
   std::vector<PGMIO_COF_HEX> hex_files;
   std::map<int, PGMIO_COF_PAGE> pages;
   std::vector<PGMIO_COF_SOF> sof_files;
+  // The HEX output's direction and the configuration device options; a
+  // setup written without them (an older one) leaves them to the reader.
+  bool has_count_down = false;
+  bool count_down = false;
+  bool has_device_options = false;
+  std::uint32_t user_code = 0;
+  std::uint32_t device_option_flags = 0;  // PGMIO_COF_DEVICE_* bits
+  std::string clock_frequency;
+  std::string divide_factor;
 
   bool operator==(const PGMIO_COF_SETUP& o) const {
     return version == o.version && output_path == o.output_path && device == o.device &&
@@ -116,7 +135,10 @@ struct PGMIO_COF_SETUP {
            loader_device == o.loader_device && option_values == o.option_values && rankings == o.rankings &&
            main_block_files == o.main_block_files && top_boot_files == o.top_boot_files &&
            bottom_boot_files == o.bottom_boot_files && hex_files == o.hex_files && pages == o.pages &&
-           sof_files == o.sof_files;
+           sof_files == o.sof_files && has_count_down == o.has_count_down && count_down == o.count_down &&
+           has_device_options == o.has_device_options && user_code == o.user_code &&
+           device_option_flags == o.device_option_flags && clock_frequency == o.clock_frequency &&
+           divide_factor == o.divide_factor;
   }
 };
 

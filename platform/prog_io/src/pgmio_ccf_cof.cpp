@@ -1,6 +1,8 @@
 // A conversion written to and read from a conversion setup file, and the
 // getters through which a reader rebuilds it.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "pgm_device.h"
 #include "pgmio_ccf.h"
@@ -48,6 +50,19 @@ bool PGMIO_CCF::write_cof(const FIO_PATH& path) const {
   s.nand_reserved_start = m_nand_reserved_start;
   s.loader_device = m_hlpr_device;
   if (m_options != nullptr) s.option_values = m_options->values;
+  // What the window set for the conversion: the HEX direction always, the
+  // device options once it gave a user code.
+  s.has_count_down = true;
+  s.count_down = m_count_down;
+  if (m_has_device_options) {
+    s.has_device_options = true;
+    s.user_code = m_user_code;
+    s.device_option_flags = m_device_option_flags;
+    s.clock_frequency = m_int_clk_freq;
+    char divide[32];
+    std::snprintf(divide, sizeof divide, "%.17g", m_freq_div);
+    s.divide_factor = divide;
+  }
   s.rankings = m_rankings;
   for (const PGMIO_CCF_HEX& hex : m_hex_files) {
     std::vector<PGMIO_COF_HEX>* list = hex.area == 0   ? &s.main_block_files
@@ -124,6 +139,18 @@ bool PGMIO_CCF::read_cof(const FIO_PATH& path, PGMIO_CCF* configuration, bool* o
   c.m_option_bits_address = s.option_bits_address;
   c.m_nand_reserved_start = s.nand_reserved_start;
   c.m_hlpr_device = s.loader_device;
+  c.m_has_count_down = s.has_count_down;
+  c.m_count_down = s.count_down;
+  c.m_has_device_options = s.has_device_options;
+  if (s.has_device_options) {
+    c.m_user_code = s.user_code;
+    c.m_device_option_flags = s.device_option_flags;
+    c.m_ext_clk = (s.device_option_flags & PGMIO_COF_DEVICE_EXTERNAL_CLOCK) != 0;
+    c.m_int_clk_freq = s.clock_frequency;
+    char* end = nullptr;
+    const double divide = std::strtod(s.divide_factor.c_str(), &end);
+    c.m_freq_div = end != s.divide_factor.c_str() && divide > 0 ? divide : 1.0;
+  }
   if (c.m_options != nullptr) {
     for (const auto& value : s.option_values) c.m_options->set_option_value(value.first, value.second);
     c.m_options->config_scheme = s.config_scheme;

@@ -110,15 +110,24 @@ void PGMIO_CCF::set_nand(bool nand, std::uint32_t options_address, std::uint32_t
 }
 void PGMIO_CCF::set_low_voltage_eprom(bool on) {
   pgmio_stub_record("PGMIO_CCF::set_low_voltage_eprom", request_flag(on));
+  set_device_option_flag(PGMIO_COF_DEVICE_LOW_VOLTAGE, on);
 }
 void PGMIO_CCF::set_auto_inc_user_code(bool on) {
   pgmio_stub_record("PGMIO_CCF::set_auto_inc_user_code", request_flag(on));
+  set_device_option_flag(PGMIO_COF_DEVICE_AUTO_INC_USER_CODE, on);
 }
-void PGMIO_CCF::set_prog_res(bool on) { pgmio_stub_record("PGMIO_CCF::set_prog_res", request_flag(on)); }
+void PGMIO_CCF::set_prog_res(bool on) {
+  pgmio_stub_record("PGMIO_CCF::set_prog_res", request_flag(on));
+  set_device_option_flag(PGMIO_COF_DEVICE_PROG_RES, on);
+}
 void PGMIO_CCF::use_chksum_as_usercode(bool on) {
   pgmio_stub_record("PGMIO_CCF::use_chksum_as_usercode", request_flag(on));
+  set_device_option_flag(PGMIO_COF_DEVICE_CHECKSUM_USER_CODE, on);
 }
-void PGMIO_CCF::set_use_compression(bool on) { pgmio_stub_record("PGMIO_CCF::set_use_compression", request_flag(on)); }
+void PGMIO_CCF::set_use_compression(bool on) {
+  pgmio_stub_record("PGMIO_CCF::set_use_compression", request_flag(on));
+  set_device_option_flag(PGMIO_COF_DEVICE_COMPRESSION, on);
+}
 void PGMIO_CCF::set_int_clk_freq(const char* text) {
   pgmio_stub_record("PGMIO_CCF::set_int_clk_freq", request_quoted(text));
   m_int_clk_freq = text != nullptr ? text : "";
@@ -126,6 +135,7 @@ void PGMIO_CCF::set_int_clk_freq(const char* text) {
 void PGMIO_CCF::set_ext_clk(bool external) {
   pgmio_stub_record("PGMIO_CCF::set_ext_clk", request_flag(external));
   m_ext_clk = external;
+  set_device_option_flag(PGMIO_COF_DEVICE_EXTERNAL_CLOCK, external);
 }
 void PGMIO_CCF::set_freq_div(double factor) {
   char text[32];
@@ -136,6 +146,7 @@ void PGMIO_CCF::set_freq_div(double factor) {
 void PGMIO_CCF::set_user_code(std::uint32_t code) {
   pgmio_stub_record("PGMIO_CCF::set_user_code", request_word(code));
   m_user_code = code;
+  m_has_device_options = true;
 }
 
 bool PGMIO_CCF::add_sof_file(const FIO_PATH& path, int position, int lane, int page) {

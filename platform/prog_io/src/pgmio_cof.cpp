@@ -211,6 +211,19 @@ class PARSER {
     for (const NUMBER_RECORD& n : numbers)
       if (keyword == n.keyword) return fields(line, f, 2) && once(line, keyword) && num(line, f[1], &(s->*n.member));
     if (keyword == "end") return fields(line, f, 1);
+    if (keyword == "count_down") {
+      if (!fields(line, f, 2) || !once(line, keyword) || !flag(line, f[1], &s->count_down)) return false;
+      s->has_count_down = true;
+      return true;
+    }
+    if (keyword == "device_options") {
+      if (!fields(line, f, 5) || !once(line, keyword) || !num(line, f[1], &s->user_code) ||
+          !num(line, f[2], &s->device_option_flags) || !text(line, f[3], &s->clock_frequency) ||
+          !text(line, f[4], &s->divide_factor))
+        return false;
+      s->has_device_options = true;
+      return true;
+    }
     if (keyword == "option") {
       std::uint32_t option = 0, value = 0;
       if (!fields(line, f, 3) || !num(line, f[1], &option) || !num(line, f[2], &value)) return false;
@@ -289,6 +302,10 @@ std::string pgmio_cof_format(const PGMIO_COF_SETUP& s) {
   out << "option_bits " << number(s.option_bits_address, true) << '\n';
   out << "nand_reserved " << number(s.nand_reserved_start, true) << '\n';
   out << "loader " << encode(s.loader_device) << '\n';
+  if (s.has_count_down) out << "count_down " << (s.count_down ? 1 : 0) << '\n';
+  if (s.has_device_options)
+    out << "device_options " << number(s.user_code, true) << ' ' << number(s.device_option_flags, true) << ' '
+        << encode(s.clock_frequency) << ' ' << encode(s.divide_factor) << '\n';
   for (const auto& o : s.option_values)
     out << "option " << number(static_cast<std::uint32_t>(o.first), false) << ' ' << number(o.second, true) << '\n';
   for (const PGMIO_COF_RANK& r : s.rankings) out << "rank " << r.kind << ' ' << r.index << '\n';

@@ -48,6 +48,13 @@ PGMIO_COF_SETUP full_setup() {
   sof.lane = -1;
   sof.position = 0;
   s.sof_files.push_back(sof);
+  s.has_count_down = true;
+  s.count_down = true;
+  s.has_device_options = true;
+  s.user_code = 0xABCD1234u;
+  s.device_option_flags = PGMIO_COF_DEVICE_COMPRESSION | PGMIO_COF_DEVICE_PROG_RES;
+  s.clock_frequency = "33 MHz";
+  s.divide_factor = "2";
   return s;
 }
 
@@ -59,6 +66,8 @@ TEST(PgmioCof, EverySettingComesBackThroughTheText) {
   EXPECT_NE(text.find("\noutput /designs/my%20out/top%251.pof\n"), std::string::npos);
   EXPECT_NE(text.find("\ndiff %2D\n"), std::string::npos);
   EXPECT_NE(text.find("\nloader -\n"), std::string::npos);
+  EXPECT_NE(text.find("\ncount_down 1\n"), std::string::npos);
+  EXPECT_NE(text.find("\ndevice_options 0xABCD1234 0x14 33%20MHz 2\n"), std::string::npos);
   PGMIO_COF_SETUP back;
   std::string error;
   ASSERT_TRUE(pgmio_cof_parse(text, &back, &error)) << error << "\n" << text;
@@ -72,6 +81,9 @@ TEST(PgmioCof, OlderVersionsReadAndTheVersionIsKept) {
     std::string error;
     ASSERT_TRUE(pgmio_cof_parse("cof " + std::to_string(version) + "\nend\n", &s, &error)) << error;
     EXPECT_EQ(s.version, version);
+    // A setup without the direction and device options says nothing of them.
+    EXPECT_FALSE(s.has_count_down);
+    EXPECT_FALSE(s.has_device_options);
     EXPECT_NE(pgmio_cof_format(s).find("\ncof " + std::to_string(version) + "\n"), std::string::npos);
   }
 }
@@ -107,6 +119,9 @@ TEST(PgmioCof, TextsThatAreNoSetupAreRefusedWhole) {
       {"cof 6\nsof 0 0 0 0 0 a D - - - - -\nsof 0 0 0 1 0 b D - - - - -\nend\n",
        "line 3: a second file at the same place"},
       {"cof 6\noption 1 1\noption 1 2\nend\n", "line 3: option given twice"},
+      {"cof 6\ncount_down 2\nend\n", "line 2: bad flag \"2\""},
+      {"cof 6\ndevice_options 0 0 -\nend\n", "line 2: \"device_options\" takes 4 fields"},
+      {"cof 6\ndevice_options 0 0 - -\ndevice_options 0 0 - -\nend\n", "line 3: \"device_options\" given twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

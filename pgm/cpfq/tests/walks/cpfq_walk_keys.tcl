@@ -2,7 +2,8 @@
 # dialog (key 1 saved to a key file), then taken from two key files, and
 # the output generated and read back.  The conversion is saved as a setup
 # file and opened again, its keys read from the key files it names, and
-# generated once more.  The window's layout is checked at the end.
+# generated once more; with a spoilt key file it is opened once more and
+# refused.  The window's layout is checked at the end.
 #   cpfq_script_host --encryption 0 --device KFX46:4601:46:0 ...
 #       cpfq_walk_keys.tcl WORK_DIRECTORY SCREENSHOT_NAME
 source [file join [file dirname [info script]] walk_common.tcl]
@@ -51,8 +52,13 @@ expect "output with keys from files" [output_bytes $output] 5aa5
 cpfq_frame_trigger_save_cof_file -path $setup
 expect "setup written" [file exists $setup] 1
 set tree [cpfq_host_tree]
+# (The buttons follow the selection, which an opened setup clears.)
+set state [dict remove [cpfq_host_state] buttons]
+set settings [cpfq_host_settings]
 cpfq_frame_trigger_programming_file_type_selection -index 0
 cpfq_frame_trigger_open_cof_file -path $setup
+expect "controls of the opened setup" [dict remove [cpfq_host_state] buttons] $state
+expect "dialog settings of the opened setup" [cpfq_host_settings] $settings
 # The page of a raw binary file shows no page name once opened.
 expect "tree" [cpfq_host_tree] [string map {"SOF Data|Page_0|" "SOF Data||"} $tree]
 expect "keys of the opened setup" [cpfq_host_encryption $file_row] $from_files
@@ -64,6 +70,19 @@ expect "keys accepted as they were" [cpfq_host_encryption $file_row] $from_files
 file delete $output
 cpfq_frame_trigger_generate
 expect "output of the opened setup" [output_bytes $output] 5aa5
+
+# Key 1 spoilt in its file (8 digits for a 128-bit key): the opened setup
+# says which key is bad, and Generate refuses the file, naming it.
+write_text $typed_keys "test_az_09\t5C0E93A7\n"
+cpfq_frame_trigger_programming_file_type_selection -index 0
+set said [cpfq_host_messages [list cpfq_frame_trigger_open_cof_file -path $setup]]
+expect "bad key named" [lsearch -all -inline -glob $said "206019 test_az_09 in Key 1 file *"] \
+    [list "206019 test_az_09 in Key 1 file will be ignored because it does not have enough characters."]
+expect "keys not set up" [llength [lsearch -all -glob $said "14574 *"]] 1
+file delete $output
+set said [cpfq_host_messages cpfq_frame_trigger_generate]
+expect "generate refused" $said [list "206033 Cannot encrypt $sof: its encryption keys could not be set up. See the System tab of the Messages window for more details."]
+expect "nothing written" [file exists $output] 0
 
 expect "layout" [cpfq_host_screenshot $shot] {}
 puts "walk done:\n[cpfq_host_tree]"

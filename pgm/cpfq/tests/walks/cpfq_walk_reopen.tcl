@@ -2,8 +2,11 @@
 # saved in and the modes and devices that change its tree: HEX data of each
 # addressing kind where the type takes HEX data, CvP where it is offered.
 # Each conversion is generated, saved as a setup file, the window changed to
-# another type and the setup opened: the same tree, check boxes and buttons,
-# and, generated again, the same bytes in every file written.
+# another type and the setup opened: the same tree, check boxes, combos and
+# buttons, the same values in the Options, Configuration Device Options and
+# advanced dialogs, and, generated again, the same bytes in every file
+# written.  The update types take a POF whose update information the
+# library gives.
 #   cpfq_script_host ... cpfq_walk_reopen.tcl WORK_DIRECTORY SCREENSHOT_NAME
 source [file join [file dirname [info script]] walk_common.tcl]
 
@@ -33,6 +36,12 @@ proc add_to_page {name path} {
     }
     cpfq_frame_trigger_file_tree_selection -row $position
     cpfq_frame_trigger_add_file -path [file join [pwd] $path]
+}
+# A POF for an update image: what the library reads from it (page mask,
+# start, configuration scheme), then the file added to "POF Data".
+proc update_pof {name mask start scheme} {
+    cpfq_host_update_info [file join [pwd] $name] $mask $start $scheme
+    add_to "POF Data" $name
 }
 # HEX data of the three addressing kinds: absolute, relative placed
 # automatically, relative to a start.
@@ -83,6 +92,16 @@ set rows {
     jic_x4      7 KFDS16A    {Active Serial x4}              {add_to "SOF Data" plain.sof}
     hiof       12 {}         {}                              {add_to "SOF Data" hps.sof}
     hexout_kfde 13 {}        {}                              {add_to "POF Data" enhanced.pof}
+    hexout_start 0 {}        {1-bit Passive Serial}          {cpfq_frame_trigger_options -start_hex 1000; add_to "SOF Data" plain.sof}
+    remote      4 {}         {}                              {update_pof enhanced.pof 0x1 -1 4; add_to "SOF Data" plain.sof}
+    local       5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof}
+    remote_as   4 {}         {}                              {update_pof serial.pof 0x1 -1 7; add_to "SOF Data" plain.sof}
+    local_as    5 {}         {}                              {update_pof serial.pof 0x3 -1 7; add_to "SOF Data" plain.sof}
+    remote_diff 4 {}         {}                              {update_pof enhanced.pof 0x1 -1 4; add_to "SOF Data" plain.sof; cpfq_host_choose_difference "JEDEC STAPL"}
+    local_diff  5 {}         {}                              {update_pof enhanced.pof 0x1 0x20000 4; add_to "SOF Data" plain.sof; cpfq_host_choose_difference "Programmer Object"}
+    pof_no_map  1 KFDE16     {1-bit Passive Serial}          {add_to "SOF Data" plain.sof; cpfq_host_click "Create Memory Map"}
+    pof_as_rpd  1 KFDS16A    {Active Serial}                 {add_to "SOF Data" plain.sof; cpfq_host_click "Create config data RPD"}
+    jic_no_map  7 KFDS16A    {Active Serial}                 {add_to "SOF Data" plain.sof; cpfq_host_click "Create Memory Map"}
 }
 foreach {name type device mode fill} $rows {
     # The type built afresh, as from another type.
@@ -97,11 +116,18 @@ foreach {name type device mode fill} $rows {
     cpfq_frame_trigger_output_filename_lineedit -path reopen_$name
     eval $fill
     set tree [cpfq_host_tree]
+    # A local update's image starts where its POF says.
+    if {$name eq "local"} { expect "$name: start" [lindex [split [row_named "SOF Data"] |] 2] 0x00020000 }
+    if {$name eq "local_as"} { expect "$name: start" [lindex [split [row_named "SOF Data"] |] 2] <auto> }
     set state [cpfq_host_state]
+    set settings [cpfq_host_settings]
     set files [generate]
     set setup [file join $work $name.cof]
     file delete $setup
     cpfq_frame_trigger_save_cof_file -path $setup
+    expect "$name: generating and saving keep the controls" [cpfq_host_state] $state
+    expect "$name: generating and saving keep the settings" [cpfq_host_settings] $settings
+    expect "$name: generating and saving keep the tree" [cpfq_host_tree] $tree
     cpfq_frame_trigger_programming_file_type_selection -index [expr {$type == 3 ? 2 : 3}]
     cpfq_frame_trigger_open_cof_file -path $setup
     # A type of one page shows no page name once opened, and the lanes of
@@ -110,7 +136,22 @@ foreach {name type device mode fill} $rows {
     regsub -all {  Bit (\d)\|} $tree {  Bit  \1|} tree
     expect "$name: tree" [cpfq_host_tree] $tree
     expect "$name: controls" [cpfq_host_state] $state
+    expect "$name: dialog settings" [cpfq_host_settings] $settings
     expect "$name: files" [generate] $files
+    # Opened again over a busy window: a serial configuration device with
+    # every check box on.
+    cpfq_frame_trigger_programming_file_type_selection -index 3
+    cpfq_frame_trigger_programming_file_type_selection -index 1
+    cpfq_frame_trigger_configuration_device_selection -device KFDS16A
+    foreach box {"Create Memory Map" "Create config data RPD"} {
+        if {[lindex [dict get [cpfq_host_state] [expr {$box eq "Create Memory Map" ? "map_box" : "rpd_box"}]] 0] == 0} {
+            cpfq_host_click $box
+        }
+    }
+    cpfq_frame_trigger_open_cof_file -path $setup
+    expect "$name: tree over a busy window" [cpfq_host_tree] $tree
+    expect "$name: controls over a busy window" [cpfq_host_state] $state
+    expect "$name: dialog settings over a busy window" [cpfq_host_settings] $settings
     puts "$name: reopened alike"
 }
 expect "layout" [cpfq_host_screenshot $shot] {}
