@@ -30,14 +30,15 @@ struct SLOT {
 };
 SLOT g_slots[kSlots];
 
-// SIGINT and SIGTERM remove the temporaries while any is unfinished.  The
-// handler is put in only over the default action, which would end the
-// process anyway; a program with handlers of its own (which calls
-// fio_remove_unfinished_files() itself), or one that ignores the signals,
-// keeps them.
-const int kSignals[] = {SIGINT, SIGTERM};
-struct sigaction g_previous[2];
-bool g_installed[2] = {false, false};
+// SIGINT, SIGTERM and SIGHUP remove the temporaries while any is
+// unfinished.  The handler is put in only over the default action, which
+// would end the process anyway; a program with handlers of its own (which
+// calls fio_remove_unfinished_files() itself), or one that ignores the
+// signals, keeps them.
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+struct sigaction g_previous[kSignalCount];
+bool g_installed[kSignalCount] = {};
 int g_users = 0;
 std::mutex g_mutex;
 
@@ -62,7 +63,7 @@ int take_slot(const std::string& path) {
   std::memcpy(g_slots[found].path, path.c_str(), path.size() + 1);
   g_slots[found].used.store(true, std::memory_order_release);
   if (g_users++ == 0) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kSignalCount; ++k) {
       struct sigaction current;
       g_installed[k] = false;
       if (::sigaction(kSignals[k], nullptr, &current) != 0) continue;
@@ -84,7 +85,7 @@ void give_slot(int& slot) {
   g_slots[slot].used.store(false, std::memory_order_release);
   slot = -1;
   if (--g_users == 0) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kSignalCount; ++k) {
       struct sigaction current;
       // A handler that someone put in meanwhile stays.
       if (g_installed[k] && ::sigaction(kSignals[k], nullptr, &current) == 0 &&
@@ -96,6 +97,25 @@ void give_slot(int& slot) {
 }
 
 std::atomic<unsigned> g_counter{0};
+
+// A file size limit (ulimit -f) ends a process whose write passes it with
+// SIGXFSZ at the signal's default action; ignored, the write fails with
+// EFBIG and the file is reported as one that cannot be written.  From the
+// first file written on the signal stays ignored (unless the program has a
+// handler of its own for it).
+void ignore_file_size_signal() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current;
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore;
+    std::memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+  });
+}
 
 }  // namespace replace
 }  // namespace
@@ -124,6 +144,7 @@ void FIO_REPLACEMENT::fail(int error) {
 
 bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
   abandon();
+  replace::ignore_file_size_signal();
   m_error = 0;
   m_append = false;
   m_target = path.empty() ? path : fio_path_through_links(path);

@@ -227,13 +227,13 @@ TEST(CoreFileioWhole, AReplacementWrittenInPieces) {
   EXPECT_EQ(full.error(), ENOSPC);
 }
 
-// SIGINT and SIGTERM at their default action take an unfinished temporary
-// away before the process ends; a program's own handling of them stays, and
-// the default action is back once nothing is unfinished.
+// SIGINT, SIGTERM and SIGHUP at their default action take an unfinished
+// temporary away before the process ends; a program's own handling of them
+// stays, and the default action is back once nothing is unfinished.
 TEST(CoreFileioWhole, AnInterruptRemovesTheUnfinishedTemporary) {
   Scratch s;
   put(s.at("a.txt"), "old");
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -264,6 +264,31 @@ TEST(CoreFileioWhole, AnInterruptRemovesTheUnfinishedTemporary) {
   struct sigaction after;
   ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
   EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+// A file size limit (ulimit -f) that a replacement passes ends neither the
+// process nor the earlier file: SIGXFSZ at its default action is ignored,
+// the write fails with EFBIG and the temporary goes away.
+TEST(CoreFileioWhole, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
+  Scratch s;
+  put(s.at("a.txt"), "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small = {4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(5);
+    FIO_REPLACEMENT file;
+    if (!file.begin(s.at("a.txt"))) ::_exit(3);
+    const std::string block(8192, 'x');
+    if (file.write(block) || file.commit()) ::_exit(4);
+    ::_exit(file.error() == EFBIG ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(s.names(), std::set<std::string>{"a.txt"});
+  EXPECT_EQ(contents(s.at("a.txt")), "old");
 }
 
 }  // namespace core_fileio_whole_test
