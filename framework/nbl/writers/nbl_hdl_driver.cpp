@@ -12,59 +12,6 @@
 
 namespace {
 
-// An array whose generator writes its own VHDL or MHDL text writes it for
-// the array's ports as a whole: slices connected one by one (a port of a
-// slice used where the array's port is not) have no such text. The first
-// such port, or null.
-NBL_PORT *slice_connected_port(NBL_GENERATOR &array)
-{
-    if (!array.is_master_array() || array.get_array_width() < 1)
-        return nullptr;
-    for (int i = 0; i < array.get_array_width(); ++i) {
-        NBL_GENERATOR *slice = array.get_array_slice(i);
-        if (!slice || slice == &array)
-            continue;
-        for (NBL_PORT *port : slice->registered_ports()) {
-            if (port->is_wire() || !port->check_is_used_flag())
-                continue;
-            NBL_PORT *whole = array.get_port_object(port->get_name());
-            if (whole && !whole->check_is_used_flag())
-                return port;
-        }
-    }
-    return nullptr;
-}
-
-// Posts an error, naming the array and the port, for each array of g that
-// the language written cannot give its slices' own connections.
-void refuse_slice_connected_custom_arrays(NBL_GENERATOR &g)
-{
-    const int language = NBL_ELEMENT::m_language;
-    if (language != 0 && language != 2)
-        return;
-    for (auto &entry : g.get_element_registry()) {
-        if (!entry.second || !entry.second->is_generator())
-            continue;
-        NBL_GENERATOR &array = *static_cast<NBL_GENERATOR *>(entry.second);
-        if (!(language == 2 ? array.uses_custom_vhdl_output() : array.uses_custom_mhdl_output()))
-            continue;
-        NBL_PORT *port = slice_connected_port(array);
-        if (!port)
-            continue;
-        const std::string name = language == 2 ? "VHDL" : "MHDL";
-        g.generator_error("The array " + array.get_instance_name() + " of " + array.get_name() + " in " +
-                              g.get_hierarchical_name() + " has its slices connected one by one (port " +
-                              port->get_name() + " of slice " +
-                              std::to_string(port->get_parent()->get_slice_index()) + "), which its " + name +
-                              " output does not write.",
-                          ("The generator writes its own " + name +
-                           " text for the ports of its array as a whole; a slice's own connection would be lost.")
-                              .c_str(),
-                          "Connect the ports of the array as a whole, make the slices separate generators, or "
-                          "write Verilog.");
-    }
-}
-
 bool all_ones(const MLIB_UINTEGER &value)
 {
     MLIB_UINTEGER next(value);
@@ -278,8 +225,6 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
             m_simulator->evaluate();
         }
         dump_hdl_generate_subdesigns(out);
-        if (!m_resource_count_mode && !m_simulation_library_mode)
-            refuse_slice_connected_custom_arrays(*this);
         if (m_simulator) {
             m_simulator->evaluate();
             set_in_rtl_body();

@@ -100,21 +100,18 @@ std::atomic<unsigned> g_counter{0};
 
 // A file size limit (ulimit -f) ends a process whose write passes it with
 // SIGXFSZ at the signal's default action; ignored, the write fails with
-// EFBIG and the file is reported as one that cannot be written.  From the
-// first file written on the signal stays ignored (unless the program has a
-// handler of its own for it).
+// EFBIG and the file is reported as one that cannot be written.  Each file
+// written ignores the signal from then on, unless the program has a handler
+// of its own for it.
 void ignore_file_size_signal() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current;
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore;
-    std::memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-  });
+  struct sigaction current;
+  if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace replace

@@ -1,5 +1,6 @@
 // The memory-based multiplier's parameters, messages and table file, and
 // the plug-in's exports.
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <string>
@@ -233,8 +234,17 @@ TEST_F(MemmultGenerator, MhdlNamesTheTableInItsRamBlock)
                                     "TOTAL_LATENCY=9",
                                     {"clock", "data_in", "sload_data", "result", "result_valid"});
     EXPECT_EQ(gen.generator_result(), 0) << text;
-    EXPECT_NE(text.find("mrv_ram_block WITH (OPERATION_MODE = \"ROM\""), std::string::npos) << text;
-    EXPECT_NE(text.find("INIT_FILE = \"mult.hex\""), std::string::npos) << text;
+    // The RAM is an instance of its own sub-design, whose file holds the block.
+    const std::vector<std::string> rams = files_with(dir.path(), ".tdf");
+    const auto ram = std::find_if(rams.begin(), rams.end(),
+                                  [](const std::string &f) { return f.find("/mrvsyncram_") != std::string::npos; });
+    ASSERT_NE(ram, rams.end()) << text;
+    const std::string block = read_text(*ram);
+    EXPECT_NE(text.find(" : " + ram->substr(ram->rfind('/') + 1, ram->size() - ram->rfind('/') - 5) + ";"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(block.find("mrv_ram_block WITH (OPERATION_MODE = \"ROM\""), std::string::npos) << block;
+    EXPECT_NE(block.find("INIT_FILE = \"mult.hex\""), std::string::npos) << block;
 }
 
 // The block type the RAM gets: the kind requested that the family has, a
