@@ -179,7 +179,7 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
     const bool existed = ::lstat(path.c_str(), &earlier) == 0;
     const NBL_GENERATOR *top = m_parent ? get_top_level_parent() : this;
     if (!m_parent)
-        g_run_files.erase(this);
+        g_run_files[this] = RUN_FILES();
     // Whatever way the top level leaves, the record of its run goes.
     struct RUN_FILES_END {
         const NBL_GENERATOR *top;
@@ -195,6 +195,11 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
         file.set_comment_char(m_language == 1 ? '/' : '-');
     }
     if (!file.is_open() || !file.good()) {
+        // A sub-design's file is reported by the top level's (see below).
+        if (m_parent && g_run_files.count(top)) {
+            g_run_files[top].failed = true;
+            return false;
+        }
         generator_error("File " + name_in_error + " cannot be created.",
                         "The file cannot be created. The file already exists, and is write-protected, or "
                         "there is not enough space.",
@@ -244,9 +249,9 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
     // (the message of memory that ran out says so already). A sub-design's
     // file is reported by the top level's, which is not written either.
     if (sub_design_failed || file.fail()) {
-        if (m_parent) {
+        if (m_parent && run != g_run_files.end()) {
             if (!g_memory_ran_out)
-                g_run_files[top].failed = true;
+                run->second.failed = true;
         } else {
             if (!g_memory_ran_out)
                 post_file_write_error(path);
@@ -257,8 +262,8 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
         g_memory_ran_out = false;
         return false;
     }
-    if (m_parent && mode == 2 && !existed)
-        g_run_files[top].created.push_back(path);
+    if (m_parent && mode == 2 && !existed && run != g_run_files.end())
+        run->second.created.push_back(path);
     return true;
 }
 
