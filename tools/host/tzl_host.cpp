@@ -135,7 +135,7 @@ void remove_unfinished_files_on_interrupt(void *library)
     g_remove_unfinished_files = reinterpret_cast<void (*)()>(dlsym(library, "fio_remove_unfinished_files"));
     if (!g_remove_unfinished_files)
         return;
-    for (int signal_number : {SIGINT, SIGTERM}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction action = {};
         action.sa_handler = remove_unfinished_files_and_end;
         sigemptyset(&action.sa_mask);

@@ -345,6 +345,8 @@ void TZL_LPM_COMPARE::dump_vhdl_custom_wires(std::ostream &out)
 
 void TZL_LPM_COMPARE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
+    if (nbl_refuse_slice_connections(*this, "VHDL"))
+        return;
     if (!any_output_used())
         return;
     COMPARE_TEXT c(*this, m_parent != nullptr, is_signed());
@@ -537,6 +539,8 @@ bool TZL_LPM_COMPARE::dump_mhdl_custom_wires(std::ostream &out, bool header_writ
 
 void TZL_LPM_COMPARE::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
+    if (nbl_refuse_slice_connections(*this, "MHDL"))
+        return;
     if (!any_output_used()) {
         out << "\tASSERT (0)\n"
             << "\tREPORT \"No output port of the lpm_compare paramodule instantiation is being used\"\n"

@@ -136,6 +136,9 @@ void TZL_MRVFP_DIV_PST::add_bus_register(NBL_GENERATOR *gen, const std::string &
 
 unsigned TZL_MRVFP_DIV_PST::write_reciprocal_table(NBL_GENERATOR *gen, unsigned a)
 {
+    // Counting resources or simulation libraries writes no file.
+    if (is_in_resource_count_mode() || is_in_simulation_library_mode())
+        return a + 1;
     // The table goes beside the design file (gen is this); the ROM reads it
     // under its side-file name.
     const std::string path = get_side_file_path(get_side_file_name(FILE_NAME.get_value(true), ".hex"));

@@ -185,7 +185,7 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
                          "%2!d!/WTZL_MRVMEMMULT_COEFFICIENT_VALUE_TOO_LARGE",
                          static_cast<int>(static_cast<std::int32_t>(low.uint())), width_c);
     }
-    if (is_in_resource_count_mode())
+    if (is_in_resource_count_mode() || is_in_simulation_library_mode())
         return word_width;
 
     // Beside the design file; the RAM reads it under table_file_name().

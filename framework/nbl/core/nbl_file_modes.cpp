@@ -70,8 +70,10 @@ bool NBL_GENERATOR::write_separate_language_file()
     set_gen_language(language);
     write_file(path, 2, language == 2 ? 1 : 2, path);
     set_gen_language(saved);
-    // The full file name takes the design's folder itself.
-    if (!m_append_mode && !m_parent)
+    // The full file name takes the design's folder itself. An append to a
+    // Verilog or VHDL file adds nothing to it: the design's file is this one.
+    // (An MHDL file appended to takes the function header of the design.)
+    if (!m_parent && (!m_append_mode || saved != 0))
         set_full_file_name(name);
     return true;
 }

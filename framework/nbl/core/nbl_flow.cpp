@@ -1,7 +1,12 @@
 // The generation flow: from a configured generator to its HDL file.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "nbl_body_flag.h"
 #include "nbl_generator.h"
@@ -28,6 +33,18 @@ char *g_memory_reserve = nullptr;
 bool g_memory_ran_out = false;
 
 bool g_netlists_abandoned = false;
+
+// The files of a top-level generation's sub-designs that are written apart
+// (MHDL, or TZL_SINGLE_OUTPUT_FILE=OFF): those this run created, for a run
+// whose files cannot all be written to take away again, and whether one of
+// them could not be written. The top-level file reports the failure once,
+// under its own name, and is not put in place: a design without all of its
+// sub-designs is no valid design.
+struct RUN_FILES {
+    std::vector<std::string> created;
+    bool failed = false;
+};
+std::map<const NBL_GENERATOR *, RUN_FILES> g_run_files;
 
 // The character at position size - k, or 0 when the text is shorter.
 char from_end(const std::string &text, size_t k)
@@ -158,12 +175,31 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
 {
+    struct stat earlier;
+    const bool existed = ::lstat(path.c_str(), &earlier) == 0;
+    const NBL_GENERATOR *top = m_parent ? get_top_level_parent() : this;
+    if (!m_parent)
+        g_run_files[this] = RUN_FILES();
+    // Whatever way the top level leaves, the record of its run goes.
+    struct RUN_FILES_END {
+        const NBL_GENERATOR *top;
+        ~RUN_FILES_END()
+        {
+            if (top)
+                g_run_files.erase(top);
+        }
+    } run_end{m_parent ? nullptr : this};
     NBL_OFSTREAM file(path.c_str(), mode);
     if (m_language == 1 || m_language == 2) {
         file.set_char_limit(2048);
         file.set_comment_char(m_language == 1 ? '/' : '-');
     }
     if (!file.is_open() || !file.good()) {
+        // A sub-design's file is reported by the top level's (see below).
+        if (m_parent && g_run_files.count(top)) {
+            g_run_files[top].failed = true;
+            return false;
+        }
         generator_error("File " + name_in_error + " cannot be created.",
                         "The file cannot be created. The file already exists, and is write-protected, or "
                         "there is not enough space.",
@@ -200,17 +236,34 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
         file.discard();
         return true;
     }
-    if (variant != 0)
-        file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
-    file.close();
+    auto run = g_run_files.find(top);
+    const bool sub_design_failed = !m_parent && run != g_run_files.end() && run->second.failed;
+    if (sub_design_failed)
+        file.discard();
+    else {
+        if (variant != 0)
+            file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
+        file.close();
+    }
     // A file that was not written whole did not replace the earlier one
-    // (the message of memory that ran out says so already).
-    if (file.fail()) {
-        if (!g_memory_ran_out)
-            post_file_write_error(path);
+    // (the message of memory that ran out says so already). A sub-design's
+    // file is reported by the top level's, which is not written either.
+    if (sub_design_failed || file.fail()) {
+        if (m_parent && run != g_run_files.end()) {
+            if (!g_memory_ran_out)
+                run->second.failed = true;
+        } else {
+            if (!g_memory_ran_out)
+                post_file_write_error(path);
+            if (run != g_run_files.end())
+                for (const std::string &created : run->second.created)
+                    std::remove(created.c_str());
+        }
         g_memory_ran_out = false;
         return false;
     }
+    if (m_parent && mode == 2 && !existed && run != g_run_files.end())
+        run->second.created.push_back(path);
     return true;
 }
 
@@ -279,6 +332,19 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         }
         int errors_before = NBL_MSG_HANDLER::m_error_count;
         choose_language_from_options();
+        if (m_append_mode && m_language == 0 && (is_fixed_prefix_mode() || m_mhdl_unsupported)) {
+            // The design would be written in Verilog, and an MHDL file takes
+            // no Verilog module: the user's file is left as it was.
+            std::string file = option_value(&NBL_OPTION_PARAMETERS::m_tzl_file);
+            file = file.substr(0, file.find(':'));
+            generator_error("The design cannot be appended to the MHDL file " + file + ": " +
+                                (is_fixed_prefix_mode() ? std::string("the fixed-prefix mode (TZL_MODULE_PREFIX)")
+                                                        : get_hierarchical_name()) +
+                                " writes its MHDL as Verilog, which an MHDL file cannot hold.",
+                            "Only an MHDL design can be appended to an MHDL file.",
+                            "Append to a Verilog file (.v) instead, or write the design to a file of its own.");
+            return;
+        }
         // A file name without a language has no identifier rules to meet.
         if (NBL_MSG_HANDLER::m_error_count == errors_before && !top_module_names_are_legal())
             return;
@@ -342,8 +408,14 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
                 name_in_error = path;
             }
             design_file_in_place = write_file(path, mode, m_language == 3 ? 0 : 3, name_in_error);
-            bool custom_mhdl_insert = m_language == 0 && m_custom_mhdl && m_custom_subdesign_insert && m_parent;
-            if (!is_supported() || custom_mhdl_insert)
+            // A sub-design that its custom output writes into its parent's
+            // text leaves no file of its own (it would hold a header alone).
+            bool custom_output = m_language == 0   ? m_custom_mhdl
+                                 : m_language == 1 ? m_custom_verilog
+                                 : m_language == 2 ? m_custom_vhdl
+                                                   : false;
+            bool custom_insert = custom_output && m_custom_subdesign_insert && m_parent;
+            if (!is_supported() || custom_insert)
                 remove_written_file();
         }
     }

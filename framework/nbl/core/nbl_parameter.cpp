@@ -498,7 +498,13 @@ void NBL_PARAMETER_STRING::assign(const std::string &value, bool checked)
     }
     if (unused)
         return;
-    if (checked && !m_inherit_only && m_parent && !nbl_is_unused(m_value_list) && !m_allow_all_values)
+    // The framework's options are inherit only and assigned at the top level
+    // alone; those with a closed list of values ("ON|OFF", ...) warn there as
+    // a plug-in's own parameters do.
+    const bool closed_option = m_inherit_only && m_name.compare(0, 3, "TZL") == 0 &&
+                               m_value_list.find('|') != std::string::npos && m_parent && !m_parent->get_parent();
+    if (checked && (!m_inherit_only || closed_option) && m_parent && !nbl_is_unused(m_value_list) &&
+        !m_allow_all_values)
         m_parent->generator_warning(
             " The parameter value is not one of the pre-specified values in the value list.",
             get_hierarchical_name(),

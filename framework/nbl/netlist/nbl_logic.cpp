@@ -1,6 +1,7 @@
 // Gate expressions: the gate operators and reductions, keys, and the text of
 // a gate inline, as gate primitives and as a VHDL generate loop.
 #include "nbl_logic.h"
+#include "nbl_concat.h"
 
 #include "nbl_generator.h"
 #include "nbl_key.h"
@@ -676,19 +677,51 @@ void NBL_PORT_LOGIC::dump_inline(std::ostream &out, NBL_GENERATOR *writer, bool 
 // ---------------------------------------------------------------------------
 // Verilog gate primitives, one per bit
 
+namespace {
+
+// Bit `bit` of a port as a Verilog expression: a name, a bit select of a
+// name or of a range's port, and for a concatenation (which Verilog does not
+// index) the bit of the element that holds it.
+void dump_port_bit(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *port, int bit)
+{
+    if (port->get_width() == 0) {
+        port->dump_port_description(out, writer, false, nullptr);
+        return;
+    }
+    if (port->is_range_port()) {
+        if (port->get_width() > 1)
+            static_cast<NBL_PORT_OUTPUT_RANGE *>(port)->dump_port_description(out, writer, false, nullptr, bit, bit);
+        else
+            port->dump_port_description(out, writer, false, nullptr);
+        return;
+    }
+    if (port->is_concat_port()) {
+        NBL_PORT_CONCAT *concat = static_cast<NBL_PORT_CONCAT *>(port);
+        for (int n = 0; n < concat->get_num_concat_elements(); ++n) {
+            NBL_SUBCONCAT *e = concat->get_concat_element(n);
+            NBL_PORT *element = e ? e->get_port() : nullptr;
+            if (!element || bit < e->get_low() || bit > e->get_high())
+                continue;
+            // An element written k times over holds its bits k times.
+            dump_port_bit(out, writer, element, (bit - e->get_low()) % element->get_bus_width());
+            return;
+        }
+        // A bit that no element drives: the concatenation's own text reports it.
+    }
+    port->dump_port_description(out, writer, false, nullptr);
+    out << "[" << bit << "]";
+}
+
+}  // namespace
+
 void NBL_PORT_LOGIC::dump_operand_bit(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, int bit)
 {
-    if (operand->get_width() == 0) {
-        operand->dump_port_description(out, writer, false, nullptr);
+    if (operand->get_width() == 0 || operand->is_range_port()) {
+        dump_port_bit(out, writer, operand, bit);
         return;
     }
-    if (operand->is_range_port() && operand->get_width() > 1) {
-        static_cast<NBL_PORT_OUTPUT_RANGE *>(operand)->dump_port_description(out, writer, false, nullptr, bit, bit);
-        return;
-    }
-    operand->dump_port_description(out, writer, false, nullptr);
-    if (!operand->is_range_port())
-        out << "[" << static_cast<long long>(bit) * operand->get_bus_width() / get_bus_width() << "]";
+    dump_port_bit(out, writer, operand,
+                  static_cast<int>(static_cast<long long>(bit) * operand->get_bus_width() / get_bus_width()));
 }
 
 void NBL_PORT_LOGIC::dump_structural_netlist(std::ostream &out, NBL_GENERATOR *writer)

@@ -175,6 +175,8 @@ void NBL_MUX21::dump_vhdl_custom_wires(std::ostream &out)
 
 void NBL_MUX21::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
+    if (nbl_refuse_slice_connections(*this, "VHDL"))
+        return;
     OPERAND a = operand_of(dataa), b = operand_of(datab), s = operand_of(outputselect);
     // A one-bit gate is written in its scalar form; a one-bit vector is
     // indexed to reach its only bit.
@@ -241,6 +243,8 @@ bool NBL_MUX21::dump_mhdl_custom_wires(std::ostream &out, bool header_written)
 
 void NBL_MUX21::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
+    if (nbl_refuse_slice_connections(*this, "MHDL"))
+        return;
     OPERAND a = operand_of(dataa), b = operand_of(datab), s = operand_of(outputselect);
     auto desc = [&](const OPERAND &x) {
         return x.driver ? description_mux2(x.driver, writer, false, nullptr) : std::string();

@@ -423,14 +423,16 @@ TEST_F(MhdlHierarchyTest, InstanceArrayIsDeclaredWithItsRange)
 
 TEST_F(MhdlHierarchyTest, SubDesignsWithTheirOwnText)
 {
-    // The hooks write the sub-design's declarations and statements in the
-    // parent; inserted, it has no instance and its outputs are nodes.
+    // Inserted, the hooks write the sub-design's declarations and statements
+    // in the parent, it has no instance and its outputs are nodes. Not
+    // inserted, its hooks write its own file (as in Verilog and VHDL), and
+    // the parent connects it as an instance, its inputs included.
     struct {
         bool insert;
         const char *variables;
         const char *body;
     } cases[] = {
-        {false, "VARIABLE \n\tu : nb", "BEGIN \n\tu_n = !a;\n\ty = u.q;\nEND;\n"},
+        {false, "VARIABLE \n\tu : nb", "BEGIN \n\tu.d = a;\n\ty = u.q;\nEND;\n"},
         {true, ") \nVARIABLE \n\tu_n\t: NODE;\n\nBEGIN \n", "BEGIN \n\tu_n = !a;\n\ty = u_q;\nEND;\n"},
     };
     for (auto &c : cases) {
@@ -439,7 +441,7 @@ TEST_F(MhdlHierarchyTest, SubDesignsWithTheirOwnText)
         ASSERT_EQ(generate(gen, "hook.tdf", {"a", "y"}), 0) << c.insert;
         std::string text = read_file(scratch.file("hook.tdf"));
         EXPECT_NE(text.find(c.variables), std::string::npos) << text;
-        EXPECT_EQ(count_of_hierarchy_mhdl(text, "\tu_n\t: NODE;\n"), 1u) << text;
+        EXPECT_EQ(count_of_hierarchy_mhdl(text, "\tu_n\t: NODE;\n"), c.insert ? 1u : 0u) << text;
         EXPECT_NE(text.find(c.body), std::string::npos) << text;
         EXPECT_EQ(count_of_hierarchy_mhdl(text, "FUNCTION "), c.insert ? 0u : 1u) << text;
     }

@@ -232,6 +232,76 @@ TEST_F(Mux2Test, ConstantInputsGiveGateForms)
     }
 }
 
+// An array of two multiplexers whose slices are connected one by one, each
+// to its own bits: slice i selects between a[i] and b[i] with s[i].
+class MUX_ARRAY_TOP : public NBL_GENERATOR {
+public:
+    MUX_ARRAY_TOP() : NBL_GENERATOR(nullptr, "mux_array_top", ""), a(this, "a", 2), b(this, "b", 2), s(this, "s", 2), y(this, "y", 2) {}
+    void rtl_body(std::ostream &out) override
+    {
+        NBL_MUX21 *array = new NBL_MUX21(this, "iname=m_array", 2);
+        for (int i = 0; i < 2; ++i) {
+            NBL_MUX21 &slice = static_cast<NBL_MUX21 &>((*array)[i]);
+            slice.dataa = a[i];
+            slice.datab = b[i];
+            slice.outputselect = s[i];
+            y.range(i, i) = slice.dataout;
+        }
+        dump_hdl(out);
+    }
+    void get_version(NBL_VERSION_MAP &versions) override
+    {
+        if (!versions.count("tzl_nbl"))
+            get_tzl_nbl_version(versions);
+    }
+    NBL_PORT_INPUT a, b, s;
+    NBL_PORT_OUTPUT y;
+};
+
+// Verilog writes each slice of such an array; VHDL and MHDL, whose inserted
+// text stands for the array as a whole, refuse the form by name rather than
+// write a file whose slices read nothing.
+TEST_F(Mux2Test, AnArrayConnectedSliceBySliceIsWrittenOrRefusedByName)
+{
+    for (const char *file : {"mux_array_top.v", "mux_array_top.vhd", "mux_array_top.tdf"}) {
+        SCOPED_TRACE(file);
+        NBL_MSG_HANDLER::reset_error_count();
+        MUX_ARRAY_TOP top;
+        std::string text = "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file;
+        ASSERT_TRUE(top.init_param_list_from_string(text.c_str(), false));
+        for (const char *port : {"a", "b", "s", "y"})
+            top.set_port_to_used(port);
+        top.generate_subdesign(std::cout);
+        const std::string written = read_file(scratch.file(file));
+        if (std::string(file).back() == 'v') {
+            ASSERT_EQ(top.generator_result(), 0) << written;
+            hdl_testing::OperatorTest test;
+            test.design.top = "mux_array_top";
+            test.design.inputs = {Port::vec("a", 2), Port::vec("b", 2), Port::vec("s", 2)};
+            test.design.outputs = {Port::vec("y", 2)};
+            test.model = [](const std::vector<Bits> &in) {
+                std::uint64_t y = 0;
+                for (int i = 0; i < 2; ++i)
+                    y |= std::uint64_t(in[2].bit(i) ? in[1].bit(i) : in[0].bit(i)) << i;
+                return std::vector<Bits>{Bits(2, y)};
+            };
+            test.random_vectors = 32;
+            hdl_testing::CheckResult result = hdl_testing::check_verilog(test, {scratch.file(file)}, scratch.path());
+            HDL_TESTING_SKIP_IF_MISSING(result);
+            EXPECT_TRUE(result.ok) << result << written;
+            continue;
+        }
+        EXPECT_EQ(top.generator_result(), 1) << written;
+        bool named = false;
+        for (const STORED_MSG &msg : read_messages(top))
+            named = named || (msg.text.find("The array m_array") != std::string::npos &&
+                              msg.text.find("of mux21 in mux_array_top has its slices connected one by one") !=
+                                  std::string::npos);
+        EXPECT_TRUE(named) << written;
+        EXPECT_EQ(written.find("VALID FILE"), std::string::npos) << written;
+    }
+}
+
 TEST_F(Mux2Test, IdentityResourcesAndVersion)
 {
     TEST_GEN parent(nullptr);

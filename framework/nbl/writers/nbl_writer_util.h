@@ -34,6 +34,15 @@ inline std::string vector_suffix(int width)
     return width > 0 ? "_VECTOR (" + std::to_string(width - 1) + " DOWNTO 0)" : std::string();
 }
 
+// Whether a concatenation or gate that drives an input of g is written into
+// a signal of its own. TZL_NO_VHDL_SUBDES_CONCAT_WIRES=ON writes it inline,
+// but the slices of an array each take their part of the input, and VHDL
+// selects no part of an expression: there it keeps its signal.
+inline bool nbl_vhdl_expression_signals(NBL_GENERATOR &g)
+{
+    return g.has_disabled_vhdl_concat_wires() || g.get_array_width() >= 1;
+}
+
 inline void declare_signal(std::ostream &out, const std::string &name, const std::string &shape)
 {
     out << "\t SIGNAL  " << name << "\t:\tSTD_LOGIC" << shape << ";\n";

@@ -44,7 +44,10 @@ enum FIO_WRITE_ACCESS {
 // part taken from the name shortened where the whole would pass the
 // folder's limit of a name (fio_temporary_name).  The destructor removes one
 // that was not committed, and so does fio_remove_unfinished_files() when the
-// process is interrupted.
+// process is interrupted (SIGINT, SIGTERM, SIGHUP).  From the first begin()
+// on, SIGXFSZ at its default action is ignored, so that a write past a file
+// size limit (ulimit -f) fails with EFBIG and is reported instead of ending
+// the process.
 class FIO_REPLACEMENT {
  public:
   FIO_REPLACEMENT() = default;
@@ -112,9 +115,9 @@ class FIO_REPLACEMENT {
 std::string fio_temporary_name(const std::string& name, long pid, unsigned count, std::size_t name_max);
 
 // Removes every temporary file of an unfinished replacement in this
-// process.  Only async-signal-safe calls: a program's SIGINT or SIGTERM
-// handler calls it before the program ends.  While a replacement is
-// unfinished, a SIGINT or SIGTERM whose action is the default one does so
+// process.  Only async-signal-safe calls: a program's SIGINT, SIGTERM or
+// SIGHUP handler calls it before the program ends.  While a replacement is
+// unfinished, one of these signals whose action is the default one does so
 // by itself (its handler is put in then and taken out afterwards).
 extern "C" void fio_remove_unfinished_files(void);
 

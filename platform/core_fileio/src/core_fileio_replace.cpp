@@ -30,14 +30,15 @@ struct SLOT {
 };
 SLOT g_slots[kSlots];
 
-// SIGINT and SIGTERM remove the temporaries while any is unfinished.  The
-// handler is put in only over the default action, which would end the
-// process anyway; a program with handlers of its own (which calls
-// fio_remove_unfinished_files() itself), or one that ignores the signals,
-// keeps them.
-const int kSignals[] = {SIGINT, SIGTERM};
-struct sigaction g_previous[2];
-bool g_installed[2] = {false, false};
+// SIGINT, SIGTERM and SIGHUP remove the temporaries while any is
+// unfinished.  The handler is put in only over the default action, which
+// would end the process anyway; a program with handlers of its own (which
+// calls fio_remove_unfinished_files() itself), or one that ignores the
+// signals, keeps them.
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+struct sigaction g_previous[kSignalCount];
+bool g_installed[kSignalCount] = {};
 int g_users = 0;
 std::mutex g_mutex;
 
@@ -62,7 +63,7 @@ int take_slot(const std::string& path) {
   std::memcpy(g_slots[found].path, path.c_str(), path.size() + 1);
   g_slots[found].used.store(true, std::memory_order_release);
   if (g_users++ == 0) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kSignalCount; ++k) {
       struct sigaction current;
       g_installed[k] = false;
       if (::sigaction(kSignals[k], nullptr, &current) != 0) continue;
@@ -84,7 +85,7 @@ void give_slot(int& slot) {
   g_slots[slot].used.store(false, std::memory_order_release);
   slot = -1;
   if (--g_users == 0) {
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kSignalCount; ++k) {
       struct sigaction current;
       // A handler that someone put in meanwhile stays.
       if (g_installed[k] && ::sigaction(kSignals[k], nullptr, &current) == 0 &&

@@ -227,13 +227,13 @@ TEST(CoreFileioWhole, AReplacementWrittenInPieces) {
   EXPECT_EQ(full.error(), ENOSPC);
 }
 
-// SIGINT and SIGTERM at their default action take an unfinished temporary
-// away before the process ends; a program's own handling of them stays, and
-// the default action is back once nothing is unfinished.
+// SIGINT, SIGTERM and SIGHUP at their default action take an unfinished
+// temporary away before the process ends; a program's own handling of them
+// stays, and the default action is back once nothing is unfinished.
 TEST(CoreFileioWhole, AnInterruptRemovesTheUnfinishedTemporary) {
   Scratch s;
   put(s.at("a.txt"), "old");
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

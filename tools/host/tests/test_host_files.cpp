@@ -5,6 +5,7 @@
 // file either.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,7 +156,7 @@ TEST(HostFiles, AMemoryImageThatIsAFolderIsRefusedLikeAMissingOne)
     }
 }
 
-// A run ended by SIGINT or SIGTERM while its file is being written leaves
+// A run ended by SIGINT, SIGTERM or SIGHUP while its file is being written leaves
 // the earlier file as it was and no temporary file beside it, whether the
 // run replaces the file or appends to it (":a"). The signal is sent once the
 // temporary file shows; a run that ends before it shows is tried again with
@@ -165,7 +166,7 @@ TEST(HostFiles, AnInterruptedRunLeavesTheEarlierFile)
     hdl_testing::ScratchDir scratch;
     const std::string earlier = "// the earlier comparator\n";
     const std::string old = scratch.write("old.v", earlier);
-    for (auto [signal_number, mode] : {std::pair<int, const char *>{SIGTERM, ""}, {SIGINT, ""}, {SIGTERM, ":a"}}) {
+    for (auto [signal_number, mode] : {std::pair<int, const char *>{SIGTERM, ""}, {SIGINT, ""}, {SIGHUP, ""}, {SIGTERM, ":a"}}) {
         SCOPED_TRACE(std::to_string(signal_number) + mode);
         bool caught = false;
         for (int width = 256; width <= 4096 && !caught; width *= 2) {
@@ -202,6 +203,30 @@ TEST(HostFiles, AnInterruptedRunLeavesTheEarlierFile)
         ASSERT_TRUE(caught) << "no run lasted long enough to be interrupted while writing";
         EXPECT_EQ(read_file(old), earlier);
         EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"old.v"});
+    }
+}
+
+// A file size limit (ulimit -f) smaller than the design ends the run as a
+// full disk does: the write fails, the error names the file, the result is
+// 1, and no temporary file is left (the MHDL divider writes sub-design files
+// beside its own, each through a temporary).
+TEST(HostFiles, AFileSizeLimitIsAFileThatCannotBeWritten)
+{
+    hdl_testing::ScratchDir scratch;
+    for (const char *file : {"c.v", "c.tdf"}) {
+        SCOPED_TRACE(file);
+        RUN run = run_in_child(scratch.path(), [&] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit small = {100 * 1024, 100 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const std::string parameters =
+                std::string("LPM_WIDTHN=64,LPM_WIDTHD=64,DEVICE_FAMILY=Korvel,TZL_FILE=") + file;
+            execl(HOST_PROGRAM, HOST_PROGRAM, "--hdl", "tzl_lpm_divide", parameters.c_str(), "numer", "denom",
+                  "quotient", "remain", static_cast<char *>(nullptr));
+        });
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.out.find("cannot be written."), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{}) << run.out;
     }
 }
 

@@ -328,4 +328,26 @@ TEST(CompareArray, SlicesConnectedOneByOneCompareTheirOwnOperands)
     }
 }
 
+// The comparator's own VHDL and MHDL text stands for an array's ports as a
+// whole: an array connected slice by slice is refused there by name, rather
+// than written with its slices' inputs tied to zero.
+TEST(CompareArray, SlicesConnectedOneByOneAreRefusedInVhdlAndMhdl)
+{
+    for (const char *file : {"sliced_top.vhd", "sliced_top.tdf"}) {
+        SCOPED_TRACE(file);
+        hdl_testing::ScratchDir dir;
+        SLICED_ARRAY_TOP<TZL_LPM_COMPARE> gen(
+            "LPM_WIDTH=3", {{"dataa", 3, true}, {"datab", 3, true}, {"agb", 0, false}, {"aeb", 0, false}});
+        std::string text = generate_top(gen, dir, file, "DEVICE_FAMILY=Korvel", gen.port_names());
+        EXPECT_EQ(gen.generator_result(), 1) << text;
+        const std::vector<std::string> messages = messages_of(gen);
+        const bool named = std::any_of(messages.begin(), messages.end(), [](const std::string &m) {
+            return m.find("The array slices") != std::string::npos &&
+                   m.find("of lpm_compare in sliced_top has its slices connected one by one") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << ::testing::PrintToString(messages);
+        EXPECT_EQ(text.find("VALID FILE"), std::string::npos) << text;
+    }
+}
+
 }  // namespace

@@ -224,6 +224,20 @@ TEST_F(MemmultGenerator, TableFileBesideTheDesignForEveryFolderForm)
     }
 }
 
+// In MHDL the RAM is an instance of its own sub-design, whose file (named
+// `module` here) holds the RAM block; its text, empty when none was written.
+std::string ram_file_text(const hdl_testing::ScratchDir &dir, std::string &module)
+{
+    for (const std::string &file : files_with(dir.path(), ".tdf")) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        if (name.rfind("mrvsyncram_", 0) == 0) {
+            module = name.substr(0, name.size() - 4);
+            return read_text(file);
+        }
+    }
+    return "";
+}
+
 TEST_F(MemmultGenerator, MhdlNamesTheTableInItsRamBlock)
 {
     hdl_testing::ScratchDir dir;
@@ -233,8 +247,11 @@ TEST_F(MemmultGenerator, MhdlNamesTheTableInItsRamBlock)
                                     "TOTAL_LATENCY=9",
                                     {"clock", "data_in", "sload_data", "result", "result_valid"});
     EXPECT_EQ(gen.generator_result(), 0) << text;
-    EXPECT_NE(text.find("mrv_ram_block WITH (OPERATION_MODE = \"ROM\""), std::string::npos) << text;
-    EXPECT_NE(text.find("INIT_FILE = \"mult.hex\""), std::string::npos) << text;
+    std::string ram;
+    const std::string block = ram_file_text(dir, ram);
+    EXPECT_NE(text.find(" : " + ram + ";"), std::string::npos) << text;
+    EXPECT_NE(block.find("mrv_ram_block WITH (OPERATION_MODE = \"ROM\""), std::string::npos) << block;
+    EXPECT_NE(block.find("INIT_FILE = \"mult.hex\""), std::string::npos) << block;
 }
 
 // The block type the RAM gets: the kind requested that the family has, a
@@ -260,7 +277,9 @@ TEST_F(MemmultGenerator, BlockTypeOfTheRam)
                                                     "TOTAL_LATENCY=2,RAM_BLOCK_TYPE=") +
                                             c.requested,
                                         {"clock", "data_in", "result"});
-        EXPECT_NE(text.find(std::string("RAM_BLOCK_TYPE = \"") + c.ram + "\""), std::string::npos) << c.requested;
+        std::string ram;
+        EXPECT_NE(ram_file_text(dir, ram).find(std::string("RAM_BLOCK_TYPE = \"") + c.ram + "\""), std::string::npos)
+            << c.requested << "\n" << text;
         std::vector<std::string> messages = messages_of(gen);
         EXPECT_EQ(messages.size(), c.warned ? 1u : 0u) << c.requested;
         if (c.warned && !messages.empty()) {

@@ -168,7 +168,9 @@ bool NBL_GENERATOR::dump_mhdl_instance_declaration(std::ostream &out, NBL_GENERA
             }
         }
     }
-    if (uses_custom_mhdl_output())
+    // A sub-design whose custom text is its own module's body (not written
+    // into its parent) is an instance like any other.
+    if (uses_custom_mhdl_output() && uses_custom_subdesign_insert_mode())
         header = m_heterogeneous_array ? dump_mhdl_custom_wires_for_heterogeneous_arrays(out, header)
                                        : dump_mhdl_custom_wires(out, header);
     std::ostringstream nodes;
@@ -268,7 +270,7 @@ void NBL_GENERATOR::dump_mhdl_slice_inputs(std::ostream &out, NBL_GENERATOR *par
 
 void NBL_GENERATOR::generate_connections_with_subdesign(std::ostream &out, NBL_GENERATOR *parent)
 {
-    if (uses_custom_mhdl_output()) {
+    if (uses_custom_mhdl_output() && uses_custom_subdesign_insert_mode()) {
         if (m_heterogeneous_array) {
             for (int i = 0; i < m_array_width; ++i) {
                 NBL_GENERATOR *slice = get_array_slice(i);

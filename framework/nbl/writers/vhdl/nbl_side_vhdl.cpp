@@ -101,18 +101,21 @@ void NBL_GENERATOR::generate_stub_vhdl_component_file(std::ostream &out, bool si
                   : p.kind == NBL_SIDE_PORT::OUTPUT ? "\t:\tout std_logic"
                                                     : "\t:\tinout std_logic");
         bool single = p.width_parameter.empty() && p.width <= 0;
+        bool matrix = false;
         if (single) {
             // one std_logic
         } else if (p.width_2d <= 0 && p.width_2d_parameter.empty()) {
             ports += "_vector(" + range(p.width_parameter, p.width) + ")";
         } else {
             ports += "_2d(" + range(p.width_parameter, p.width) + ", " + range(p.width_2d_parameter, p.width_2d) + ")";
-            two_dimensional = true;
+            two_dimensional = matrix = true;
         }
         if (p.kind == NBL_SIDE_PORT::INPUT && p.default_value != -1) {
             char digit = default_digit(p.default_value);
             if (single)
                 ports += std::string(" := '") + digit + "'";
+            else if (matrix)  // an aggregate of rows, each an aggregate of bits
+                ports += std::string(" := (others => (others => '") + digit + "'))";
             else
                 ports += std::string(" := (others => '") + digit + "')";
         }

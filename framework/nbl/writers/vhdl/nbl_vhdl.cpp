@@ -197,6 +197,26 @@ void NBL_GENERATOR::dump_vhdl_port_section(std::ostream &out)
 // ---------------------------------------------------------------------------
 // Component sections
 
+namespace {
+
+// Whether an instance of g maps the parameter: g's own is used, or that of
+// one of its slices (which may each take values of their own).
+bool mapped_by_an_instance(NBL_GENERATOR &g, const std::string &name)
+{
+    NBL_PARAMETER *own = g.get_parameter_object(name);
+    if (own && own->is_used())
+        return true;
+    for (int i = 0; g.is_master_array() && i < g.get_array_width(); ++i) {
+        NBL_GENERATOR *slice = g.get_array_slice(i);
+        NBL_PARAMETER *sliced = slice && slice != &g ? slice->get_parameter_object(name) : nullptr;
+        if (sliced && sliced->is_used())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool NBL_GENERATOR::dump_vhdl_generic_sections(std::ostream &out, bool primitive_style)
 {
     NBL_GENERATOR *g = this;
@@ -219,7 +239,15 @@ bool NBL_GENERATOR::dump_vhdl_generic_sections(std::ostream &out, bool primitive
         NBL_PARAMETER *parameter = static_cast<NBL_PARAMETER *>(element);
         if (!parameter->is_included_in_declaration() || (!primitive_style && !parameter->is_used()))
             continue;
+        // An instance maps only the parameters that are used: a generic with
+        // no default that none maps would be left without a value.
         const std::string &name = parameter->get_name();
+        // A string generic without a default that this instance does not map
+        // would be left without a value: it takes the framework's word for
+        // an unset value.
+        const bool unset = primitive_style && parameter->is_string_parameter() &&
+                           static_cast<NBL_PARAMETER_STRING *>(parameter)->get_default_value().empty() &&
+                           !mapped_by_an_instance(*g, name);
         if (parameter->is_integer_parameter()) {
             NBL_PARAMETER_INTEGER *integer = static_cast<NBL_PARAMETER_INTEGER *>(parameter);
             if (integer->is_lpm_hint()) {
@@ -246,6 +274,8 @@ bool NBL_GENERATOR::dump_vhdl_generic_sections(std::ostream &out, bool primitive
             std::ostream &entry = section.next() << "\t\t" << name << "\t:\tSTRING";
             if (!value.empty())
                 entry << " := \"" << value << "\"";
+            else if (unset)
+                entry << " := \"UNUSED\"";
         } else if (parameter->is_vector_parameter()) {
             NBL_PARAMETER_VECTOR *vector = static_cast<NBL_PARAMETER_VECTOR *>(parameter);
             MLIB_UINTEGER *value = vector->get_default_value();

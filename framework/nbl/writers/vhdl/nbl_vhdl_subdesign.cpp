@@ -277,7 +277,7 @@ bool NBL_GENERATOR::vhdl_input_reads_own_signal(NBL_PORT *port, NBL_PORT *driver
 {
     if (port->need_to_create_vhdl_loop())
         return true;
-    return driver && (driver->is_concat_port() || driver->is_logic()) && has_disabled_vhdl_concat_wires();
+    return driver && (driver->is_concat_port() || driver->is_logic()) && nbl_writer::nbl_vhdl_expression_signals(*this);
 }
 
 void NBL_GENERATOR::dump_vhdl_wires(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals)
