@@ -88,7 +88,22 @@ std::string write_checks(const I2C_CONFIG &c)
         "\t\tif (progs !== p0) fail(\"programmed at a repeated start\");\n"
         "\t\tstop; wait_idle;\n"
         "\t\tif (progs !== p0 + 1) fail(\"not programmed at the stop after a repeated start\");\n"
-        "\t\texpect_byte(" + b + ", v0 & 8'hf0);\n";
+        "\t\texpect_byte(" + b + ", v0 & 8'hf0);\n"
+        // Acknowledge polling: after each write's stop the device address
+        // is probed until it is acknowledged, then the next write follows
+        // at once. No probe is acknowledged while the flash programs, and
+        // every byte lands where it was sent.
+        "\t\tfor (e0 = 0; e0 < 4; e0 = e0 + 1) begin\n"
+        "\t\t\tx = e0 == 1 ? " + b + " : " + a + " + e0; v0 = byte_at(x); v = 8'h3c ^ (e0 * 8'h11); p0 = progs;\n"
+        "\t\t\taddress(x, 0, ok); write_byte(v, ack); stop;\n"
+        "\t\t\tif (ok !== 1'b1 || ack !== 1'b1) fail(\"polled write not acknowledged\");\n"
+        "\t\t\tk = 0; ack = 0;\n"
+        "\t\t\twhile (!ack && k < 200) begin probe(dev_byte(0, 0, 0), ack); k = k + 1; end\n"
+        "\t\t\tif (k < 2) fail(\"address acknowledged while the flash programs\");\n"
+        "\t\t\tif (!ack) fail(\"address never acknowledged after a write\");\n"
+        "\t\t\tif (progs !== p0 + 1) fail(\"polled write not programmed once\");\n"
+        "\t\t\texpect_byte(x, v0 & v);\n"
+        "\t\tend\n";
     return body;
 }
 
