@@ -98,7 +98,16 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         counter->clock = net("clkin_wire");
         counter->clk_en = ((rden_wire & not_busy) | net("data_valid_wire")) | rollover;
         counter->sload = rden_wire & not_busy;
-        counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
+        // A start beyond a smaller device is read by the flash within it:
+        // the count starts there too, so that each byte shows its own
+        // address.
+        int size_bit = m_device.addr_bits;
+        if (size_bit < w) {
+            counter->data.range(size_bit - 1, 0) = addr.range(size_bit - 1, 0);
+            counter->data.range(w - 1, size_bit) = 0;
+        } else {
+            counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
+        }
         // A read strobed at the first idle clock meets the rollover pulse
         // that the end of the read before sends: its start address wins.
         counter->sclr = rollover & (!(rden_wire & not_busy));
@@ -114,7 +123,6 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         auto addr_bit = [&](int bit) -> NBL_PORT & { return bit < w ? static_cast<NBL_PORT &>(addr[bit]) : zero(); };
 
         NBL_DFFE &address = reg("read_add_reg", w, true);
-        int size_bit = m_device.addr_bits;
         if (m_info.use_fast_read && data_width_is("QUAD") && size_bit < w) {
             // In a quad fast read data_valid comes an edge earlier, so the
             // byte from address 0 is taken while the counter still holds
