@@ -255,8 +255,11 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
     {
         NBL_PORT &s1_clear = !s[1];
         NBL_PORT &stage_shift = s1_clear & s[0];
-        NBL_PORT &setup =
-            stage_shift & (do_wren | (net("do_4baddr") | (net("do_ex4baddr") | (do_bulk_erase & (!do_read_stat)))));
+        // The status read of a command reads its byte: only the command's
+        // own instruction ends after the opcode.
+        NBL_PORT &mode_ops = net("do_4baddr") | (net("do_ex4baddr") | do_bulk_erase);
+        NBL_PORT &opcode_only = mode_ops & (!do_read_stat);
+        NBL_PORT &setup = stage_shift & (do_wren | opcode_only);
         e = &(*e | (setup & end_one_cycle));
     }
     e = &(*e | ((((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase) & net("write_prot_true")));

@@ -393,7 +393,22 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
         NBL_PORT &changes = ((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase;
         NBL_PORT &allowed = ((changes & (!prot_true)) | do_4baddr) | do_ex4baddr;
         NBL_PORT &step_end = allowed & end_wrstage;
-        steps.cnt_en = ((step_end & (!net("st_busy_wire"))) | clr_write2);
+        if (builds_status_block()) {
+            // The first status read decides on the byte it receives: while
+            // the flash reports busy the sequence reads the status again
+            // instead of going on to the write enable, which a busy flash
+            // would ignore.
+            NBL_PORT &w1_clear = !steps.q[1];
+            NBL_PORT &first_read = w1_clear & (!steps.q[0]);
+            // The status byte's last bit, bit 0 (busy), enters the receive
+            // register at the very edge at which the counter decides.
+            NBL_PORT &status_line = net("data0out_wire") | net("dataout_wire")[1];
+            NBL_PORT &received_busy = first_read & status_line;
+            NBL_PORT &busy_now = net("st_busy_wire") | received_busy;
+            steps.cnt_en = ((step_end & (!busy_now)) | clr_write2);
+        } else {
+            steps.cnt_en = ((step_end & (!net("st_busy_wire"))) | clr_write2);
+        }
     }
     steps.sclr = clr_write2;
     NBL_PORT &w = steps.q;

@@ -196,6 +196,9 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
          ""},
         {"korvelv_kfdq4a_quad_ids", "Korvel V", "KFDQ4A", "QUAD", 1, true, reads | cmd_bit(C_READ_SID), 0, ""},
         {"korvelv_kfdn512_quad_flag", "Korvel V", "KFDN512", "QUAD", 1, true, reads | cmd_bit(C_EN4B), 0, ""},
+        {"korvelv_kfdq512_busy", "Korvel V", "KFDQ512", "STANDARD", 1, false,
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ), 0,
+         ".BUSY_POLLS(12)"},
     };
     return configs;
 }

@@ -326,4 +326,41 @@ TEST_F(AsmiWriteModes, IllegalFlagsLastThroughTheBusyExtension)
     EXPECT_EQ(heads(received_after(out, "read"), 11), Periods{"0b 00 00 10"}) << out;
 }
 
+// A flash left busy by a sector erase whose polling a reset cut short: the
+// next command's status read sees it busy and the command waits, reading
+// the status again, until the flash is ready; then it is carried out.
+TEST_F(AsmiWriteModes, CommandsWaitForABusyFlash)
+{
+    const WRITE_CONFIG &c = write_config("korvelv_kfdq512_busy");
+    std::string cut = R"(
+		@(negedge clkin); addr = 32'h00020000; cmd[SECTOR_ERASE] = 1;
+		@(negedge clkin); cmd[SECTOR_ERASE] = 0;
+		k = cs_periods; n = 0;
+		while (cs_periods < k + 4 && n < 2000) begin tick; n = n + 1; end
+		repeat (40) tick;
+		@(negedge clkin) reset = 1; repeat (2) tick; @(negedge clkin) reset = 0;
+		wait_idle(100);
+)";
+    std::string out = simulate(c, cut + R"(
+		mark("enter");
+		run(EN4B, 0, 0, 4000);
+		mark("read");
+		for (k = 0; k < 4; k = k + 1) flash0.poke(32'h01000100 + k, 8'h20 + k * 5);
+		read_bytes(32'h01000100, 32'h01000100, 4);
+)" + cut + R"(
+		mark("write");
+		run(WRITE, 32'h01000200, 8'h5C, 4000);
+		if (ill_write_seen) fail("illegal_write on a write to a busy flash");
+		expect8("written after the busy flash", flash0.peek(32'h01000200), 8'h5C);
+		run(EX4B, 0, 0, 4000);
+		mark("end");
+)");
+    Periods enter = received_after(out, "enter");
+    ASSERT_GE(enter.size(), 4u) << out;
+    EXPECT_EQ(Periods(enter.end() - 3, enter.end()), (Periods{"06", "b7", "05"})) << out;
+    Periods write = received_after(out, "write");
+    ASSERT_GE(write.size(), 4u) << out;
+    EXPECT_EQ(write[write.size() - 3], "06") << out;
+}
+
 }  // namespace asmi_write_modes
