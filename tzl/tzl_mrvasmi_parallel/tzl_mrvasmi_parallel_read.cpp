@@ -102,8 +102,17 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         // the count starts there too, so that each byte shows its own
         // address.
         int size_bit = m_device.addr_bits;
+        // With three address bytes (before en4b_addr, after ex4b_addr) a
+        // device larger than 16 MiB is read, and counted, in its lower part.
+        bool three_bytes = m_info.use_en4b_addr && size_bit > 24;
         if (size_bit < w) {
-            counter->data.range(size_bit - 1, 0) = addr.range(size_bit - 1, 0);
+            if (three_bytes) {
+                counter->data.range(23, 0) = addr.range(23, 0);
+                for (int b = 24; b < size_bit; ++b)
+                    counter->data[b] = by_address_mode(addr[b], zero());
+            } else {
+                counter->data.range(size_bit - 1, 0) = addr.range(size_bit - 1, 0);
+            }
             counter->data.range(w - 1, size_bit) = 0;
         } else {
             counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
@@ -128,7 +137,13 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
             // byte from address 0 is taken while the counter still holds
             // the device size, before the rollover clears it: the address
             // shown is the one within the device, as the flash reads it.
-            address.d.range(size_bit - 1, 0) = counter->q.range(size_bit - 1, 0);
+            if (three_bytes) {
+                address.d.range(23, 0) = counter->q.range(23, 0);
+                for (int b = 24; b < size_bit; ++b)
+                    address.d[b] = by_address_mode(counter->q[b], zero());
+            } else {
+                address.d.range(size_bit - 1, 0) = counter->q.range(size_bit - 1, 0);
+            }
             address.d.range(w - 1, size_bit) = 0;
         } else {
             address.d = counter->q.range(w - 1, 0);
@@ -138,7 +153,12 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         if (m_info.use_read_address)
             read_address.range(w - 1, 0) = address.q;
         NBL_DFFE &rolled = reg("add_rollover_reg", 0, true);
-        rolled.d = count_bit(m_device.addr_bits) | clr_read_wire2;
+        if (three_bytes) {
+            NBL_PORT &end_bit = count_bit(m_device.addr_bits);
+            rolled.d = by_address_mode(end_bit, counter->q[24]) | clr_read_wire2;
+        } else {
+            rolled.d = count_bit(m_device.addr_bits) | clr_read_wire2;
+        }
         rollover = rolled.q;
 
         if (flag_status) {

@@ -83,7 +83,8 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     NBL_PORT *last_address = nullptr;
     if (i.use_en4b_addr) {
         NBL_PORT &end_a2 = net("end_one_cycle") & a[2];
-        last_address = &(end_a2 & a[1]);
+        NBL_PORT &four = end_a2 & a[1];
+        last_address = &by_address_mode(four, net("end_one_cycle") & a[1]);
     } else {
         last_address = &(net("end_one_cycle") & a[1]);
     }

@@ -246,7 +246,9 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     if (i.use_en4b_addr) {
         NBL_PORT &a2 = a[2];
         NBL_PORT &a1 = a[1];
-        last_address = &(a2 & (a1 & (!a[0])));
+        NBL_PORT &four = a2 & (a1 & (!a[0]));
+        NBL_PORT &a1_three = a[1];
+        last_address = &by_address_mode(four, a1_three & (!a[0]));
     } else {
         NBL_PORT &a1 = a[1];
         last_address = &(a1 & (!a[0]));
@@ -534,6 +536,20 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
         memadd.d = w1 & w[0];
     }
     net("do_memadd") = memadd.q;
+
+    if (i.use_en4b_addr) {
+        // The address mode the flash is in: set when the enter instruction
+        // has gone out, cleared when the exit one has. No reset: the flash
+        // keeps its mode through a reset of the module.
+        NBL_DFFE *mode = new NBL_DFFE(this, 0);
+        nbl_assert_check(mode != nullptr, __LINE__, WRITE_SOURCE);
+        mode->set_dffe_instance_name("addr4b_mode_reg");
+        mode->clk = net("clkin_wire");
+        NBL_PORT &sent = end_operation & memadd.q;
+        mode->ena = sent & (do_4baddr | do_ex4baddr);
+        mode->d = do_4baddr;
+        net("addr4b_mode_wire") = mode->q;
+    }
 
     build_write_data();
 
