@@ -163,7 +163,8 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
     const unsigned dummy = cmd_bit(C_READ_DUMMYCLK) | cmd_bit(C_READ);
     const unsigned page = cmd_bit(C_WRITE) | cmd_bit(C_READ);
     const unsigned reads = cmd_bit(C_READ_STATUS) | cmd_bit(C_READ_RDID) | cmd_bit(C_WRITE) | cmd_bit(C_READ);
-    const unsigned modes = cmd_bit(C_WRITE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ);
+    const unsigned modes =
+        cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ);
     static const std::vector<WRITE_CONFIG> configs = {
         {"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, ""},
         {"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false, page, 0, ""},
@@ -197,12 +198,9 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
          ""},
         {"korvelv_kfdq4a_quad_ids", "Korvel V", "KFDQ4A", "QUAD", 1, true, reads | cmd_bit(C_READ_SID), 0, ""},
         {"korvelv_kfdn512_quad_flag", "Korvel V", "KFDN512", "QUAD", 1, true, reads | cmd_bit(C_EN4B), 0, ""},
-        {"korvelv_kfdq512_standard_modes", "Korvel V", "KFDQ512", "STANDARD", 1, false, modes, 0, ""},
-        {"korvelv_kfdq512_dual_modes", "Korvel V", "KFDQ512", "DUAL", 1, true, modes, 0, ""},
-        {"korvelv_kfdq512_quad_modes", "Korvel V", "KFDQ512", "QUAD", 4, true, modes, 0, ""},
-        {"korvelv_kfdq512_busy", "Korvel V", "KFDQ512", "STANDARD", 1, false,
-         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ), 0,
-         ".BUSY_POLLS(12)"},
+        {"korvelv_kfdq512_standard_modes", "Korvel V", "KFDQ512", "STANDARD", 1, false, modes, 0, ".BUSY_POLLS(12)"},
+        {"korvelv_kfdq512_dual_modes", "Korvel V", "KFDQ512", "DUAL", 1, true, modes, 0, ".BUSY_POLLS(12)"},
+        {"korvelv_kfdq512_quad_modes", "Korvel V", "KFDQ512", "QUAD", 4, true, modes, 0, ".BUSY_POLLS(12)"},
     };
     return configs;
 }

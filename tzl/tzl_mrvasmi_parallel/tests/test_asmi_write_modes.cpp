@@ -336,10 +336,10 @@ TEST_F(AsmiWriteModes, IllegalFlagsLastThroughTheBusyExtension)
 
 // A flash left busy by a sector erase whose polling a reset cut short: the
 // next command's status read sees it busy and the command waits, reading
-// the status again, until the flash is ready; then it is carried out.
+// the status again, until the flash is ready; then it is carried out. In
+// every data width.
 TEST_F(AsmiWriteModes, CommandsWaitForABusyFlash)
 {
-    const WRITE_CONFIG &c = write_config("korvelv_kfdq512_busy");
     std::string cut = R"(
 		@(negedge clkin); addr = 32'h00020000; cmd[SECTOR_ERASE] = 1;
 		@(negedge clkin); cmd[SECTOR_ERASE] = 0;
@@ -349,7 +349,12 @@ TEST_F(AsmiWriteModes, CommandsWaitForABusyFlash)
 		@(negedge clkin) reset = 1; repeat (2) tick; @(negedge clkin) reset = 0;
 		wait_idle(100);
 )";
-    std::string out = simulate(c, cut + R"(
+    for (const char *name :
+         {"korvelv_kfdq512_standard_modes", "korvelv_kfdq512_dual_modes", "korvelv_kfdq512_quad_modes"}) {
+        SCOPED_TRACE(name);
+        const WRITE_CONFIG &c = write_config(name);
+        std::string write = c.page_size > 1 ? "shift_bytes(1, 8'h5C, 0); " : "";
+        std::string out = simulate(c, cut + R"(
 		mark("enter");
 		run(EN4B, 0, 0, 4000);
 		mark("read");
@@ -357,18 +362,19 @@ TEST_F(AsmiWriteModes, CommandsWaitForABusyFlash)
 		read_bytes(32'h01000100, 32'h01000100, 4);
 )" + cut + R"(
 		mark("write");
-		run(WRITE, 32'h01000200, 8'h5C, 4000);
+		)" + write + R"(run(WRITE, 32'h01000200, 8'h5C, 4000);
 		if (ill_write_seen) fail("illegal_write on a write to a busy flash");
 		expect8("written after the busy flash", flash0.peek(32'h01000200), 8'h5C);
 		run(EX4B, 0, 0, 4000);
 		mark("end");
 )");
-    Periods enter = received_after(out, "enter");
-    ASSERT_GE(enter.size(), 4u) << out;
-    EXPECT_EQ(Periods(enter.end() - 3, enter.end()), (Periods{"06", "b7", "05"})) << out;
-    Periods write = received_after(out, "write");
-    ASSERT_GE(write.size(), 4u) << out;
-    EXPECT_EQ(write[write.size() - 3], "06") << out;
+        Periods enter = received_after(out, "enter");
+        ASSERT_GE(enter.size(), 4u) << out;
+        EXPECT_EQ(Periods(enter.end() - 3, enter.end()), (Periods{"06", "b7", "05"})) << out;
+        Periods written = received_after(out, "write");
+        ASSERT_GE(written.size(), 4u) << out;
+        EXPECT_EQ(written[written.size() - 3], "06") << out;
+    }
 }
 
 // The address bytes follow the flash's mode: three from power-up and after
