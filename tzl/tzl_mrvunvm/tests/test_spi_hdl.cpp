@@ -221,8 +221,9 @@ const char *const EXTENDED_PROTECTION = R"V(
 // Extended writes polled back to back: each write followed by status reads
 // until the busy bit clears (the polls start at a different offset each
 // time, so the block's busy ends in every phase of a status read), then the
-// next write. A read and a write sent while a word is programmed reach
-// nothing: the pending word stays at its own address.
+// next write; then a polled sector erase. A read and a write sent while a
+// word is programmed or a sector erased reach nothing: the pending word
+// stays at its own address.
 const char *const EXTENDED_POLLED = R"V(
 		instruction(8'h06);
 		for (t = 0; t < 12; t = t + 1) begin
@@ -242,6 +243,16 @@ const char *const EXTENDED_POLLED = R"V(
 		end
 		if (dut.@UFM@.prog !== 1'b0) fail("program line left high");
 		read_at(16'h0040, 24);
+		// A sector erase polled the same way; a write sent meanwhile
+		// reaches nothing.
+		dirty; snapshot; e0 = erases;
+		sector_erase(16'h0180);
+		read_status(s0); if (s0[0] !== 1'b1) fail("status at once after an erase not busy");
+		silent(8'h02, "write while a sector is erased");
+		n = 0;
+		while (s0[0] && n < 400) begin read_status(s0); n = n + 1; end
+		if (erases !== e0 + 1) fail("polled erase not carried out once");
+		expect_sector(0, 0); expect_sector(1, 1);
 )V";
 
 // The read-only circuits answer the read only.
