@@ -118,22 +118,6 @@ module tb;
 		if (busy !== 1'b0) fail("busy stays high after a read");
 	end endtask
 
-	// A read of count bytes from a whose bytes are not compared.
-	task read_any(input [31:0] a, input integer count); begin
-		@(negedge clkin); addr = a; rden = 1; cmd[READ] = 1;
-		@(negedge clkin); cmd[READ] = 0;
-		for (k = 0; k < count; k = k + 1) begin
-			if (k == count - 1) begin @(negedge clkin); rden = 0; end
-			n = 0;
-			while (data_valid !== 1'b1 && n < 600) begin tick; n = n + 1; end
-			if (data_valid !== 1'b1) fail("no data_valid");
-			tick;
-		end
-		n = 0;
-		while (busy !== 1'b0 && n < 100) begin tick; n = n + 1; end
-		if (busy !== 1'b0) fail("busy stays high after a read");
-	end endtask
-
 	task wait_idle(input integer limit); begin
 		n = 0;
 		while (busy !== 1'b0 && n < limit) begin tick; n = n + 1; end

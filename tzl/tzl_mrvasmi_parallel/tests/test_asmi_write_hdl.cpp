@@ -274,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
                   {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
         // The flash is in 3- or 4-byte mode as the sequence left it, and the
-        // interface sends as many address bytes; of a read only what goes
-        // before the flash answers is checked.
+        // interface sends as many address bytes: each read gives the bytes
+        // the flash holds.
         PAIR_ROW{"die_erase_and_4byte_mode",
                  "korvelv_kfdn512_4byte",
                  4,
@@ -283,7 +283,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "70"}, ""},
                   {"run(DIE_ERASE, %A, 0, 800);", {"05", "06", "c4 %a", "70"}, ""},
                   {"run(WRITE, %A, %D, 800);", {"05", "06", "02 %a %d", "70"}, ""},
-                  {"read_any(%A, 2);", {"03 %a*"}, ""}}},
+                  {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
+        PAIR_ROW{"quad_modes_writes_erases_and_reads",
+                 "korvelv_kfdq512_quad_modes",
+                 4,
+                 {{"run(EN4B, 0, 0, 800);", {"05", "06", "b7", "05"}, ""},
+                  {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "05"}, ""},
+                  {"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "12 %a %d %e", "05"},
+                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
+                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+                  {"read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}},
         PAIR_ROW{"dummy_clock_setting_and_quad_reads",
                  "quillov_kfdq64_wdummy",
                  3,
