@@ -228,6 +228,9 @@ private:
     // A one-bit wire tied to 0, for the address bits a device row names
     // beyond the address width.
     NBL_PORT &zero();
+    // four where the flash takes 4-byte addresses (after en4b_addr, until
+    // ex4b_addr), else three; with en4b_addr not in use always four.
+    NBL_PORT &by_address_mode(NBL_PORT &four, NBL_PORT &three);
     bool data_width_is(const char *word) const;
 
     int m_resource_count;

@@ -206,7 +206,8 @@ void TZL_MRVASMI_PARALLEL::build_serial_output_merge()
                 NBL_PORT *q = nullptr;
                 if (m_info.use_en4b_addr) {
                     NBL_PORT &a1 = a[1];
-                    q = &!(fast_a2 & (!(a1 & (!a[0]))));
+                    NBL_PORT &four = !(fast_a2 & (!(a1 & (!a[0]))));
+                    q = &by_address_mode(four, !fast_a2);
                 } else {
                     q = &!fast_a2;
                 }
@@ -268,7 +269,13 @@ void TZL_MRVASMI_PARALLEL::build_address_path()
         clr_msb = ends | (erasing_no_stat & net("end_operation"));
     }
     NBL_DFFE &msb = reg("add_msb_reg", 0, true);
-    msb.d = addr_reg.q[w - 1];
+    // With three address bytes the address goes out from bit 23.
+    if (i.use_en4b_addr) {
+        NBL_PORT &top_bit = addr_reg.q[w - 1];
+        msb.d = by_address_mode(top_bit, addr_reg.q[23]);
+    } else {
+        msb.d = addr_reg.q[w - 1];
+    }
     {
         NBL_PORT &addressed = (((do_read | do_fast_read) | do_write) | do_sec_erase) | do_die_erase;
         NBL_PORT &writes = (do_write | do_sec_erase) | do_die_erase;
@@ -302,7 +309,14 @@ void TZL_MRVASMI_PARALLEL::build_address_path()
         NBL_PORT &load_or_die = load | die;
         wide.ena = load_or_die | (stage3 & ((do_write & do_memadd) | fr));
         NBL_DFFE &top = reg(msb_name, lines, true);
-        top.d.range(lines - 1, 0) = wide.q.range(w - 1, w - lines);
+        if (m_info.use_en4b_addr) {
+            for (int b = 0; b < lines; ++b) {
+                NBL_PORT &four = wide.q[w - lines + b];
+                top.d[b] = by_address_mode(four, wide.q[24 - lines + b]);
+            }
+        } else {
+            top.d.range(lines - 1, 0) = wide.q.range(w - 1, w - lines);
+        }
         NBL_PORT &shifting_ops = do_fast_read | do_write;
         NBL_PORT &shifting = shifting_ops & (!(do_write & (!do_memadd)));
         NBL_PORT &shifting_s1 = shifting & s[1];

@@ -43,6 +43,16 @@ NBL_DFFE &TZL_MRVASMI_PARALLEL::reg(const std::string &name, int width, bool fal
     return *r;
 }
 
+NBL_PORT &TZL_MRVASMI_PARALLEL::by_address_mode(NBL_PORT &four, NBL_PORT &three)
+{
+    // The flash powers up taking three address bytes and keeps the mode
+    // that the last en4b_addr or ex4b_addr set (a reset of the module does
+    // not change it).
+    NBL_PORT &mode = net("addr4b_mode_wire");
+    NBL_PORT &when_four = mode & four;
+    return when_four | ((!mode) & three);
+}
+
 NBL_DFFE &TZL_MRVASMI_PARALLEL::reg_of(const std::string &name)
 {
     auto it = m_regs.find(name);
@@ -373,6 +383,8 @@ void TZL_MRVASMI_PARALLEL::build_sequencing_wires()
           "shift_pgwr_data", "end_pgwr_data"})
         wire(name);
     wire("pagewr_buf_not_empty", m_p);
+    if (m_info.use_en4b_addr)
+        wire("addr4b_mode_wire");
     wire("end1_cyc_reg_in_wire");
     wire("addr_overdie");
     wire("addr_overdie_pos");

@@ -98,7 +98,25 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         counter->clock = net("clkin_wire");
         counter->clk_en = ((rden_wire & not_busy) | net("data_valid_wire")) | rollover;
         counter->sload = rden_wire & not_busy;
-        counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
+        // A start beyond a smaller device is read by the flash within it:
+        // the count starts there too, so that each byte shows its own
+        // address.
+        int size_bit = m_device.addr_bits;
+        // With three address bytes (before en4b_addr, after ex4b_addr) a
+        // device larger than 16 MiB is read, and counted, in its lower part.
+        bool three_bytes = m_info.use_en4b_addr && size_bit > 24;
+        if (size_bit < w) {
+            if (three_bytes) {
+                counter->data.range(23, 0) = addr.range(23, 0);
+                for (int b = 24; b < size_bit; ++b)
+                    counter->data[b] = by_address_mode(addr[b], zero());
+            } else {
+                counter->data.range(size_bit - 1, 0) = addr.range(size_bit - 1, 0);
+            }
+            counter->data.range(w - 1, size_bit) = 0;
+        } else {
+            counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
+        }
         // A read strobed at the first idle clock meets the rollover pulse
         // that the end of the read before sends: its start address wins.
         counter->sclr = rollover & (!(rden_wire & not_busy));
@@ -114,13 +132,18 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         auto addr_bit = [&](int bit) -> NBL_PORT & { return bit < w ? static_cast<NBL_PORT &>(addr[bit]) : zero(); };
 
         NBL_DFFE &address = reg("read_add_reg", w, true);
-        int size_bit = m_device.addr_bits;
         if (m_info.use_fast_read && data_width_is("QUAD") && size_bit < w) {
             // In a quad fast read data_valid comes an edge earlier, so the
             // byte from address 0 is taken while the counter still holds
             // the device size, before the rollover clears it: the address
             // shown is the one within the device, as the flash reads it.
-            address.d.range(size_bit - 1, 0) = counter->q.range(size_bit - 1, 0);
+            if (three_bytes) {
+                address.d.range(23, 0) = counter->q.range(23, 0);
+                for (int b = 24; b < size_bit; ++b)
+                    address.d[b] = by_address_mode(counter->q[b], zero());
+            } else {
+                address.d.range(size_bit - 1, 0) = counter->q.range(size_bit - 1, 0);
+            }
             address.d.range(w - 1, size_bit) = 0;
         } else {
             address.d = counter->q.range(w - 1, 0);
@@ -130,7 +153,12 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         if (m_info.use_read_address)
             read_address.range(w - 1, 0) = address.q;
         NBL_DFFE &rolled = reg("add_rollover_reg", 0, true);
-        rolled.d = count_bit(m_device.addr_bits) | clr_read_wire2;
+        if (three_bytes) {
+            NBL_PORT &end_bit = count_bit(m_device.addr_bits);
+            rolled.d = by_address_mode(end_bit, counter->q[24]) | clr_read_wire2;
+        } else {
+            rolled.d = count_bit(m_device.addr_bits) | clr_read_wire2;
+        }
         rollover = rolled.q;
 
         if (flag_status) {

@@ -188,12 +188,19 @@ void TZL_MRVASMI_PARALLEL::build_sequencer()
         fast_end = high & (~a[0]);  // count 4
     } else if (quad && i.use_en4b_addr) {
         NBL_PORT &high = a_hi_lo(3, 2);
-        fast_end = high & a[0];  // count 9
+        NBL_PORT &four = high & a[0];  // count 9
+        fast_end = by_address_mode(four, a_hi_lo(3, 2));  // count 8
     } else if (quad) {
         fast_end = a_hi_lo(3, 2);  // count 8
     } else if (data_width_is("DUAL") && i.use_en4b_addr) {
-        fast_end = a2_not_a1();  // count 6
-    } else if (data_width_is("DUAL") || i.use_en4b_addr) {
+        NBL_PORT &four = a2_not_a1();  // count 6
+        NBL_PORT &high = a_hi_lo(2, 1);
+        fast_end = by_address_mode(four, high & a[0]);  // count 5
+    } else if (i.use_en4b_addr) {
+        NBL_PORT &high = a_hi_lo(2, 1);
+        NBL_PORT &four = high & a[0];  // count 5
+        fast_end = by_address_mode(four, a_hi_lo(2, 1));  // count 4
+    } else if (data_width_is("DUAL")) {
         NBL_PORT &high = a_hi_lo(2, 1);
         fast_end = high & a[0];  // count 5
     } else {
@@ -202,7 +209,9 @@ void TZL_MRVASMI_PARALLEL::build_sequencer()
     NBL_MUX21 &end_add = mux("end_add_cycle_mux", 0);
     if (i.use_en4b_addr) {
         NBL_PORT &high = a_hi_lo(2, 1);
-        end_add.dataa = high & (!a[0]);  // count 4
+        NBL_PORT &four = high & (!a[0]);  // count 4
+        NBL_PORT &a1 = a[1];
+        end_add.dataa = by_address_mode(four, a1 & (!a[0]));  // count 3
     } else {
         NBL_PORT &a1 = a[1];
         end_add.dataa = a1 & (!a[0]);  // count 3
@@ -255,8 +264,11 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
     {
         NBL_PORT &s1_clear = !s[1];
         NBL_PORT &stage_shift = s1_clear & s[0];
-        NBL_PORT &setup =
-            stage_shift & (do_wren | (net("do_4baddr") | (net("do_ex4baddr") | (do_bulk_erase & (!do_read_stat)))));
+        // The status read of a command reads its byte: only the command's
+        // own instruction ends after the opcode.
+        NBL_PORT &mode_ops = net("do_4baddr") | (net("do_ex4baddr") | do_bulk_erase);
+        NBL_PORT &opcode_only = mode_ops & (!do_read_stat);
+        NBL_PORT &setup = stage_shift & (do_wren | opcode_only);
         e = &(*e | (setup & end_one_cycle));
     }
     e = &(*e | ((((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase) & net("write_prot_true")));

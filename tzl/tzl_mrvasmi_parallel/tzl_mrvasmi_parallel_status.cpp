@@ -83,7 +83,8 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     NBL_PORT *last_address = nullptr;
     if (i.use_en4b_addr) {
         NBL_PORT &end_a2 = net("end_one_cycle") & a[2];
-        last_address = &(end_a2 & a[1]);
+        NBL_PORT &four = end_a2 & a[1];
+        last_address = &by_address_mode(four, net("end_one_cycle") & a[1]);
     } else {
         last_address = &(net("end_one_cycle") & a[1]);
     }
@@ -292,7 +293,10 @@ void TZL_MRVASMI_PARALLEL::build_id_status_reads()
         bp3 = unless_polling(6);
         tb = unless_polling(5);
         NBL_PORT &st0 = st[0];
-        NBL_PORT &busy = st0 & (((!do_polling) | net("do_4baddr")) | net("do_ex4baddr"));
+        // Bit 0 of the flag status is the address mode, not a busy bit: the
+        // polls of every command (4-byte mode entry and exit too) read the
+        // ready flag.
+        NBL_PORT &busy = st0 & (!do_polling);
         NBL_PORT &not_ready = !st[7];
         net("st_busy_wire") = busy | (not_ready & do_polling);
     } else {

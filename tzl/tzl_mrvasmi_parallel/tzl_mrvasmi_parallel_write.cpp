@@ -246,7 +246,9 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     if (i.use_en4b_addr) {
         NBL_PORT &a2 = a[2];
         NBL_PORT &a1 = a[1];
-        last_address = &(a2 & (a1 & (!a[0])));
+        NBL_PORT &four = a2 & (a1 & (!a[0]));
+        NBL_PORT &a1_three = a[1];
+        last_address = &by_address_mode(four, a1_three & (!a[0]));
     } else {
         NBL_PORT &a1 = a[1];
         last_address = &(a1 & (!a[0]));
@@ -393,7 +395,22 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
         NBL_PORT &changes = ((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase;
         NBL_PORT &allowed = ((changes & (!prot_true)) | do_4baddr) | do_ex4baddr;
         NBL_PORT &step_end = allowed & end_wrstage;
-        steps.cnt_en = ((step_end & (!net("st_busy_wire"))) | clr_write2);
+        if (builds_status_block()) {
+            // The first status read decides on the byte it receives: while
+            // the flash reports busy the sequence reads the status again
+            // instead of going on to the write enable, which a busy flash
+            // would ignore.
+            NBL_PORT &w1_clear = !steps.q[1];
+            NBL_PORT &first_read = w1_clear & (!steps.q[0]);
+            // The status byte's last bit, bit 0 (busy), enters the receive
+            // register at the very edge at which the counter decides.
+            NBL_PORT &status_line = net("data0out_wire") | net("dataout_wire")[1];
+            NBL_PORT &received_busy = first_read & status_line;
+            NBL_PORT &busy_now = net("st_busy_wire") | received_busy;
+            steps.cnt_en = ((step_end & (!busy_now)) | clr_write2);
+        } else {
+            steps.cnt_en = ((step_end & (!net("st_busy_wire"))) | clr_write2);
+        }
     }
     steps.sclr = clr_write2;
     NBL_PORT &w = steps.q;
@@ -519,6 +536,20 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
         memadd.d = w1 & w[0];
     }
     net("do_memadd") = memadd.q;
+
+    if (i.use_en4b_addr) {
+        // The address mode the flash is in: set when the enter instruction
+        // has gone out, cleared when the exit one has. No reset: the flash
+        // keeps its mode through a reset of the module.
+        NBL_DFFE *mode = new NBL_DFFE(this, 0);
+        nbl_assert_check(mode != nullptr, __LINE__, WRITE_SOURCE);
+        mode->set_dffe_instance_name("addr4b_mode_reg");
+        mode->clk = net("clkin_wire");
+        NBL_PORT &sent = end_operation & memadd.q;
+        mode->ena = sent & (do_4baddr | do_ex4baddr);
+        mode->d = do_4baddr;
+        net("addr4b_mode_wire") = mode->q;
+    }
 
     build_write_data();
 

@@ -684,9 +684,16 @@ int TZL_MRVDQ_DQS::number_of_io_of_type_in_subgroup(int kind, int group)
         return total > 0 && location == group ? 1 : 0;
     case IO_TYPE_DQS:
     case IO_TYPE_DQSN:
-    case IO_TYPE_DK:
-    case IO_TYPE_DKN:
         return group < total ? 1 : 0;
+    case IO_TYPE_DK:
+    case IO_TYPE_DKN: {
+        // Every clock pair counted is built: the second group has half of
+        // them (one of two), the first the rest.
+        int second = total / 2;
+        if (group == 0 || group == 1)
+            return group == 0 ? total - second : second;
+        return group < total ? 1 : 0;
+    }
     default:
         nbl_assert_check(false, 1404, TZL_MRVDQ_DQS_SOURCE);
         return 0;

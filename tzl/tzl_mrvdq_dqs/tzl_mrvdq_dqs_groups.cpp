@@ -18,6 +18,9 @@ const int LARGEST_COUNT = 1024;
 const char *const NUMBER_TOO_LARGE =
     "Parameter error: %1!s! parameter value is %2!d!, but must not be greater than "
     "%3!d!/ETZL_MRVDQ_DQS_NUMBER_TOO_LARGE";
+// A generator holds one group or two; none would build ports without logic.
+const char *const ILLEGAL_NUMBER_OF_DQS =
+    "Parameter error: NUMBER_OF_DQS parameter value is %1!d!, but must be 1 or 2/ETZL_MRVDQ_DQS_ILLEGAL_NUMBER_OF_DQS";
 
 // The pins one DQS configuration register and clock divider serve.
 const int PLACES_PER_PAIR = 6;
@@ -88,6 +91,11 @@ void TZL_MRVDQ_DQS::rtl_body(std::ostream &out)
             too_large = true;
         }
     }
+    int groups = NUMBER_OF_DQS.get_value();
+    if (!too_large && (groups < 1 || groups > 2)) {
+        nbl_post_error(*this, mrvdq_dqs_groups::ILLEGAL_NUMBER_OF_DQS, groups);
+        too_large = true;
+    }
     if (too_large)
         return;
 
@@ -118,6 +126,7 @@ void TZL_MRVDQ_DQS::generate_subgroup(int group)
     const bool has_qvld = number_of_io_of_type_in_subgroup(IO_TYPE_QVLD, group) > 0;
     const int dk_count = number_of_io_of_type_in_subgroup(IO_TYPE_DK, group);
     const bool has_dk = dk_count > 0;
+    const int dk_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_DK, 0);
     const int bidir_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_BIDIR_DQ, 0);
     const int input_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_INPUT_DQ, 0);
     const int output_base = group * number_of_io_of_type_in_subgroup(IO_TYPE_OUTPUT_DQ, 0);
@@ -230,9 +239,10 @@ void TZL_MRVDQ_DQS::generate_subgroup(int group)
         if (dynamic_oct)
             configure_dynamic_oct_path(IO_TYPE_QVLD, dqs_config, -1);
     }
-    // One clock pair a group with two groups; a single group has them all.
+    // A single group has every clock pair; with two groups the second has
+    // half of them and the first the rest.
     for (int i = 0; i < dk_count; ++i) {
-        int index = group + i;
+        int index = dk_base + i;
         for (auto clock : {std::make_pair(IO_TYPE_DK, &dk_slots[i]), std::make_pair(IO_TYPE_DKN, &dkn_slots[i])}) {
             TZL_KORVELIII_IO_CONFIG *io_config = allocate(clock.first, index, true);
             configure_output_path(clock.first, *clock.second, io_config, dqs_config, index);

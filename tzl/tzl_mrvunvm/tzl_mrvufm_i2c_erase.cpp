@@ -355,7 +355,10 @@ void TZL_MRVUFM_I2C::build_erase_mem_add()
     TZL_MRV_GRAYCOUNTER &er_wr = gray("er_wr_cntr", 2);
     er_wr.clock = end_write;
     er_wr.cnt_en = start_prog & !bgpbusy;
-    er_wr.aclr = net("stop_detect");
+    // A stop while the erase and the program of one write run (a master's
+    // acknowledge polling ends each probe with one) leaves the pass count
+    // alone: cleared, it would start the erase again over the program.
+    er_wr.aclr = net("stop_detect") & !start_prog;
     NBL_PORT &written1 = er_wr.q[1];
     end_er_write = written1 & er_wr.q[0];
     NBL_DFFE &m1 = reg("eradd_match_reg");

@@ -209,7 +209,9 @@ void TZL_MRVUFM_I2C::build_front_end()
     NBL_PORT &S1 = m_stage->q[1];
     NBL_PORT &S0 = m_stage->q[0];
     m_stage->clock = !scl_wire;
-    m_stage->cnt_en = all({&start_detect, &net("count9"), &!all({&rnw, &!S1, &S0}), &!all({&!rnw, &S1, &S0})});
+    bool busy_nack = m_read_write && !m_page;
+    if (!busy_nack)
+        m_stage->cnt_en = all({&start_detect, &net("count9"), &!all({&rnw, &!S1, &S0}), &!all({&!rnw, &S1, &S0})});
     m_stage->aclr = stop_or_rstart();
 
     // 3. Background busy.
@@ -278,10 +280,28 @@ void TZL_MRVUFM_I2C::build_front_end()
     {
         std::vector<NBL_PORT *> terms = {&!bgpbusy, &net("slave_add_match")}, rest = stage0_count(8);
         terms.insert(terms.end(), rest.begin(), rest.end());
+        // A single-byte write lets the bus go once the flash programs: the
+        // address is not acknowledged until the flash is done, so that the
+        // master's acknowledge polling waits for it (the page write holds
+        // start detection off meanwhile).
+        if (m_read_write && !m_page)
+            terms.push_back(&!m_flash->busy);
         ack_sa.d = all(terms);
     }
     NBL_PORT &ack_pulse_sa = wire("ack_pulse_sa");
     ack_pulse_sa = ack_sa.q;
+    if (busy_nack) {
+        // An address of this device that was not acknowledged (the flash
+        // busy) leaves the transfer in its address byte: none of its later
+        // clocks reaches the memory-address or write paths, which would
+        // move the flash's address register under the word being
+        // programmed.
+        std::vector<NBL_PORT *> refused = stage(0);
+        refused.push_back(&net("slave_add_match"));
+        refused.push_back(&!ack_pulse_sa);
+        m_stage->cnt_en = all({&start_detect, &net("count9"), &!all({&rnw, &!S1, &S0}), &!all({&!rnw, &S1, &S0}),
+                               &!all(refused)});
+    }
 
     // The comparator: the device-type digits, then the compared pins.
     bool ok = true;

@@ -49,6 +49,8 @@ void TZL_MRVUFM_SPI::construct_extended_spi_circuit()
                              "addr_complete_state", "data_complete", "op_state", "addr_state", "data_state",
                              "read_op", "read_op_state"})
         wire(name);
+    if (m_read_write)
+        wire("op_blocked");
     build_extended_common();
     connect_flash();
     net("so_wire") = m_buffer->out;
@@ -152,7 +154,11 @@ void TZL_MRVUFM_SPI::build_extended_common()
     m_data_counter->aclr = reset;
 
     op_complete = all(equals(m_op_counter->q, 3, 7));
-    net("read_op") = all(equals(r(":instruction_i").q, 8, 0x03));
+    NBL_PORT &read_match = all(equals(r(":instruction_i").q, 8, 0x03));
+    if (m_read_write)
+        net("read_op") = read_match & !net("op_blocked");
+    else
+        net("read_op") = read_match;
     addr_complete = all(equals(m_address_counter->q, 4, 15));
     NBL_PORT &data_complete = net("data_complete");
     data_complete = all(equals(m_data_counter->q, 4, 15));
@@ -261,9 +267,30 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
         {"write_op", instruction_i, 0x02, false}, {"se_op", instruction_i, 0x20, false},
         {"ce_op", instruction_i, 0x60, false},
     };
+    // An instruction that comes while the block programs or erases, while a
+    // write or an erase waits for it, or during a chip erase is not carried
+    // out (the status read excepted): its pulses would move the address and
+    // data registers under the pending word, and a changed latch or protect
+    // bit would stop a chip erase between its passes. The master polls the
+    // busy bit first.
+    NBL_DFFE &blocked_reg = reg("op_blocked_reg");
+    blocked_reg.clk = sck;
+    NBL_PORT &blocked_ena = !ncs;
+    blocked_reg.ena = blocked_ena & !op_complete;
+    blocked_reg.clrn = !reset;
+    NBL_PORT &blocked_term_a = busy | bgpbusy;
+    NBL_PORT &blocked_term_b = blocked_term_a | net("prog_state");
+    NBL_PORT &blocked_term_c = blocked_term_b | net("erase_state");
+    blocked_reg.d = blocked_term_c | ce_op_state;
+    NBL_PORT &blocked = net("op_blocked");
+    blocked = blocked_reg.q;
     for (const auto &decoder : decoders) {
         NBL_PORT &match = all(equals(decoder.instruction.q, 8, decoder.code));
-        net(decoder.wire) = decoder.at_complete ? static_cast<NBL_PORT &>(match & op_complete) : match;
+        NBL_PORT &decoded = decoder.at_complete ? static_cast<NBL_PORT &>(match & op_complete) : match;
+        if (decoder.code == 0x05)
+            net(decoder.wire) = decoded;
+        else
+            net(decoder.wire) = decoded & !blocked;
     }
     NBL_PORT &write_op = net("write_op");
     NBL_PORT &se_op = net("se_op");
@@ -285,7 +312,8 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     ce_op_state_reg.clk = ncs;
     NBL_PORT &ena_term_f = !busy;
     NBL_PORT &ena_term_g = ena_term_f & !bgpbusy;
-    ce_op_state_reg.ena = ena_term_g & !rdsr_op;
+    NBL_PORT &ena_term_h = ena_term_g & !rdsr_op;
+    ce_op_state_reg.ena = ena_term_h & !net("op_blocked");
     ce_op_state_reg.clrn = !(sec2_complete | bgpbusy);
     ce_op_state = ce_op_state_reg.q;
 
@@ -389,9 +417,14 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     net("ufm_drdin") = si_in & write_op_state;
 
     NBL_PORT &program = net("ufm_program");
-    // The busy copies are cleared by an instruction phase only while the
-    // block is idle: a falling copy ends a program or an erase.
-    NBL_PORT &idle_transfer = op_state & !busy;
+    // The busy copies and the done register are cleared by an instruction
+    // phase only while nothing runs: no busy block and no program or erase
+    // requested and not yet done. A falling copy ends a program or an erase,
+    // also one whose busy ends during a status read.
+    NBL_PORT &idle_term_a = op_state & !busy;
+    NBL_PORT &idle_term_b = idle_term_a & !net("prog_state");
+    NBL_PORT &idle_term_c = idle_term_b & !net("erase_state");
+    NBL_PORT &idle_transfer = idle_term_c & !ce_state;
     NBL_DFFE &busy1 = r(":busy1");
     busy1.clk = osc_clock;
     busy1.ena = program | erase;
@@ -505,7 +538,13 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     }
     NBL_PORT &d_term_a = q[6];
     NBL_PORT &d_term_b = d_term_a & !streg_complete;
-    status_out.d[7] = d_term_b | ((busy | ce_op_state | bgpbusy) & streg_complete);
+    // Busy also while a requested program or erase has not yet raised the
+    // block's busy or has not yet been seen to end.
+    NBL_PORT &busy_term_a = busy | ce_op_state;
+    NBL_PORT &busy_term_b = busy_term_a | bgpbusy;
+    NBL_PORT &busy_term_c = busy_term_b | net("prog_state");
+    NBL_PORT &busy_term_d = busy_term_c | net("erase_state");
+    status_out.d[7] = d_term_b | (busy_term_d & streg_complete);
 
     for (int bit : {8, 7}) {
         NBL_DFFE &address_bit = r(":addr_bit" + std::to_string(bit));

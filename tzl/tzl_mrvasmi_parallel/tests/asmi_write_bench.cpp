@@ -118,22 +118,6 @@ module tb;
 		if (busy !== 1'b0) fail("busy stays high after a read");
 	end endtask
 
-	// A read of count bytes from a whose bytes are not compared.
-	task read_any(input [31:0] a, input integer count); begin
-		@(negedge clkin); addr = a; rden = 1; cmd[READ] = 1;
-		@(negedge clkin); cmd[READ] = 0;
-		for (k = 0; k < count; k = k + 1) begin
-			if (k == count - 1) begin @(negedge clkin); rden = 0; end
-			n = 0;
-			while (data_valid !== 1'b1 && n < 600) begin tick; n = n + 1; end
-			if (data_valid !== 1'b1) fail("no data_valid");
-			tick;
-		end
-		n = 0;
-		while (busy !== 1'b0 && n < 100) begin tick; n = n + 1; end
-		if (busy !== 1'b0) fail("busy stays high after a read");
-	end endtask
-
 	task wait_idle(input integer limit); begin
 		n = 0;
 		while (busy !== 1'b0 && n < limit) begin tick; n = n + 1; end
@@ -163,6 +147,8 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
     const unsigned dummy = cmd_bit(C_READ_DUMMYCLK) | cmd_bit(C_READ);
     const unsigned page = cmd_bit(C_WRITE) | cmd_bit(C_READ);
     const unsigned reads = cmd_bit(C_READ_STATUS) | cmd_bit(C_READ_RDID) | cmd_bit(C_WRITE) | cmd_bit(C_READ);
+    const unsigned modes =
+        cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ);
     static const std::vector<WRITE_CONFIG> configs = {
         {"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, ""},
         {"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false, page, 0, ""},
@@ -196,6 +182,9 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
          ""},
         {"korvelv_kfdq4a_quad_ids", "Korvel V", "KFDQ4A", "QUAD", 1, true, reads | cmd_bit(C_READ_SID), 0, ""},
         {"korvelv_kfdn512_quad_flag", "Korvel V", "KFDN512", "QUAD", 1, true, reads | cmd_bit(C_EN4B), 0, ""},
+        {"korvelv_kfdq512_standard_modes", "Korvel V", "KFDQ512", "STANDARD", 1, false, modes, 0, ".BUSY_POLLS(12)"},
+        {"korvelv_kfdq512_dual_modes", "Korvel V", "KFDQ512", "DUAL", 1, true, modes, 0, ".BUSY_POLLS(12)"},
+        {"korvelv_kfdq512_quad_modes", "Korvel V", "KFDQ512", "QUAD", 4, true, modes, 0, ".BUSY_POLLS(12)"},
     };
     return configs;
 }

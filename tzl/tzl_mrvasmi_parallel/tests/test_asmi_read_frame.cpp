@@ -213,7 +213,8 @@ TEST_F(AsmiReadFrameSim, SemblorChipSelectPicksOneFlash)
 // through the die boundary), side by side in one simulation: each byte
 // comes with its own read_address, the flash and the module never drive a
 // line at once. A device larger than the address reach is read in its lower
-// part: the address wraps at 2^24 while the flash reads on.
+// part: the address wraps at 2^24 while the flash reads on. A start beyond
+// a smaller device reads, and shows, the address within it.
 TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
 {
     struct ROW {
@@ -221,6 +222,7 @@ TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
         bool four_byte;
         unsigned end;        // where the address wraps
         unsigned die;        // where the module starts the read anew, or 0
+        bool smaller;        // the device ends below the address reach
         std::string name;
     };
     std::vector<ROW> rows;
@@ -240,6 +242,7 @@ TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
                     r.four_byte = four_byte;
                     int reach = four_byte ? 32 : 24;
                     r.end = 1u << (d.addr_bits < reach ? d.addr_bits : reach);
+                    r.smaller = d.addr_bits < reach;
                     r.die = four_byte && d.supports_die_erase ? 1u << (d.addr_bits - 1) : 0;
                     rows.push_back(r);
                 }
@@ -263,6 +266,14 @@ TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
         if (r.die)
             read_through(r.die, true);
         read_through(r.end, r.die != 0);
+        if (r.smaller) {
+            // A start beyond the device: the flash reads the address within
+            // it, and so does read_address; also through the end of the
+            // address reach.
+            body += "\t\trestarts = 0;\n\t\tread_bytes(" + std::to_string(r.end + 16) + ", 3, 0);\n";
+            if (!r.die)
+                body += "\t\tread_bytes(" + std::to_string((r.four_byte ? 0xFFFFFFFFu : 0xFFFFFFu) - 1) + ", 3, 0);\n";
+        }
         runs.push_back({r.config, r.four_byte, m_dir.file(file), body});
     }
     NBL_MSG_HANDLER::reset_error_count();

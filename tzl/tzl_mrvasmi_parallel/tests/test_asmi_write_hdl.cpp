@@ -180,8 +180,7 @@ std::vector<int> every_pair(int n)
 
 struct PAIR_STEP {
     const char *call;                  // %A the address, %D the data byte
-    // Bytes received: %a the address bytes, %d the data byte, %e the next,
-    // %p the two high bytes of a 3-byte address.
+    // Bytes received: %a the address bytes, %d the data byte, %e the next.
     std::vector<std::string> periods;
     const char *check;                 // Verilog run after the call, with %A and %E, or ""
 };
@@ -216,6 +215,9 @@ TEST_P(AsmiEveryPair, EachCommandRunsWholeAfterEveryOther)
             text.replace(at, mark.size(), value);
         return text;
     };
+    // A module that can enter 4-byte mode sends three address bytes until
+    // en4b_addr and after ex4b_addr, as the flash takes them.
+    int mode_bytes = row.address_bytes == 4 ? 3 : row.address_bytes;
     for (size_t k = 0; k < sequence.size(); ++k) {
         const PAIR_STEP &step = row.steps[sequence[k]];
         unsigned a = 0x010000u * static_cast<unsigned>(k % 100) + 0x40u + static_cast<unsigned>(k);
@@ -227,16 +229,19 @@ TEST_P(AsmiEveryPair, EachCommandRunsWholeAfterEveryOther)
         snprintf(bytes, sizeof bytes, "%02x %02x %02x", (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
         snprintf(datum, sizeof datum, "%02x", d);
         snprintf(datum2, sizeof datum2, "%02x", (d + 1) & 0xFF);
-        std::string address_bytes = (row.address_bytes == 4 ? "00 " : "") + std::string(bytes);
+        std::string address_bytes = (mode_bytes == 4 ? "00 " : "") + std::string(bytes);
         body += "\t\tmark(\"step" + std::to_string(k) + "\");\n\t\t" +
                 fill(fill(step.call, "%A", address), "%D", data) + "\n";
         if (*step.check)
             body += "\t\t" + fill(fill(step.check, "%A", address), "%E", next) + "\n";
         std::vector<std::string> periods;
         for (const std::string &p : step.periods)
-            periods.push_back(fill(fill(fill(fill(p, "%a", address_bytes), "%d", datum), "%e", datum2), "%p",
-                                   std::string(bytes).substr(0, 5)));
+            periods.push_back(fill(fill(fill(p, "%a", address_bytes), "%d", datum), "%e", datum2));
         expected.push_back(periods);
+        if (std::string(step.call).find("EN4B") != std::string::npos)
+            mode_bytes = 4;
+        if (std::string(step.call).find("EX4B") != std::string::npos)
+            mode_bytes = 3;
     }
     body += "\t\tmark(\"end\");\n";
     std::string out = simulate(write_config(row.config), body);
@@ -268,9 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
                   {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
                   {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
-        // The flash is in 3- or 4-byte mode as the sequence left it: only
-        // what the interface sends is checked, and of a read only what goes
-        // before the flash answers (three or four address bytes).
+        // The flash is in 3- or 4-byte mode as the sequence left it, and the
+        // interface sends as many address bytes: each read gives the bytes
+        // the flash holds.
         PAIR_ROW{"die_erase_and_4byte_mode",
                  "korvelv_kfdn512_4byte",
                  4,
@@ -278,7 +283,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "70"}, ""},
                   {"run(DIE_ERASE, %A, 0, 800);", {"05", "06", "c4 %a", "70"}, ""},
                   {"run(WRITE, %A, %D, 800);", {"05", "06", "02 %a %d", "70"}, ""},
-                  {"read_any(%A, 2);", {"03 00 %p*"}, ""}}},
+                  {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
+        PAIR_ROW{"quad_modes_writes_erases_and_reads",
+                 "korvelv_kfdq512_quad_modes",
+                 4,
+                 {{"run(EN4B, 0, 0, 800);", {"05", "06", "b7", "05"}, ""},
+                  {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "05"}, ""},
+                  {"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "12 %a %d %e", "05"},
+                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
+                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+                  {"read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}},
         PAIR_ROW{"dummy_clock_setting_and_quad_reads",
                  "quillov_kfdq64_wdummy",
                  3,

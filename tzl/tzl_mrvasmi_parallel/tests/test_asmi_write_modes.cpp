@@ -40,6 +40,14 @@ protected:
     hdl_testing::ScratchDir dir;
 };
 
+// text with every from replaced by to.
+std::string ufm_like_replace(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The first n characters of each period's received bytes.
 Periods heads(const Periods &periods, size_t n)
 {
@@ -324,6 +332,92 @@ TEST_F(AsmiWriteModes, IllegalFlagsLastThroughTheBusyExtension)
 		mark("end");
 )");
     EXPECT_EQ(heads(received_after(out, "read"), 11), Periods{"0b 00 00 10"}) << out;
+}
+
+// A flash left busy by a sector erase whose polling a reset cut short: the
+// next command's status read sees it busy and the command waits, reading
+// the status again, until the flash is ready; then it is carried out. In
+// every data width.
+TEST_F(AsmiWriteModes, CommandsWaitForABusyFlash)
+{
+    std::string cut = R"(
+		@(negedge clkin); addr = 32'h00020000; cmd[SECTOR_ERASE] = 1;
+		@(negedge clkin); cmd[SECTOR_ERASE] = 0;
+		k = cs_periods; n = 0;
+		while (cs_periods < k + 4 && n < 2000) begin tick; n = n + 1; end
+		repeat (40) tick;
+		@(negedge clkin) reset = 1; repeat (2) tick; @(negedge clkin) reset = 0;
+		wait_idle(100);
+)";
+    for (const char *name :
+         {"korvelv_kfdq512_standard_modes", "korvelv_kfdq512_dual_modes", "korvelv_kfdq512_quad_modes"}) {
+        SCOPED_TRACE(name);
+        const WRITE_CONFIG &c = write_config(name);
+        std::string write = c.page_size > 1 ? "shift_bytes(1, 8'h5C, 0); " : "";
+        std::string out = simulate(c, cut + R"(
+		mark("enter");
+		run(EN4B, 0, 0, 4000);
+		mark("read");
+		for (k = 0; k < 4; k = k + 1) flash0.poke(32'h01000100 + k, 8'h20 + k * 5);
+		read_bytes(32'h01000100, 32'h01000100, 4);
+)" + cut + R"(
+		mark("write");
+		)" + write + R"(run(WRITE, 32'h01000200, 8'h5C, 4000);
+		if (ill_write_seen) fail("illegal_write on a write to a busy flash");
+		expect8("written after the busy flash", flash0.peek(32'h01000200), 8'h5C);
+		run(EX4B, 0, 0, 4000);
+		mark("end");
+)");
+        Periods enter = received_after(out, "enter");
+        ASSERT_GE(enter.size(), 4u) << out;
+        EXPECT_EQ(Periods(enter.end() - 3, enter.end()), (Periods{"06", "b7", "05"})) << out;
+        Periods written = received_after(out, "write");
+        ASSERT_GE(written.size(), 4u) << out;
+        EXPECT_EQ(written[written.size() - 3], "06") << out;
+    }
+}
+
+// The address bytes follow the flash's mode: three from power-up and after
+// ex4b_addr, four after en4b_addr, for reads and writes in every width.
+TEST_F(AsmiWriteModes, AddressBytesFollowTheFlashsMode)
+{
+    const struct {
+        const char *config, *read;
+    } rows[] = {{"korvelv_kfdq512_standard_modes", "03"},
+                {"korvelv_kfdq512_dual_modes", "bb"},
+                {"korvelv_kfdq512_quad_modes", "eb"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.config);
+        const WRITE_CONFIG &c = write_config(row.config);
+        bool page = c.page_size > 1;
+        std::string write = page ? "shift_bytes(1, 8'h5A, 0); " : "datain = 8'h5A; ";
+        std::string out = simulate(c, R"(
+		for (k = 0; k < 4; k = k + 1) begin
+			flash0.poke(32'h00FFFFFC + k, 8'h40 + k); flash0.poke(32'h01FFFFFC + k, 8'h60 + k);
+		end
+		mark("three");
+		read_bytes(32'h00FFFFFC, 32'h00FFFFFC, 3);
+		mark("enter");
+		run(EN4B, 0, 0, 600);
+		mark("four");
+		read_bytes(32'h01FFFFFC, 32'h01FFFFFC, 3);
+		)" + write + R"(run(WRITE, 32'h01000010, 8'h5A, 600);
+		expect8("written in 4-byte mode", flash0.peek(32'h01000010), 8'h5A);
+		mark("exit");
+		run(EX4B, 0, 0, 600);
+		mark("again");
+		read_bytes(32'h00FFFFFC, 32'h00FFFFFC, 3);
+		)" + ufm_like_replace(write, "5A", "A5") + R"(run(WRITE, 32'h00000020, 8'hA5, 600);
+		expect8("written in 3-byte mode", flash0.peek(32'h00000020), 8'hA5);
+		mark("end");
+)");
+        std::string r = row.read;
+        EXPECT_EQ(heads(received_after(out, "three"), 11), Periods{r + " ff ff fc"}) << out;
+        EXPECT_EQ(heads(received_after(out, "again"), 11)[0], r + " ff ff fc") << out;
+        Periods four = received_after(out, "four");
+        ASSERT_FALSE(four.empty()) << out;
+        EXPECT_EQ(four[0].substr(0, 14), r + " 01 ff ff fc") << out;
+    }
 }
 
 }  // namespace asmi_write_modes

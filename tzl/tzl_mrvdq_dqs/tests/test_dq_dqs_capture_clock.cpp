@@ -6,7 +6,7 @@
 // clock, a driven bus, or no captured pin at all generates as before. So is
 // a strobe termination path in more than one group, whose one-bit outputs
 // every group would drive; one group, or the data pins' termination in two,
-// generates.
+// generates. A count of groups other than one or two is refused by name.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,10 +47,16 @@ void PrintTo(const CAPTURE_CLOCK_ROW &row, std::ostream *os) { *os << row.name; 
     "NUMBER_OF_DQS is " groups "; set NUMBER_OF_DQS to 1, or USE_DYNAMIC_OCT, USE_DQS_INPUT_PATH or "          \
     "USE_DQS_OUTPUT_PATH to FALSE/ETZL_MRVDQ_DQS_STROBE_TERMINATION_SHARED"
 
+#define GROUPS(count)                                                                                      \
+    "ERROR: Parameter error: NUMBER_OF_DQS parameter value is " count ", but must be 1 or 2"                       \
+    "/ETZL_MRVDQ_DQS_ILLEGAL_NUMBER_OF_DQS"
+
 #define STROBE "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_DELAY_CHAIN=TRUE,"
 #define DDIO_OUT "bidir_dq_input_data_in bidir_dq_input_data_out_high bidir_dq_input_data_out_low"
 
 const CAPTURE_CLOCK_ROW ROWS[] = {
+    {"no_group", "NUMBER_OF_DQS=0,NUMBER_OF_BIDIR_DQ=8", "bidir_dq_output_data_in bidir_dq_output_data_out",
+     GROUPS("0")},
     {"ddio_without_strobe", "NUMBER_OF_DQS=1,NUMBER_OF_BIDIR_DQ=1,DQ_INPUT_REG_MODE=DDIO", DDIO_OUT,
      FROM_DQS_BUS("DDIO", "DQS_BUS", "USE_DQS=FALSE, USE_DQS_INPUT_PATH=FALSE, USE_DQS_DELAY_CHAIN=FALSE")},
     {"ddio_strobe_without_delay_chain",
@@ -94,8 +100,7 @@ const CAPTURE_CLOCK_ROW ROWS[] = {
     {"complementary_strobe_termination_in_three_groups",
      "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_OUTPUT_PATH=TRUE,NUMBER_OF_DQS=3,use_dynamic_oct=true,"
      "DQS_DQSN_MODE=COMPLEMENTARY,NUMBER_OF_BIDIR_DQ=6",
-     "dqs_input_data_in dqsn_input_data_in oct_in dqs_oct_out dqsn_oct_out bidir_dq_oct_out",
-     STROBE_TERMINATION("3")},
+     "dqs_input_data_in dqsn_input_data_in oct_in dqs_oct_out dqsn_oct_out bidir_dq_oct_out", GROUPS("3")},
     {"strobe_termination_in_one_group",
      "USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_OUTPUT_PATH=TRUE,USE_DYNAMIC_OCT=TRUE,OCT_REG_MODE=FF,"
      "DQS_DQSN_MODE=COMPLEMENTARY",
@@ -112,6 +117,7 @@ const CAPTURE_CLOCK_ROW ROWS[] = {
 #undef STROBE
 #undef STROBE_TERMINATION
 #undef DDIO_OUT
+#undef GROUPS
 
 std::vector<std::string> ports_of(const CAPTURE_CLOCK_ROW &row)
 {

@@ -391,12 +391,10 @@ TEST(DqDqsGroups, CountsBeyondTheLimitsStopTheGeneration)
         {"NUMBER_OF_OUTPUT_DQ=1025", {message("NUMBER_OF_OUTPUT_DQ", 1025)}},
         {"NUMBER_OF_DK=1025,NUMBER_OF_CLK_DIVIDER=4096",
          {message("NUMBER_OF_DK", 1025), message("NUMBER_OF_CLK_DIVIDER", 4096)}},
-        {"NUMBER_OF_DQS=3",
-         {"ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs:1410 CAUSE "
-          ": The condition in NBL_ASSERT () failed."}},
-        {"NUMBER_OF_DQS=1024",
-         {"ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs:1410 CAUSE "
-          ": The condition in NBL_ASSERT () failed."}},
+        // A group count other than one or two is refused by name.
+        {"NUMBER_OF_DQS=3", {"ERROR: Parameter error: NUMBER_OF_DQS parameter value is 3, but must be 1 or 2"}},
+        {"NUMBER_OF_DQS=1024", {"ERROR: Parameter error: NUMBER_OF_DQS parameter value is 1024, but must be 1 or 2"}},
+        {"NUMBER_OF_DQS=0", {"ERROR: Parameter error: NUMBER_OF_DQS parameter value is 0, but must be 1 or 2"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.parameters);

@@ -101,13 +101,14 @@ const COUNT_ROW COUNTS[] = {
     {"NUMBER_OF_DQS=2,USE_DM=FALSE,DM_LOC=GROUP1", IO_TYPE_DM, {0, 0, 0, 0}, 0},
     {"NUMBER_OF_DQS=2,USE_QVLD=True,QVLD_LOC=Group1", IO_TYPE_QVLD, {0, 0, 1, 0}, 0},
     {"NUMBER_OF_DQS=2,USE_QVLD=TRUE,DM_LOC=GROUP1", IO_TYPE_QVLD, {0, 1, 0, 0}, 0},
-    // One strobe and at most one dk/dkn pair a group (a group number below
-    // the count: -1 too).
+    // One strobe a group (a group number below the count: -1 too); two
+    // groups split the dk/dkn pairs, the first taking the odd one.
     {"NUMBER_OF_DQS=2", IO_TYPE_DQS, {1, 1, 1, 0}, 0},
     {"NUMBER_OF_DQS=2", IO_TYPE_DQSN, {1, 1, 1, 0}, 0},
     {"NUMBER_OF_DQS=2,NUMBER_OF_DK=1", IO_TYPE_DK, {1, 1, 0, 0}, 0},
     {"NUMBER_OF_DQS=2,NUMBER_OF_DK=1", IO_TYPE_DKN, {1, 1, 0, 0}, 0},
-    {"NUMBER_OF_DQS=2,NUMBER_OF_DK=3", IO_TYPE_DK, {1, 1, 1, 1}, 0},
+    {"NUMBER_OF_DQS=2,NUMBER_OF_DK=3", IO_TYPE_DK, {1, 2, 1, 1}, 0},
+    {"NUMBER_OF_DQS=2,NUMBER_OF_DK=4", IO_TYPE_DKN, {1, 2, 2, 1}, 0},
     {"NUMBER_OF_DQS=2,NUMBER_OF_DK=0", IO_TYPE_DK, {1, 0, 0, 0}, 0},
     // Impossible group counts and kinds.
     {"NUMBER_OF_DQS=3,NUMBER_OF_BIDIR_DQ=6", IO_TYPE_BIDIR_DQ, {0, 0, 0, 0}, 1410},

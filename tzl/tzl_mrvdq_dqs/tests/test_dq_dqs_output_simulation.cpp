@@ -391,4 +391,58 @@ TEST(DqDqsOutputSimulation, EachPinLeavesItsOwnHalfRateBits)
     }
 }
 
+// N clock pins over two groups, full rate through the flip-flop: every pin
+// shows the bit of its own place, checked pin by pin.
+const char *const CLOCK_PINS_BENCH = R"(
+	localparam N = @N@;
+	reg [N-1:0] d = 0;
+	wire [N-1:0] q, qn;
+	reg [0:63] ref_p [0:N-1], got_p [0:N-1], got_n [0:N-1];
+	integer pin;
+	@M@ dut (.dk_output_data_in(d), .dk_output_data_out(q), .dkn_output_data_in(~d), .dkn_output_data_out(qn),
+		.dq_output_reg_clk(clk));
+	always @(posedge clk) #1 for (pin = 0; pin < N; pin = pin + 1) ref_p[pin][n] = d[pin];
+	always @(negedge clk) d = $random(seed);
+	always @(posedge clk) if (n < 60) #1500 for (pin = 0; pin < N; pin = pin + 1) begin
+		got_p[pin][n] = q[pin]; got_n[pin][n] = !qn[pin];
+	end
+	initial begin
+		#(2000 * 62);
+		for (pin = 0; pin < N; pin = pin + 1) begin
+			ref_b = ref_p[pin]; got_b = got_p[pin]; verdict;
+			got_b = got_n[pin]; verdict;
+		end
+		$display("DONE");
+		$finish;
+	end
+endmodule
+)";
+
+// Two groups build every clock pair counted, up to the largest count.
+TEST(DqDqsOutputSimulation, TwoGroupsBuildEveryClockPin)
+{
+    for (int count : {3, 4, 5, 1024}) {
+        SCOPED_TRACE(count);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVDQ_DQS gen(nullptr, "", 0);
+        std::string name = "dk" + std::to_string(count);
+        std::string text = generate_top(gen, dir, name + ".v",
+                                        "device_family=Korvel III,NUMBER_OF_DQS=2,DQ_OUTPUT_REG_MODE=FF,NUMBER_OF_DK=" +
+                                            std::to_string(count),
+                                        {"dk_output_data_in", "dk_output_data_out", "dkn_output_data_in",
+                                         "dkn_output_data_out", "dq_output_reg_clk"});
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+        if (count > 5)
+            continue;
+        std::string bench = std::string(BENCH_HEAD) + CLOCK_PINS_BENCH;
+        for (const auto &key : {std::make_pair("@M@", name), std::make_pair("@N@", std::to_string(count))})
+            for (size_t at = bench.find(key.first); at != std::string::npos; at = bench.find(key.first))
+                bench.replace(at, 3, key.second);
+        hdl_testing::ToolResult result = hdl_testing::run_icarus(
+            {dir.write("bench.v", bench), dir.file(name + ".v"), korveliii_verilog()}, "bench", dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << result.output;
+    }
+}
+
 }  // namespace dq_dqs_output_simulation

@@ -97,6 +97,15 @@ module tb;
 	end endtask
 	// A device-address byte alone.
 	task probe(input [7:0] d, output acked); begin start; write_byte(d, acked); stop; end endtask
+	// Acknowledge polling after a write or an erase: the device address
+	// probed until it is acknowledged; polls counts the probes, which must
+	// be more than one (no acknowledge while the flash works).
+	task poll_ack(output integer polls); begin
+		polls = 0; ack = 0;
+		while (!ack && polls < 400) begin probe(dev_byte(0, 0, 0), ack); polls = polls + 1; end
+		if (!ack) fail("address never acknowledged after a write or an erase");
+		if (polls < 2) fail("address acknowledged while the flash works");
+	end endtask
 	// Until the flash block is quiet for two looks 10 us apart.
 	task wait_idle; integer quiet, t; begin
 		quiet = 0; t = 0;

@@ -88,7 +88,19 @@ std::string write_checks(const I2C_CONFIG &c)
         "\t\tif (progs !== p0) fail(\"programmed at a repeated start\");\n"
         "\t\tstop; wait_idle;\n"
         "\t\tif (progs !== p0 + 1) fail(\"not programmed at the stop after a repeated start\");\n"
-        "\t\texpect_byte(" + b + ", v0 & 8'hf0);\n";
+        "\t\texpect_byte(" + b + ", v0 & 8'hf0);\n"
+        // Acknowledge polling: after each write's stop the device address
+        // is probed until it is acknowledged, then the next write follows
+        // at once. No probe is acknowledged while the flash programs, and
+        // every byte lands where it was sent.
+        "\t\tfor (e0 = 0; e0 < 4; e0 = e0 + 1) begin\n"
+        "\t\t\tx = e0 == 1 ? " + b + " : " + a + " + e0; v0 = byte_at(x); v = 8'h3c ^ (e0 * 8'h11); p0 = progs;\n"
+        "\t\t\taddress(x, 0, ok); write_byte(v, ack); stop;\n"
+        "\t\t\tif (ok !== 1'b1 || ack !== 1'b1) fail(\"polled write not acknowledged\");\n"
+        "\t\t\tpoll_ack(k);\n"
+        "\t\t\tif (progs !== p0 + 1) fail(\"polled write not programmed once\");\n"
+        "\t\t\texpect_byte(x, v0 & v);\n"
+        "\t\tend\n";
     return body;
 }
 
@@ -140,10 +152,13 @@ std::string a2_erase_checks(const I2C_CONFIG &c)
     // With UPPER_HALF and wp: the lower one is erased, the upper refused.
     std::string erased = full ? upper : lower, refused = full ? lower : upper;
     std::string body = full ? "" : "\t\twp = 1;\n";
-    body += "\t\tsnapshot; e0 = erases; address(" + erased + ", 1, ok); stop; wait_idle;\n"
+    // The erase is polled for, and a write follows at once.
+    body += "\t\tsnapshot; e0 = erases; address(" + erased + ", 1, ok); stop; poll_ack(k);\n"
             "\t\tif (ok !== 1'b1) fail(\"erase address not acknowledged\");\n"
             "\t\tif (erases !== e0 + 1) fail(\"no erase by A2\");\n"
             "\t\texpect_sector(" + sector_of(erased) + ", 1, -1); expect_sector(" + sector_of(refused) + ", 0, -1);\n"
+            "\t\taddress(" + erased + ", 0, ok); write_byte(8'h3c, ack); stop; poll_ack(k);\n"
+            "\t\texpect_byte(" + erased + ", 8'h3c); snapshot;\n"
             "\t\tsnapshot; e0 = erases; wp = 1; address(" + refused + ", 1, ok); stop; wait_idle; wp = 0;\n"
             "\t\tif (ok !== 1'b0) fail(\"protected erase address acknowledged\");\n"
             "\t\tif (erases !== e0) fail(\"protected sector erased\");\n"
@@ -157,7 +172,7 @@ std::string dev_111_checks()
     return "\t\tsnapshot; e0 = erases; wp = 1; probe({PREFIX, 3'b111, 1'b0}, ack); wait_idle; wp = 0;\n"
            "\t\tif (ack !== 1'b0 || erases !== e0) fail(\"erase by device address under protection\");\n"
            "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
-           "\t\tprobe({PREFIX, 3'b111, 1'b0}, ack); wait_idle;\n"
+           "\t\tprobe({PREFIX, 3'b111, 1'b0}, ack); poll_ack(k);\n"
            "\t\tif (ack !== 1'b1) fail(\"erase address not acknowledged\");\n"
            "\t\tif (erases !== e0 + 2) begin $display(\"FAIL %0d erase passes\", erases - e0); failures = failures + 1; end\n"
            "\t\texpect_sector(0, 1, -1); expect_sector(1, 1, -1);\n";
@@ -170,7 +185,9 @@ std::string mem_add_checks(int pattern0, int pattern1, int other)
     std::string body;
     for (int p : {pattern0, pattern1}) {
         std::string a = num(p);
-        body += "\t\tsnapshot; e0 = erases; p0 = progs; write_at(" + a + ", 8'h96, 1);\n"
+        body += "\t\tsnapshot; e0 = erases; p0 = progs;\n"
+                "\t\taddress(" + a + ", 0, ok); write_byte(8'h96, ack); stop; poll_ack(k);\n"
+                "\t\tif (ok !== 1'b1 || ack !== 1'b1) fail(\"erasing write not acknowledged\");\n"
                 "\t\tif (erases !== e0 + 1 || progs !== p0 + 1) fail(\"no erase then program at " + a + "\");\n"
                 "\t\texpect_sector(" + sector_of(a) + ", 1, word_of(" + a + ")); expect_sector(1 - (" + sector_of(a) +
                 "), 0, -1);\n"

@@ -218,6 +218,43 @@ const char *const EXTENDED_PROTECTION = R"V(
 		expect_sector(0, 1); expect_sector(1, 1);
 )V";
 
+// Extended writes polled back to back: each write followed by status reads
+// until the busy bit clears (the polls start at a different offset each
+// time, so the block's busy ends in every phase of a status read), then the
+// next write; then a polled sector erase. A read and a write sent while a
+// word is programmed or a sector erased reach nothing: the pending word
+// stays at its own address.
+const char *const EXTENDED_POLLED = R"V(
+		instruction(8'h06);
+		for (t = 0; t < 12; t = t + 1) begin
+			x = 9'h040 + 2 * t; w = word_at(x); e0 = word_at(x + 1); p0 = progs;
+			select; send(8'h02, 8); send(x, 16); send(16'h1234 ^ (t << 4), 16); deselect;
+			read_status(s0); if (s0[0] !== 1'b1) fail("status at once after a write not busy");
+			if (t % 3 == 1) silent(8'h03, "read while a word is programmed");
+			if (t % 3 == 2) silent(8'h02, "write while a word is programmed");
+			#(t * 1700);
+			n = 0;
+			while (s0[0] && n < 400) begin read_status(s0); n = n + 1; end
+			if (n >= 400) fail("busy bit never clears after a write");
+			if (progs !== p0 + 1 || word_at(x) !== (w & (16'h1234 ^ (t << 4))) || word_at(x + 1) !== e0) begin
+				$display("FAIL polled write %0d: %0d programs, %h at %h, %h after it", t, progs - p0, word_at(x), x, word_at(x + 1));
+				failures = failures + 1;
+			end
+		end
+		if (dut.@UFM@.prog !== 1'b0) fail("program line left high");
+		read_at(16'h0040, 24);
+		// A sector erase polled the same way; a write sent meanwhile
+		// reaches nothing.
+		dirty; snapshot; e0 = erases;
+		sector_erase(16'h0180);
+		read_status(s0); if (s0[0] !== 1'b1) fail("status at once after an erase not busy");
+		silent(8'h02, "write while a sector is erased");
+		n = 0;
+		while (s0[0] && n < 400) begin read_status(s0); n = n + 1; end
+		if (erases !== e0 + 1) fail("polled erase not carried out once");
+		expect_sector(0, 0); expect_sector(1, 1);
+)V";
+
 // The read-only circuits answer the read only.
 const char *const READ_ONLY = R"V(
 		read_at(16'h00fe, 1);
@@ -288,7 +325,8 @@ std::vector<SPI_CASE> spi_cases()
     add("base_rw", false, true,
         std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_FOLLOWED_AT_ONCE + BASE_FIRST_BIT + BACKGROUND_BUSY);
     add("base_ro", false, false, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY);
-    add("extended_rw", true, true, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY);
+    add("extended_rw", true, true,
+        std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_POLLED + EXTENDED_PROTECTION + BACKGROUND_BUSY);
     add("extended_ro", true, false, extended_reads + READ_ONLY + BACKGROUND_BUSY);
     return cases;
 }
