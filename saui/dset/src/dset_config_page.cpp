@@ -109,6 +109,7 @@ DSET_CONFIG_PAGE::DSET_CONFIG_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(1, s
   update_active_serial_clock();
   m_input_tristate_check->setText(QString::fromStdString(acf_get_variable_ui_name_string(930)));
   update_input_tristate();
+  if (is_not_applicable()) disable_not_applicable();
   emit scheme_changed(m_scheme);
 
   connect(m_reset, &QPushButton::clicked, this, &DSET_CONFIG_PAGE::on_reset);
@@ -222,6 +223,16 @@ void DSET_CONFIG_PAGE::build_controls() {
     box->installEventFilter(this);
 }
 
+// A page that does not apply stores nothing: none of its controls can be
+// edited.
+void DSET_CONFIG_PAGE::disable_not_applicable() {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           m_scheme_label, m_scheme_cbox, m_mode_label, m_mode_cbox, m_use_device_check, m_use_device_cbox,
+           m_options_button, m_voltage_label, m_voltage_cbox, m_vccio_check, m_bitstream_check,
+           m_active_serial_clock_label, m_active_serial_clock_cbox, m_input_tristate_check, m_reset})
+    w->setEnabled(false);
+}
+
 bool DSET_CONFIG_PAGE::is_not_applicable() const {
   return m_base_family == 37 || m_family == 53 || m_family == 40;
 }
@@ -304,7 +315,17 @@ void DSET_CONFIG_PAGE::fill_scheme_combo() {
     const std::string text = scheme_text(v);
     if (!text.empty()) m_scheme_cbox->addItem(QString::fromStdString(text), v);
   }
-  m_scheme_cbox->setCurrentIndex(m_scheme_cbox->findText(QString::fromStdString(scheme_text(m_scheme))));
+  // A stored scheme the list lacks (a part without the trait that offers
+  // it, a value of another family) shows the first scheme, as the other
+  // combos show their first item, and the lists that follow the scheme are
+  // built for the scheme shown.
+  const int index = m_scheme_cbox->findText(QString::fromStdString(scheme_text(m_scheme)));
+  if (index >= 0) {
+    m_scheme_cbox->setCurrentIndex(index);
+  } else if (m_scheme_cbox->count() > 0) {
+    m_scheme_cbox->setCurrentIndex(0);
+    m_scheme = m_last_scheme = m_scheme_cbox->itemData(0).toInt();
+  }
 }
 
 void DSET_CONFIG_PAGE::fill_mode_combo(bool at_construction) {
@@ -652,9 +673,11 @@ void config_store(T* field, const U& value, bool* differs) {
 bool DSET_CONFIG_PAGE::store_settings() {
   if (!m_built || !m_shown || is_not_applicable()) return true;
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
+  // A family whose scheme variable offers no value keeps its scheme.
   const int selected = m_scheme_cbox->currentIndex();
-  if (selected < 0) MSG_INTERNAL_ERROR::report("combo_sel != -1", DSET_MODULE, kConfigSource, __LINE__);
-  const ACF_ENUM_VALUE_ENUM scheme = m_scheme_cbox->itemData(selected).toInt();
+  if (selected < 0 && m_scheme_cbox->count() > 0)
+    MSG_INTERNAL_ERROR::report("combo_sel != -1", DSET_MODULE, kConfigSource, __LINE__);
+  const ACF_ENUM_VALUE_ENUM scheme = selected >= 0 ? m_scheme_cbox->itemData(selected).toInt() : m_scheme;
   const bool use_device = m_use_device_check->isChecked();
   const std::string device_text = m_use_device_cbox->currentText().toStdString();
   const std::string mode_text = m_family == 52 ? o->acf_576 : m_mode_cbox->currentText().toStdString();

@@ -124,7 +124,9 @@ void DSET_CVP_PAGE::on_reset() {
   const int found =
       mode != nullptr ? m_cvp_mode_cbox->findText(mode, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
   m_cvp_mode_cbox->setCurrentIndex(found >= 0 ? found : 0);
+  // A check whose variable does not include the family stays as it opened.
   for (const auto& check : {std::make_pair(631, m_cvp_confdone), std::make_pair(632, m_open_drain)}) {
+    if (!acf_variable_includes_family(check.first, m_family)) continue;
     if (const char* text = acf_mgr->get_assignment_default_value(check.first, nullptr, false, DEV_FAMILY_NONE))
       check.second->setChecked(strcasecmp(text, "On") == 0);
   }
@@ -145,8 +147,9 @@ bool DSET_CVP_PAGE::store_settings() {
   const ACF_ENUM_VALUE_ENUM mode =
       mode_applies ? acf_variable_ui_string_to_enum(580, m_cvp_mode_cbox->currentText().toLocal8Bit().constData(), true)
                    : o->acf_580;
-  const bool confdone = m_cvp_confdone->isChecked();
-  const bool open_drain = m_open_drain->isChecked();
+  // The same for a check whose variable does not include the family.
+  const bool confdone = acf_variable_includes_family(631, m_family) ? m_cvp_confdone->isChecked() : o->acf_631;
+  const bool open_drain = acf_variable_includes_family(632, m_family) ? m_open_drain->isChecked() : o->acf_632;
   if (mode == o->acf_580 && confdone == o->acf_631 && open_drain == o->acf_632) return true;
   o->acf_580 = mode;
   o->acf_631 = confdone;

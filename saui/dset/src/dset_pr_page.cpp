@@ -76,7 +76,9 @@ void DSET_PR_PAGE::on_pr_open_drain() {
 void DSET_PR_PAGE::on_reset() {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
   if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, dset_prp::kPrSource, __LINE__);
+  // A check whose variable does not include the family stays as it opened.
   for (const auto& check : {std::make_pair(926, m_pr_pin), std::make_pair(927, m_pr_open_drain)}) {
+    if (!acf_variable_includes_family(check.first, m_family)) continue;
     if (const char* text = acf_mgr->get_assignment_default_value(check.first, nullptr, false, DEV_FAMILY_NONE))
       check.second->setChecked(strcasecmp(text, "On") == 0);
   }
@@ -92,8 +94,9 @@ bool DSET_PR_PAGE::store_settings() {
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
   if (o == nullptr) MSG_INTERNAL_ERROR::report("m_device_pin_options != NULL", DSET_MODULE, dset_prp::kPrSource, __LINE__);
   if (!m_built || !m_shown) return true;
-  const bool pin = m_pr_pin->isChecked();
-  const bool open_drain = m_pr_open_drain->isChecked();
+  // A field whose variable does not include the family is not the page's.
+  const bool pin = acf_variable_includes_family(926, m_family) ? m_pr_pin->isChecked() : o->acf_926;
+  const bool open_drain = acf_variable_includes_family(927, m_family) ? m_pr_open_drain->isChecked() : o->acf_927;
   if (pin == o->acf_926 && open_drain == o->acf_927) return true;
   o->acf_926 = pin;
   o->acf_927 = open_drain;

@@ -266,21 +266,28 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CvpResetAndTheExcludedFamily) {
   EXPECT_EQ(box("m_cvp_mode_cbox")->currentText(), "Core initialization");
   EXPECT_TRUE(page->is_changed());
 
-  // Pendra II: Reset sets even the disabled boxes; OK leaves the mode alone.
-  m_options.acf_580 = DSET_FX_CVP_UPDATE;
-  m_options.acf_631 = false;
-  m_options.acf_632 = true;
-  open_sheet(DSET_FX_PENDRA_II, 11, "AUTO");
-  dset_page_harness::click(widget<QPushButton>("m_reset"));
-  EXPECT_TRUE(store_changes(11));
-  EXPECT_EQ(m_options.acf_580, DSET_FX_CVP_UPDATE);
-  EXPECT_TRUE(m_options.acf_631);
-  EXPECT_FALSE(m_options.acf_632);
+  // Pendra II, which none of the three variables includes: Reset leaves the
+  // disabled boxes as they opened, and OK leaves all three fields alone,
+  // whatever the record holds.
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored);
+    m_options.acf_580 = DSET_FX_CVP_UPDATE;
+    m_options.acf_631 = stored;
+    m_options.acf_632 = !stored;
+    open_sheet(DSET_FX_PENDRA_II, 11, "AUTO");
+    dset_page_harness::click(widget<QPushButton>("m_reset"));
+    EXPECT_FALSE(check("m_cvp_confdone")->isChecked());
+    EXPECT_FALSE(check("m_open_drain")->isChecked());
+    EXPECT_FALSE(store_changes(11));
+    EXPECT_EQ(m_options.acf_580, DSET_FX_CVP_UPDATE);
+    EXPECT_EQ(m_options.acf_631, stored);
+    EXPECT_EQ(m_options.acf_632, !stored);
+  }
 }
 
-// Partial reconfiguration: clicks describe and mark; Reset takes the
-// defaults even for a family neither variable includes, and a shown page
-// stores what the boxes show.
+// Partial reconfiguration: clicks describe and mark; on a family neither
+// variable includes, Reset and OK leave the disabled boxes and their fields
+// as they were.
 TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   m_options.acf_926 = false;
   m_options.acf_927 = false;
@@ -294,18 +301,21 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   EXPECT_TRUE(m_options.acf_926);
   EXPECT_TRUE(m_options.acf_927);
 
-  m_options.acf_926 = false;
-  m_options.acf_927 = true;
-  page = open_sheet(DSET_FX_PENDRA_II, 12, "AUTO");
-  EXPECT_FALSE(check("m_pr_pin")->isChecked());
-  EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-  dset_page_harness::click(widget<QPushButton>("m_reset"));
-  EXPECT_TRUE(page->is_changed());
-  EXPECT_TRUE(check("m_pr_pin")->isChecked());
-  EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-  EXPECT_TRUE(store_changes(12));
-  EXPECT_TRUE(m_options.acf_926);
-  EXPECT_FALSE(m_options.acf_927);
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored);
+    m_options.acf_926 = stored;
+    m_options.acf_927 = !stored;
+    page = open_sheet(DSET_FX_PENDRA_II, 12, "AUTO");
+    EXPECT_FALSE(check("m_pr_pin")->isChecked());
+    EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
+    dset_page_harness::click(widget<QPushButton>("m_reset"));
+    EXPECT_TRUE(page->is_changed());
+    EXPECT_FALSE(check("m_pr_pin")->isChecked());
+    EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
+    EXPECT_FALSE(store_changes(12));
+    EXPECT_EQ(m_options.acf_926, stored);
+    EXPECT_EQ(m_options.acf_927, !stored);
+  }
 }
 
 // Until built and shown, none of the three pages stores.
