@@ -381,7 +381,7 @@ void DSET_CONFIG_PAGE::fill_voltage_combo(bool at_construction) {
   bool supported = false;
   if (mode >= 0) {
     DEV_DEVICE* device = page_device();
-    supported = CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, flags, device);
+    supported = device != nullptr && CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, flags, device);
   }
   m_voltage_cbox->setEnabled(supported);
   m_voltage_label->setEnabled(supported);
@@ -471,7 +471,8 @@ void DSET_CONFIG_PAGE::update_enabling() {
 }
 
 // The device the page reads (the database's current device, not ours to
-// delete): the named part, or a typical device of the family for "AUTO".
+// delete): the named part, or a typical device of the family for "AUTO";
+// null when the family has none, and the controls that need it stay off.
 DEV_DEVICE* DSET_CONFIG_PAGE::page_device() {
   const std::string& part_name = m_device_pin_options->part_name;
   DEV_DEVICE* device = nullptr;
@@ -483,14 +484,14 @@ DEV_DEVICE* DSET_CONFIG_PAGE::page_device() {
       MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kConfigSource, __LINE__);
     device = dset_create_device_for_part(part_name);
   }
-  if (device == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kConfigSource, __LINE__);
   return device;
 }
 
 void DSET_CONFIG_PAGE::update_active_serial_clock() {
   bool on = false;
-  if (acf_variable_includes_family(909, m_family)) {
-    const DEV_BASIC_INFO* info = page_device()->get_basic_info();
+  DEV_DEVICE* device = acf_variable_includes_family(909, m_family) ? page_device() : nullptr;
+  if (device != nullptr) {
+    const DEV_BASIC_INFO* info = device->get_basic_info();
     if (info->is_valid_2d_int_enum(22)) {
       int rows = 0, columns = 0;
       info->get_2d_int_array_size(22, &rows, &columns);
@@ -774,7 +775,10 @@ void DSET_CONFIG_PAGE::on_reset() {
   else if (m_base_family == 15) scheme_var = 586;
   else if (config_in(m_base_family, {31, 32, 42, 50, 51})) scheme_var = 582;
   else if (m_base_family == 56) scheme_var = m_family == 52 ? 589 : 588;
-  m_scheme = acf_string_to_enum_type_enum(config_default(scheme_var, m_family).c_str());
+  // Without a default the scheme is passive serial, as the load gives the
+  // record's scheme fields.
+  const std::string default_scheme = config_default(scheme_var, m_family);
+  m_scheme = default_scheme.empty() ? 132 : acf_string_to_enum_type_enum(default_scheme.c_str());
   // The scheme's item, whatever it reads on this family; a default the
   // list does not offer leaves the first item, and the scheme is the one
   // shown.
@@ -786,7 +790,8 @@ void DSET_CONFIG_PAGE::on_reset() {
 
   // Then the configuration device and its box at their defaults, over
   // what the scheme's refill took from the record.
-  m_use_device_check->setChecked(config_default_on(1045, m_family));
+  // Without a default the box is on, as the load gives the record's field.
+  m_use_device_check->setChecked(config_default_on_or_absent(1045, m_family));
   const int device_variable = config_device_variable(m_base_family, m_family, 1054);
   select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
   fill_voltage_combo(false);

@@ -396,6 +396,29 @@ void DSET_GENERAL_PAGE::on_reset() {
                                       dset_gp::same_text(automatic, acf_enum_type_to_user_string(2)));
   }
   m_jtag_user_code_edit->setEnabled(has_code && !m_auto_usercode_check->isChecked());
+  // The three combo boxes show their defaults as a page opened on the
+  // family's defaults shows them: the default's item, else the first.
+  auto select_default = [this, acf_mgr](QComboBox* box, bool supported, ACF_VARIABLE_TYPE_ENUM variable,
+                                        bool ui_strings) {
+    if (!supported || box->count() == 0) return;
+    const char* text = acf_mgr->get_assignment_default_value(variable, nullptr, false, m_family);
+    std::string shown = text != nullptr ? text : "";
+    if (ui_strings && text != nullptr) {
+      ACF_ENUM_VALUE_ENUM value = acf_user_string_to_enum_type_enum(text);
+      if (value == -1) value = acf_variable_ui_string_to_enum(variable, text, false);
+      shown = acf_variable_enum_to_ui_string(variable, value, false);
+    }
+    int index = 0;
+    for (int i = 0; i < box->count(); ++i)
+      if (dset_gp::same_text(box->itemText(i).toStdString(), shown)) {
+        index = i;
+        break;
+      }
+    box->setCurrentIndex(index);
+  };
+  select_default(m_isp_clamp_cbox, m_isp_clamp_supported, 1239, false);
+  select_default(m_delay_entry_cbox, m_delay_entry_supported, 1072, false);
+  select_default(m_init_clk_cbox, m_init_clk_supported, 595, true);
   m_changed = true;
 }
 

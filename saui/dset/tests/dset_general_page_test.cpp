@@ -191,8 +191,8 @@ TEST_F(DSET_GENERAL_PAGE_TEST, ForcedAutoUsercodeAndReset) {
 }
 
 // Reset ticks the rows whose default is On, takes the default user code and
-// automatic mode, and keeps the three combo boxes.
-TEST_F(DSET_GENERAL_PAGE_TEST, ResetKeepsTheCombos) {
+// automatic mode, and shows the defaults of the three combo boxes.
+TEST_F(DSET_GENERAL_PAGE_TEST, ResetTakesTheDefaultsOfTheCombosToo) {
   m_options.acf_1239 = "tri-state";
   m_options.acf_1072 = "No delay";
   m_options.acf_595 = DSET_FX_INIT_CLK_OSC;
@@ -207,9 +207,12 @@ TEST_F(DSET_GENERAL_PAGE_TEST, ResetKeepsTheCombos) {
   choose_item(widget<QComboBox>("m_init_clk_cbox"), "CLKUSR pin");
   dset_page_harness::click(widget<QPushButton>("m_reset"));
   EXPECT_TRUE(page->is_changed());
-  EXPECT_EQ(widget<QComboBox>("m_isp_clamp_cbox")->currentText(), "Low");
-  EXPECT_EQ(widget<QComboBox>("m_delay_entry_cbox")->currentText(), "Delay 1 ms");
-  EXPECT_EQ(widget<QComboBox>("m_init_clk_cbox")->currentText(), "CLKUSR pin");
+  EXPECT_EQ(widget<QComboBox>("m_isp_clamp_cbox")->currentText(), "Tri-state");
+  EXPECT_EQ(widget<QComboBox>("m_delay_entry_cbox")->currentText(), "No delay");
+  EXPECT_EQ(widget<QComboBox>("m_init_clk_cbox")->currentText(), "Internal oscillator");
+  choose_item(widget<QComboBox>("m_isp_clamp_cbox"), "Low");
+  choose_item(widget<QComboBox>("m_delay_entry_cbox"), "Delay 1 ms");
+  choose_item(widget<QComboBox>("m_init_clk_cbox"), "CLKUSR pin");
   for (int v : {1071, 1077, 571, 570, 572}) EXPECT_TRUE(option_ticked(list(), v)) << v;
   for (int v : {1070, 594, 600, 603, 514, 942}) EXPECT_FALSE(option_ticked(list(), v)) << v;
   EXPECT_EQ(code()->text(), "ABCD0123");
