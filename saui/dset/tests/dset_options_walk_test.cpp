@@ -15,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "assign_store_ui.h"
 #include "dset_device.h"
+#include "dset_device_dlg.h"
 #include "dset_device_wide_harness.h"
+#include "dset_io_page_harness.h"
+#include "sys_ui.h"
+#include "sys_workspace.h"
 
 namespace dset_options_walk_test {
 
@@ -78,6 +83,28 @@ void capture(int id, QWidget* page, STATE* state) {
   }
 }
 
+// Opens the editor of a cell with a double click and changes its value: the
+// next item of a list, "12" typed into a text; Return ends the edit.
+void edit_cell(QTableView* table, const QModelIndex& cell) {
+  table->scrollTo(cell);
+  const QPoint at = table->visualRect(cell).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  QWidget* editor = QApplication::focusWidget();
+  if (editor == nullptr || !table->viewport()->isAncestorOf(editor)) return;
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    if (combo->count() > 1)
+      QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(combo, Qt::Key_Return);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    edit->selectAll();
+    QTest::keyClicks(edit, "12");
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  QApplication::processEvents();
+}
+
 // Changes every control of the page that is enabled when its turn comes.
 void change_all(QWidget* page) {
   for (QWidget* w : controls_of(page)) {
@@ -97,14 +124,18 @@ void change_all(QWidget* page) {
     } else if (auto* table = qobject_cast<QTableView*>(w)) {
       QAbstractItemModel* m = table->model();
       if (m == nullptr) continue;
-      for (int r = 0; r < m->rowCount(); ++r) {
-        const QModelIndex cell = m->index(r, 0);
-        if (!(m->flags(cell) & Qt::ItemIsUserCheckable)) continue;
-        table->scrollTo(cell);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
-        QTest::keyClick(table, Qt::Key_Space);
-        QApplication::processEvents();
-      }
+      for (int r = 0; r < m->rowCount(); ++r)
+        for (int col = 0; col < m->columnCount(); ++col) {
+          const QModelIndex cell = m->index(r, col);
+          if (m->flags(cell) & Qt::ItemIsUserCheckable) {
+            table->scrollTo(cell);
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(cell).center());
+            QTest::keyClick(table, Qt::Key_Space);
+            QApplication::processEvents();
+          } else if (m->flags(cell) & Qt::ItemIsEditable) {
+            edit_cell(table, cell);
+          }
+        }
     }
   }
 }
@@ -239,6 +270,7 @@ TEST_F(DSET_OPTIONS_WALK_TEST, ResetCancelAndOkOnEveryPageOfEveryFamily) {
     open_on(defaults);
     change_every_page();
     const STATE set = state();
+    EXPECT_FALSE(differences(fresh, set, false).empty()) << "the walk changed nothing";
     child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
     QApplication::processEvents();
     const DSET_DEVICE_PIN_OPTIONS after_ok = m_options;
@@ -255,5 +287,128 @@ TEST_F(DSET_OPTIONS_WALK_TEST, ResetCancelAndOkOnEveryPageOfEveryFamily) {
     child<QPushButton>(m_sheet.get(), "m_cancel_button")->click();
   }
 }
+
+// The same walk through the Device dialog on a project of each family of
+// the I/O pages' fixture: the sheet opened with the dialog's button, OK in
+// both, and the next dialog's sheet reads the project back from the store.
+struct DIALOG_FAMILY {
+  const char* family;
+  const char* part;
+};
+
+class DSET_DIALOG_WALK_TEST : public dset_io_page_harness::DSET_IO_PAGE_TEST,
+                              public ::testing::WithParamInterface<DIALOG_FAMILY> {
+ protected:
+  void SetUp() override {
+    DSET_IO_PAGE_TEST::SetUp();
+    m_app.set_current_project(&m_zwi_project);
+    m_app.get_prj_ui_mgr()->set_current_revision_name("chip");
+    CFGQ_REGISTRY_KEY(2).set_value(CFGQ_SETDQ_ALWAYS_ACCEPT_REC, true);
+    ACF_VARIABLE_INFO device;
+    device.variable = 1048;
+    device.name = "CFG_1048";
+    device.ui_name = "Configuration device";
+    device.has_default = true;
+    device.default_value = "Auto";
+    acf_define_variable(device);
+  }
+  void TearDown() override {
+    m_app.set_current_project(nullptr);
+    DSET_IO_PAGE_TEST::TearDown();
+  }
+
+  // One run of the Device dialog: its options button, `act` on the sheet
+  // with every page shown once, then the buttons named in the sheet and in
+  // the dialog.
+  void run(const std::function<void(DSET_SHEET*)>& act, const char* sheet_button, const char* dialog_button) {
+    bool sheet_shown = false;
+    dset_page_harness::when_modal<DSET_DEVICE_DLG>([&](DSET_DEVICE_DLG* d) {
+      dset_page_harness::when_modal<DSET_SHEET>([&](DSET_SHEET* sheet) {
+        sheet_shown = true;
+        QApplication::setActiveWindow(sheet);
+        for (int id = 0; id < kPages; ++id) {
+          sheet->set_current_page(id);
+          QApplication::processEvents();
+        }
+        act(sheet);
+        child<QPushButton>(sheet, sheet_button)->click();
+        if (sheet->isVisible()) sheet->reject();
+      });
+      dset_page_harness::click(child<QPushButton>(d, "m_options_button"));
+      child<QPushButton>(d, dialog_button)->click();
+      if (d->isVisible()) d->reject();
+    });
+    dset_dyn_device_dlg(nullptr, 0);
+    EXPECT_TRUE(sheet_shown);
+  }
+  static STATE sheet_state(DSET_SHEET* sheet) {
+    STATE s;
+    for (int id = 0; id < kPages; ++id)
+      if (AFCQ_TREE_PAGE* page = sheet->get_page(id)) capture(id, page, &s);
+    return s;
+  }
+  static void change_every_page(DSET_SHEET* sheet) {
+    for (int id = 0; id < kPages; ++id) {
+      sheet->set_current_page(id);
+      QApplication::processEvents();
+      if (AFCQ_TREE_PAGE* page = sheet->get_page(id)) change_all(page);
+    }
+  }
+
+  ZWI_APP m_app;
+  ZWI_PROJECT m_zwi_project{m_project.path().toStdString()};
+};
+
+TEST_P(DSET_DIALOG_WALK_TEST, ResetCancelAndOkThroughTheDeviceDialog) {
+  const DIALOG_FAMILY& f = GetParam();
+  assign({{305, f.family, nullptr}, {553, f.part, nullptr}});
+  MSG_CAPTURE quiet;
+  STATE fresh;
+  run([&](DSET_SHEET* sheet) { fresh = sheet_state(sheet); }, "m_cancel_button", "m_cancel_button");
+
+  // Reset after every change shows the project's defaults again; Cancel in
+  // the sheet, then OK in the dialog, writes nothing.
+  m_store.clear_log();
+  run(
+      [&](DSET_SHEET* sheet) {
+        change_every_page(sheet);
+        for (int id = 0; id < kPages; ++id) {
+          sheet->set_current_page(id);
+          QApplication::processEvents();
+          auto* reset = sheet->get_page(id)->findChild<QPushButton*>("m_reset");
+          if (reset == nullptr || !reset->isEnabled()) continue;
+          dset_page_harness::click(reset);
+          STATE want, got;
+          for (const auto& c : fresh)
+            if (c.first.rfind(std::to_string(id) + ":", 0) == 0) want.insert(c);
+          capture(id, sheet->get_page(id), &got);
+          const std::string d = differences(want, got, false);
+          EXPECT_TRUE(d.empty()) << "Reset on page " << id << ":\n" << d;
+        }
+      },
+      "m_cancel_button", "m_ok_button");
+  EXPECT_TRUE(writes().empty()) << writes().size() << " writes, the first " << writes().front();
+
+  // OK in both: the next dialog's sheet shows every control as set.
+  STATE set, reopened;
+  run(
+      [&](DSET_SHEET* sheet) {
+        change_every_page(sheet);
+        set = sheet_state(sheet);
+      },
+      "m_ok_button", "m_ok_button");
+  run([&](DSET_SHEET* sheet) { reopened = sheet_state(sheet); }, "m_cancel_button", "m_cancel_button");
+  const std::string changed = differences(fresh, set, false);
+  EXPECT_FALSE(changed.empty()) << "the walk changed nothing";
+  const std::string d = differences(set, reopened, false);
+  EXPECT_TRUE(d.empty()) << "OK, then reopened through the store:\n" << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DSET_DIALOG_WALK_TEST,
+                         ::testing::Values(DIALOG_FAMILY{"Vantor", "V1S40F484C6"},
+                                           DIALOG_FAMILY{"Vantor SE", "VSE20F256C7"},
+                                           DIALOG_FAMILY{"Korvel LP", "KLP30F484C7"},
+                                           DIALOG_FAMILY{"Orsk", "OR10Q144C5"},
+                                           DIALOG_FAMILY{"Brellin", "BR8F256C6"}));
 
 }  // namespace dset_options_walk_test
