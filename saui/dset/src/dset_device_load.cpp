@@ -13,6 +13,7 @@
 #include "devdb_str.h"
 #include "dset_device.h"
 #include "dset_msgs.h"
+#include "dset_sheet.h"
 #include "gui_forms.h"
 #include "timing_model_in.h"
 #include "timing_model_io.h"
@@ -143,11 +144,7 @@ std::string DSET_DEVICE::get_default_string(int variable, const std::string& fal
 ACF_ENUM_VALUE_ENUM DSET_DEVICE::get_default_enum(int variable, ACF_ENUM_VALUE_ENUM fallback) {
   const char* text = ACF_MANAGER::get_acf_manager()->get_assignment_default_value(variable, nullptr, false,
                                                                                    m_family_enum);
-  if (text == nullptr) return fallback;
-  // The store may give the default as the value's UI text, which is how the
-  // pages compare it when they reset.
-  const ACF_ENUM_VALUE_ENUM value = acf_user_string_to_enum_type_enum(text);
-  return value != -1 ? value : acf_variable_ui_string_to_enum(variable, text, false);
+  return text != nullptr ? dset_default_enum_value(variable, text) : fallback;
 }
 
 void DSET_DEVICE::load_defaults() {

@@ -21,6 +21,7 @@
 #include "core_msg.h"
 #include "dset_msgs.h"
 #include "dset_page_form.h"
+#include "dset_sheet.h"
 
 namespace dset_general_page_detail {
 
@@ -379,14 +380,11 @@ void DSET_GENERAL_PAGE::on_reset() {
     QStandardItem* item = m_option_model.item(r);
     item->setCheckState(is_default_on(item->data(Qt::UserRole + 1).toInt()) ? Qt::Checked : Qt::Unchecked);
   }
-  ACF_VARIABLE_TYPE_ENUM code_variable = 1038;
-  if (m_base_family == 37)
-    code_variable = m_family == 35 || m_family == 38 ? 1036 : 1041;
-  else if (acf_variable_includes_family(1037, m_base_family))
-    code_variable = 1037;
   // A family without a user code keeps its empty, disabled code and its
   // automatic mode as the page opened them.
   const bool has_code = user_code_field() != nullptr;
+  const ACF_VARIABLE_TYPE_ENUM code_variable =
+      m_base_family != 37 ? 1037 : m_family == 35 || m_family == 38 ? 1036 : 1041;
   const char* code = has_code ? acf_mgr->get_assignment_default_value(code_variable, nullptr, false, m_family) : nullptr;
   if (code != nullptr) m_jtag_user_code_edit->setText(code);
   if (has_code) {
@@ -403,11 +401,8 @@ void DSET_GENERAL_PAGE::on_reset() {
     if (!supported || box->count() == 0) return;
     const char* text = acf_mgr->get_assignment_default_value(variable, nullptr, false, m_family);
     std::string shown = text != nullptr ? text : "";
-    if (ui_strings && text != nullptr) {
-      ACF_ENUM_VALUE_ENUM value = acf_user_string_to_enum_type_enum(text);
-      if (value == -1) value = acf_variable_ui_string_to_enum(variable, text, false);
-      shown = acf_variable_enum_to_ui_string(variable, value, false);
-    }
+    if (ui_strings && text != nullptr)
+      shown = acf_variable_enum_to_ui_string(variable, dset_default_enum_value(variable, text), false);
     int index = 0;
     for (int i = 0; i < box->count(); ++i)
       if (dset_gp::same_text(box->itemText(i).toStdString(), shown)) {

@@ -214,7 +214,7 @@ void DSET_IO_TIMING_PAGE::on_reset() {
     int found = m_output_io_timing_endpoint->findText(QString::fromStdString(endpoint),
                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
     // A default given as the value's user string, as the load reads it.
-    if (found < 0) found = m_output_io_timing_endpoint->findData(acf_user_string_to_enum_type_enum(endpoint.c_str()));
+    if (found < 0) found = m_output_io_timing_endpoint->findData(dset_default_enum_value(1500, endpoint.c_str()));
     if (found >= 0) {
       if (m_output_io_timing_endpoint->currentIndex() != found)
         m_output_io_timing_endpoint->setCurrentIndex(found);

@@ -86,7 +86,7 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDivideListFromThePartRange) {
 }
 
 // The drain box: the record's value where 899 applies; otherwise the current
-// device's setting, disabled, and left out of the comparison.
+// device's setting, disabled, and neither compared nor written.
 TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDrainFollowsVariable899AndTheDevice) {
   set_crc_record(4, 1, 8, 1);
   m_options.acf_899 = true;
@@ -103,19 +103,20 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDrainFollowsVariable899AndTheDevice) {
 
   // Ostrel LP: 899, 925 and 628 do not include it; its device says "on".
   m_options.acf_899 = true;
-  m_options.acf_628 = false;
+  m_options.acf_628 = true;
   open_sheet(DSET_FX_OSTREL_LP, 10, DSET_FX_OSTREL_LP_PART);
   EXPECT_FALSE(check("m_drain_check")->isEnabled());
   EXPECT_TRUE(check("m_drain_check")->isChecked());
   EXPECT_EQ(check("m_enable_check")->text(), "&Enable error detection CRC");
   EXPECT_FALSE(check("m_internal_scrubbing_check")->isEnabled());
-  EXPECT_FALSE(store_changes(10)) << "only the disabled drain differs";
+  EXPECT_FALSE(store_changes(10)) << "only the disabled boxes differ";
   EXPECT_TRUE(m_options.acf_899);
   dset_page_harness::click(check("m_enable_check"));
   EXPECT_EQ(description(), "Description of variable 626.");
   EXPECT_TRUE(store_changes(10));
   EXPECT_TRUE(m_options.acf_925);
-  EXPECT_FALSE(m_options.acf_899) << "a disabled drain box is stored as off";
+  EXPECT_TRUE(m_options.acf_899) << "a disabled drain box is not written";
+  EXPECT_TRUE(m_options.acf_628) << "nor a disabled scrubbing box";
 
   // Without a current device the box is unchecked.  (No other page may
   // make one: the Pin Placement page without its variable, the
