@@ -295,7 +295,9 @@ TEST_F(DsetReplacedSelectionTest, ReplacedDeviceOrFamilyIsToldAndStored) {
     EXPECT_TRUE(told);
     EXPECT_TRUE(page->apply()) << "OK stores the replacement";
     EXPECT_EQ(value(305), c.stored_family);
-    if (c.stored_part != nullptr) EXPECT_EQ(value(553), c.stored_part);
+    if (c.stored_part != nullptr) {
+      EXPECT_EQ(value(553), c.stored_part);
+    }
     m_page.reset();
   }
   // A device of its own family opens without a word, and an untouched OK
