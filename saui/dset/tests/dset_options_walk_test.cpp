@@ -158,6 +158,15 @@ std::string differences(const STATE& want, const STATE& got, bool enabled_only_o
 
 const int kPages = 13;
 
+// With Auto usercode ticked the General page stores no user code: its
+// disabled edit reopens empty.
+void allow_dropped_automatic_code(const STATE& set, STATE* reopened) {
+  auto code = set.find("0:m_jtag_user_code_edit");
+  auto automatic = set.find("0:m_auto_usercode_check");
+  if (code != set.end() && !code->second.enabled && automatic != set.end() && automatic->second.value == "checked")
+    (*reopened)[code->first] = code->second;
+}
+
 class DSET_OPTIONS_WALK_TEST : public dset_device_wide_harness::DSET_DEVICE_WIDE_TEST {
  protected:
   void SetUp() override {
@@ -276,31 +285,26 @@ TEST_F(DSET_OPTIONS_WALK_TEST, ResetCancelAndOkOnEveryPageOfEveryFamily) {
     const DSET_DEVICE_PIN_OPTIONS after_ok = m_options;
     open_on(after_ok);
     STATE reopened = state();
-    // With Auto usercode ticked the General page stores no code: the
-    // disabled edit reopens empty.
-    auto code = set.find("0:m_jtag_user_code_edit");
-    auto automatic = set.find("0:m_auto_usercode_check");
-    if (code != set.end() && !code->second.enabled && automatic != set.end() && automatic->second.value == "checked")
-      reopened[code->first] = code->second;
+    allow_dropped_automatic_code(set, &reopened);
     const std::string d = differences(set, reopened, false);
     EXPECT_TRUE(d.empty()) << "OK, then reopened:\n" << d;
     child<QPushButton>(m_sheet.get(), "m_cancel_button")->click();
   }
 }
 
-// The same walk through the Device dialog on a project of each family of
-// the I/O pages' fixture: the sheet opened with the dialog's button, OK in
-// both, and the next dialog's sheet reads the project back from the store.
+// The same walk through the Device dialog on a project of each family that
+// the dialog offers: the sheet opened with the dialog's button, OK in both,
+// and the next dialog's sheet reads the project back from the store.
 struct DIALOG_FAMILY {
   const char* family;
   const char* part;
 };
 
-class DSET_DIALOG_WALK_TEST : public dset_io_page_harness::DSET_IO_PAGE_TEST,
-                              public ::testing::WithParamInterface<DIALOG_FAMILY> {
+template <typename FIXTURE>
+class DIALOG_WALK : public FIXTURE, public ::testing::WithParamInterface<DIALOG_FAMILY> {
  protected:
   void SetUp() override {
-    DSET_IO_PAGE_TEST::SetUp();
+    FIXTURE::SetUp();
     m_app.set_current_project(&m_zwi_project);
     m_app.get_prj_ui_mgr()->set_current_revision_name("chip");
     CFGQ_REGISTRY_KEY(2).set_value(CFGQ_SETDQ_ALWAYS_ACCEPT_REC, true);
@@ -314,7 +318,7 @@ class DSET_DIALOG_WALK_TEST : public dset_io_page_harness::DSET_IO_PAGE_TEST,
   }
   void TearDown() override {
     m_app.set_current_project(nullptr);
-    DSET_IO_PAGE_TEST::TearDown();
+    FIXTURE::TearDown();
   }
 
   // One run of the Device dialog: its options button, `act` on the sheet
@@ -355,60 +359,73 @@ class DSET_DIALOG_WALK_TEST : public dset_io_page_harness::DSET_IO_PAGE_TEST,
     }
   }
 
+  void walk() {
+    const DIALOG_FAMILY& f = this->GetParam();
+    this->assign({{305, f.family, nullptr}, {553, f.part, nullptr}});
+    MSG_CAPTURE quiet;
+    STATE fresh;
+    run([&](DSET_SHEET* sheet) { fresh = sheet_state(sheet); }, "m_cancel_button", "m_cancel_button");
+
+    // Reset after every change shows the project's defaults again; Cancel
+    // in the sheet, then OK in the dialog, writes nothing.
+    this->m_store.clear_log();
+    run(
+        [&](DSET_SHEET* sheet) {
+          change_every_page(sheet);
+          for (int id = 0; id < kPages; ++id) {
+            sheet->set_current_page(id);
+            QApplication::processEvents();
+            auto* reset = sheet->get_page(id)->findChild<QPushButton*>("m_reset");
+            if (reset == nullptr || !reset->isEnabled()) continue;
+            dset_page_harness::click(reset);
+            STATE want, got;
+            for (const auto& c : fresh)
+              if (c.first.rfind(std::to_string(id) + ":", 0) == 0) want.insert(c);
+            capture(id, sheet->get_page(id), &got);
+            const std::string d = differences(want, got, false);
+            EXPECT_TRUE(d.empty()) << "Reset on page " << id << ":\n" << d;
+          }
+        },
+        "m_cancel_button", "m_ok_button");
+    const std::vector<std::string> written = this->writes();
+    EXPECT_TRUE(written.empty()) << written.size() << " writes, the first " << written.front();
+
+    // OK in both: the next dialog's sheet shows every control as set.
+    STATE set, reopened;
+    run(
+        [&](DSET_SHEET* sheet) {
+          change_every_page(sheet);
+          set = sheet_state(sheet);
+        },
+        "m_ok_button", "m_ok_button");
+    run([&](DSET_SHEET* sheet) { reopened = sheet_state(sheet); }, "m_cancel_button", "m_cancel_button");
+    EXPECT_FALSE(differences(fresh, set, false).empty()) << "the walk changed nothing";
+    allow_dropped_automatic_code(set, &reopened);
+    const std::string d = differences(set, reopened, false);
+    EXPECT_TRUE(d.empty()) << "OK, then reopened through the store:\n" << d;
+  }
+
   ZWI_APP m_app;
-  ZWI_PROJECT m_zwi_project{m_project.path().toStdString()};
+  ZWI_PROJECT m_zwi_project{this->m_project.path().toStdString()};
 };
 
-TEST_P(DSET_DIALOG_WALK_TEST, ResetCancelAndOkThroughTheDeviceDialog) {
-  const DIALOG_FAMILY& f = GetParam();
-  assign({{305, f.family, nullptr}, {553, f.part, nullptr}});
-  MSG_CAPTURE quiet;
-  STATE fresh;
-  run([&](DSET_SHEET* sheet) { fresh = sheet_state(sheet); }, "m_cancel_button", "m_cancel_button");
-
-  // Reset after every change shows the project's defaults again; Cancel in
-  // the sheet, then OK in the dialog, writes nothing.
-  m_store.clear_log();
-  run(
-      [&](DSET_SHEET* sheet) {
-        change_every_page(sheet);
-        for (int id = 0; id < kPages; ++id) {
-          sheet->set_current_page(id);
-          QApplication::processEvents();
-          auto* reset = sheet->get_page(id)->findChild<QPushButton*>("m_reset");
-          if (reset == nullptr || !reset->isEnabled()) continue;
-          dset_page_harness::click(reset);
-          STATE want, got;
-          for (const auto& c : fresh)
-            if (c.first.rfind(std::to_string(id) + ":", 0) == 0) want.insert(c);
-          capture(id, sheet->get_page(id), &got);
-          const std::string d = differences(want, got, false);
-          EXPECT_TRUE(d.empty()) << "Reset on page " << id << ":\n" << d;
-        }
-      },
-      "m_cancel_button", "m_ok_button");
-  EXPECT_TRUE(writes().empty()) << writes().size() << " writes, the first " << writes().front();
-
-  // OK in both: the next dialog's sheet shows every control as set.
-  STATE set, reopened;
-  run(
-      [&](DSET_SHEET* sheet) {
-        change_every_page(sheet);
-        set = sheet_state(sheet);
-      },
-      "m_ok_button", "m_ok_button");
-  run([&](DSET_SHEET* sheet) { reopened = sheet_state(sheet); }, "m_cancel_button", "m_cancel_button");
-  const std::string changed = differences(fresh, set, false);
-  EXPECT_FALSE(changed.empty()) << "the walk changed nothing";
-  const std::string d = differences(set, reopened, false);
-  EXPECT_TRUE(d.empty()) << "OK, then reopened through the store:\n" << d;
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, DSET_DIALOG_WALK_TEST,
+// The families of the I/O pages (voltages, loads, board traces).
+using DSET_IO_DIALOG_WALK_TEST = DIALOG_WALK<dset_io_page_harness::DSET_IO_PAGE_TEST>;
+TEST_P(DSET_IO_DIALOG_WALK_TEST, ResetCancelAndOkThroughTheDeviceDialog) { walk(); }
+INSTANTIATE_TEST_SUITE_P(Families, DSET_IO_DIALOG_WALK_TEST,
                          ::testing::Values(DIALOG_FAMILY{"Vantor", "V1S40F484C6"},
                                            DIALOG_FAMILY{"Vantor SE", "VSE20F256C7"},
                                            DIALOG_FAMILY{"Korvel LP", "KLP30F484C7"},
                                            DIALOG_FAMILY{"Orsk", "OR10Q144C5"},
                                            DIALOG_FAMILY{"Brellin", "BR8F256C6"}));
+
+// The offered families of the device-wide pages (General, CRC, CvP and
+// the others).
+using DSET_DEVICE_WIDE_DIALOG_WALK_TEST = DIALOG_WALK<dset_device_wide_harness::DSET_DEVICE_WIDE_TEST>;
+TEST_P(DSET_DEVICE_WIDE_DIALOG_WALK_TEST, ResetCancelAndOkThroughTheDeviceDialog) { walk(); }
+INSTANTIATE_TEST_SUITE_P(Families, DSET_DEVICE_WIDE_DIALOG_WALK_TEST,
+                         ::testing::Values(DIALOG_FAMILY{"Korvel III", "K3C16F484C6"},
+                                           DIALOG_FAMILY{"Pendra II", "P2S60F1020C5"},
+                                           DIALOG_FAMILY{"Korvel V", "K5C20F484C6"}));
 
 }  // namespace dset_options_walk_test
