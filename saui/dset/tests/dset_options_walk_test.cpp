@@ -1,10 +1,12 @@
-// A walk over every page of the options sheet on every family of the
-// device-wide fixture, as a user makes it: every control that can be
-// changed is changed (boxes clicked, the next item chosen with the keys,
-// digits typed, list rows ticked with the space bar).  Then Reset on every
-// page shows what a fresh sheet on the family's defaults shows, Cancel
-// leaves the record as it was, and OK followed by a new sheet on the
-// record shows every control as it was set.
+// A walk over every page of the options sheet, as a user makes it: every
+// control that can be changed is changed (boxes clicked, the next item
+// chosen with the keys, digits typed, list rows ticked with the space bar,
+// list cells edited).  Then Reset on every page shows what a fresh sheet
+// on the family's defaults shows, Cancel leaves the record as it was, and
+// OK followed by a new sheet shows every control as it was set.  The walk
+// runs on the sheet alone over every family of the device-wide fixture,
+// and through the Device dialog and the store over the families the dialog
+// offers in the device-wide and the I/O pages' fixtures.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QRadioButton>
