@@ -711,16 +711,19 @@ bool DSET_CONFIG_PAGE::store_settings() {
   if (group_b || group_c || group_e) config_store(&o->acf_909, m_as_clock_source, &differs);
   CONFIG_STORE_BIT(acf_1045, use_device);
 
+  // The user code and the low-voltage switch go back into the fields the
+  // block was filled from, so that the dialog reopens on what was set.
   const DSET_CDO_SETTINGS& c = m_cdo_settings;
+  const bool has_1056 = acf_variable_includes_family(1056, m_base_family);
   CONFIG_STORE_BIT(acf_1059, c.auto_user_code);
-  config_store(&o->acf_1056, c.jtag_user_code, &differs);
+  config_store(has_1056 ? &o->acf_1056 : &o->acf_1055, c.jtag_user_code, &differs);
   CONFIG_STORE_BIT(acf_1060, c.auto_increment_user_code);
   CONFIG_STORE_BIT(acf_1061, c.disable_pull_ups);
   CONFIG_STORE_BIT(acf_1029, c.compression);
   config_store(&o->acf_1030, c.clock_source, &differs);
   config_store(&o->acf_1031, c.clock_frequency, &differs);
   config_store(&o->acf_1032, c.clock_divisor, &differs);
-  if (group_f) CONFIG_STORE_BIT(acf_1033, c.low_voltage);
+  if (!has_1056 || m_family == 52) CONFIG_STORE_BIT(acf_1033, c.low_voltage);
   CONFIG_STORE_BIT(acf_1232, c.svf_file);
   CONFIG_STORE_BIT(acf_1233, c.isc_file);
   CONFIG_STORE_BIT(acf_1234, c.jam_file);

@@ -623,6 +623,64 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
   }
 }
 
+// On a family that variable 1056 does not include, the configuration-device
+// dialog shows the record's 1055 and 1033: what the user sets there is
+// stored into those fields and shows again when the dialog reopens.
+TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceCodeAndLowVoltageReopenAsSet) {
+  add_variable(1056, "JTAG user code", "FFFFFFFF", {}, {kBase8});
+  DEV_FAMILY_ROW family = *DEV_DATABASE::family(kOther);
+  family.configuration_devices = {DSET_FX_KFD1, kPsDevice};
+  DEV_DATABASE::add_family(family);
+  // Runs the dialog from the Options button: `act` on it, then OK.
+  auto dialog = [this](const std::function<void(QDialog*)>& act) {
+    bool seen = false;
+    dset_page_harness::when_modal<QDialog>([&](QDialog* d) {
+      seen = true;
+      act(d);
+      d->findChild<QPushButton*>("m_ok_button")->click();
+    });
+    QPushButton* options = child<QPushButton>(m_sheet->get_page(1), "m_options_button");
+    ASSERT_TRUE(options->isEnabled());
+    dset_page_harness::click(options);
+    EXPECT_TRUE(seen);
+  };
+  m_options.acf_588 = 132;
+  m_options.acf_1045 = true;
+  m_options.acf_1054 = "KFDP2";
+  m_options.acf_1033 = false;
+  m_options.acf_1055 = "1111AAAA";
+  m_options.acf_1056 = "2222BBBB";
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) {
+    QLineEdit* code = d->findChild<QLineEdit*>("m_jtag_edit");
+    ASSERT_TRUE(code->isEnabled());
+    EXPECT_EQ(code->text(), "1111AAAA");
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "ABCD1234");
+  });
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_EQ(m_options.acf_1055, "ABCD1234");
+  EXPECT_EQ(m_options.acf_1056, "2222BBBB") << "not the family's variable";
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) { EXPECT_EQ(d->findChild<QLineEdit*>("m_jtag_edit")->text(), "ABCD1234"); });
+  child<QPushButton>(m_sheet.get(), "m_cancel_button")->click();
+
+  // The low-voltage switch of KFD1.
+  m_options.acf_1054 = "KFD1";
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) {
+    QCheckBox* low = d->findChild<QCheckBox*>("m_low_voltage_check");
+    ASSERT_TRUE(low->isEnabled());
+    EXPECT_FALSE(low->isChecked());
+    dset_page_harness::click(low);
+  });
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.acf_1033);
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) { EXPECT_TRUE(d->findChild<QCheckBox*>("m_low_voltage_check")->isChecked()); });
+}
+
 // The first device item is the store's default of variable 1048 for the
 // family, taken at its first use and kept for the process: each family
 // keeps its own.  Any test of the process may have opened the page before,
