@@ -239,7 +239,7 @@ TEST_F(DSET_OPTIONS_WALK_TEST, ResetCancelAndOkOnEveryPageOfEveryFamily) {
       {DSET_FX_DOVRA_II, "AUTO"},         {DSET_FX_SELLAN_II, "S2X10F256C5"}, {DSET_FX_KORVEL_V, "K5C20F484C6"},
       {DSET_FX_MIRRAN, "MR10F256C6"},     {DSET_FX_KORVEL_L, "KL20F484C7"},  {DSET_FX_KORVEL_E, "KE20F484C7"},
       {DSET_FX_VESTRA, "VS40F780C6"},     {DSET_FX_OSTREL, DSET_FX_OSTREL_PART},
-      {DSET_FX_OSTREL_LP, DSET_FX_OSTREL_LP_PART},
+      {DSET_FX_OSTREL_LP, DSET_FX_OSTREL_LP_PART}, {DSET_FX_TESSAN, "AUTO"}, {DSET_FX_KORVEL_VI, "AUTO"},
   };
   MSG_CAPTURE quiet;  // warnings of the scheme rules; prompts answered OK
   for (const auto& f : families) {
