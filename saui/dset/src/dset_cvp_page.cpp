@@ -147,9 +147,8 @@ bool DSET_CVP_PAGE::store_settings() {
   const ACF_ENUM_VALUE_ENUM mode =
       mode_applies ? acf_variable_ui_string_to_enum(580, m_cvp_mode_cbox->currentText().toLocal8Bit().constData(), true)
                    : o->acf_580;
-  // The same for a check whose variable does not include the family.
-  const bool confdone = acf_variable_includes_family(631, m_family) ? m_cvp_confdone->isChecked() : o->acf_631;
-  const bool open_drain = acf_variable_includes_family(632, m_family) ? m_open_drain->isChecked() : o->acf_632;
+  const bool confdone = m_cvp_confdone->isChecked();
+  const bool open_drain = m_open_drain->isChecked();
   if (mode == o->acf_580 && confdone == o->acf_631 && open_drain == o->acf_632) return true;
   o->acf_580 = mode;
   o->acf_631 = confdone;

@@ -94,9 +94,8 @@ bool DSET_PR_PAGE::store_settings() {
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
   if (o == nullptr) MSG_INTERNAL_ERROR::report("m_device_pin_options != NULL", DSET_MODULE, dset_prp::kPrSource, __LINE__);
   if (!m_built || !m_shown) return true;
-  // A field whose variable does not include the family is not the page's.
-  const bool pin = acf_variable_includes_family(926, m_family) ? m_pr_pin->isChecked() : o->acf_926;
-  const bool open_drain = acf_variable_includes_family(927, m_family) ? m_pr_open_drain->isChecked() : o->acf_927;
+  const bool pin = m_pr_pin->isChecked();
+  const bool open_drain = m_pr_open_drain->isChecked();
   if (pin == o->acf_926 && open_drain == o->acf_927) return true;
   o->acf_926 = pin;
   o->acf_927 = open_drain;

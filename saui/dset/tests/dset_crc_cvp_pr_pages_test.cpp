@@ -268,27 +268,27 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CvpResetAndTheExcludedFamily) {
   EXPECT_TRUE(page->is_changed());
 
   // Pendra II, which none of the three variables includes: Reset leaves the
-  // disabled boxes as they opened, and OK leaves all three fields alone,
-  // whatever the record holds.
-  for (bool stored : {false, true}) {
-    SCOPED_TRACE(stored);
+  // disabled boxes as they opened, so OK after Reset stores what OK without
+  // it stores, what the boxes show; the mode stays.
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
     m_options.acf_580 = DSET_FX_CVP_UPDATE;
-    m_options.acf_631 = stored;
-    m_options.acf_632 = !stored;
+    m_options.acf_631 = true;
+    m_options.acf_632 = true;
     open_sheet(DSET_FX_PENDRA_II, 11, "AUTO");
-    dset_page_harness::click(widget<QPushButton>("m_reset"));
+    if (reset) dset_page_harness::click(widget<QPushButton>("m_reset"));
     EXPECT_FALSE(check("m_cvp_confdone")->isChecked());
     EXPECT_FALSE(check("m_open_drain")->isChecked());
-    EXPECT_FALSE(store_changes(11));
+    EXPECT_TRUE(store_changes(11));
     EXPECT_EQ(m_options.acf_580, DSET_FX_CVP_UPDATE);
-    EXPECT_EQ(m_options.acf_631, stored);
-    EXPECT_EQ(m_options.acf_632, !stored);
+    EXPECT_FALSE(m_options.acf_631);
+    EXPECT_FALSE(m_options.acf_632);
   }
 }
 
 // Partial reconfiguration: clicks describe and mark; on a family neither
-// variable includes, Reset and OK leave the disabled boxes and their fields
-// as they were.
+// variable includes, Reset leaves the disabled boxes as they opened, and OK
+// stores what they show, with Reset or without.
 TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   m_options.acf_926 = false;
   m_options.acf_927 = false;
@@ -302,20 +302,22 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   EXPECT_TRUE(m_options.acf_926);
   EXPECT_TRUE(m_options.acf_927);
 
-  for (bool stored : {false, true}) {
-    SCOPED_TRACE(stored);
-    m_options.acf_926 = stored;
-    m_options.acf_927 = !stored;
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    m_options.acf_926 = true;
+    m_options.acf_927 = false;
     page = open_sheet(DSET_FX_PENDRA_II, 12, "AUTO");
     EXPECT_FALSE(check("m_pr_pin")->isChecked());
     EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-    dset_page_harness::click(widget<QPushButton>("m_reset"));
-    EXPECT_TRUE(page->is_changed());
+    if (reset) {
+      dset_page_harness::click(widget<QPushButton>("m_reset"));
+      EXPECT_TRUE(page->is_changed());
+    }
     EXPECT_FALSE(check("m_pr_pin")->isChecked());
     EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-    EXPECT_FALSE(store_changes(12));
-    EXPECT_EQ(m_options.acf_926, stored);
-    EXPECT_EQ(m_options.acf_927, !stored);
+    EXPECT_TRUE(store_changes(12));
+    EXPECT_FALSE(m_options.acf_926);
+    EXPECT_FALSE(m_options.acf_927);
   }
 }
 
