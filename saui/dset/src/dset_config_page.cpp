@@ -109,6 +109,7 @@ DSET_CONFIG_PAGE::DSET_CONFIG_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(1, s
   update_active_serial_clock();
   m_input_tristate_check->setText(QString::fromStdString(acf_get_variable_ui_name_string(930)));
   update_input_tristate();
+  if (is_not_applicable()) disable_not_applicable();
   emit scheme_changed(m_scheme);
 
   connect(m_reset, &QPushButton::clicked, this, &DSET_CONFIG_PAGE::on_reset);
@@ -222,6 +223,16 @@ void DSET_CONFIG_PAGE::build_controls() {
     box->installEventFilter(this);
 }
 
+// A page that does not apply stores nothing: none of its controls can be
+// edited.
+void DSET_CONFIG_PAGE::disable_not_applicable() {
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           m_scheme_label, m_scheme_cbox, m_mode_label, m_mode_cbox, m_use_device_check, m_use_device_cbox,
+           m_options_button, m_voltage_label, m_voltage_cbox, m_vccio_check, m_bitstream_check,
+           m_active_serial_clock_label, m_active_serial_clock_cbox, m_input_tristate_check, m_reset})
+    w->setEnabled(false);
+}
+
 bool DSET_CONFIG_PAGE::is_not_applicable() const {
   return m_base_family == 37 || m_family == 53 || m_family == 40;
 }
@@ -304,7 +315,17 @@ void DSET_CONFIG_PAGE::fill_scheme_combo() {
     const std::string text = scheme_text(v);
     if (!text.empty()) m_scheme_cbox->addItem(QString::fromStdString(text), v);
   }
-  m_scheme_cbox->setCurrentIndex(m_scheme_cbox->findText(QString::fromStdString(scheme_text(m_scheme))));
+  // A stored scheme the list lacks (a part without the trait that offers
+  // it, a value of another family) shows the first scheme, as the other
+  // combos show their first item, and the lists that follow the scheme are
+  // built for the scheme shown.
+  const int index = m_scheme_cbox->findText(QString::fromStdString(scheme_text(m_scheme)));
+  if (index >= 0) {
+    m_scheme_cbox->setCurrentIndex(index);
+  } else if (m_scheme_cbox->count() > 0) {
+    m_scheme_cbox->setCurrentIndex(0);
+    m_scheme = m_last_scheme = m_scheme_cbox->itemData(0).toInt();
+  }
 }
 
 void DSET_CONFIG_PAGE::fill_mode_combo(bool at_construction) {
@@ -360,7 +381,7 @@ void DSET_CONFIG_PAGE::fill_voltage_combo(bool at_construction) {
   bool supported = false;
   if (mode >= 0) {
     DEV_DEVICE* device = page_device();
-    supported = CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, flags, device);
+    supported = device != nullptr && CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, flags, device);
   }
   m_voltage_cbox->setEnabled(supported);
   m_voltage_label->setEnabled(supported);
@@ -450,7 +471,8 @@ void DSET_CONFIG_PAGE::update_enabling() {
 }
 
 // The device the page reads (the database's current device, not ours to
-// delete): the named part, or a typical device of the family for "AUTO".
+// delete): the named part, or a typical device of the family for "AUTO";
+// null when the family has none, and the controls that need it stay off.
 DEV_DEVICE* DSET_CONFIG_PAGE::page_device() {
   const std::string& part_name = m_device_pin_options->part_name;
   DEV_DEVICE* device = nullptr;
@@ -462,14 +484,14 @@ DEV_DEVICE* DSET_CONFIG_PAGE::page_device() {
       MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kConfigSource, __LINE__);
     device = dset_create_device_for_part(part_name);
   }
-  if (device == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kConfigSource, __LINE__);
   return device;
 }
 
 void DSET_CONFIG_PAGE::update_active_serial_clock() {
   bool on = false;
-  if (acf_variable_includes_family(909, m_family)) {
-    const DEV_BASIC_INFO* info = page_device()->get_basic_info();
+  DEV_DEVICE* device = acf_variable_includes_family(909, m_family) ? page_device() : nullptr;
+  if (device != nullptr) {
+    const DEV_BASIC_INFO* info = device->get_basic_info();
     if (info->is_valid_2d_int_enum(22)) {
       int rows = 0, columns = 0;
       info->get_2d_int_array_size(22, &rows, &columns);
@@ -652,9 +674,11 @@ void config_store(T* field, const U& value, bool* differs) {
 bool DSET_CONFIG_PAGE::store_settings() {
   if (!m_built || !m_shown || is_not_applicable()) return true;
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
+  // A family whose scheme variable offers no value keeps its scheme.
   const int selected = m_scheme_cbox->currentIndex();
-  if (selected < 0) MSG_INTERNAL_ERROR::report("combo_sel != -1", DSET_MODULE, kConfigSource, __LINE__);
-  const ACF_ENUM_VALUE_ENUM scheme = m_scheme_cbox->itemData(selected).toInt();
+  if (selected < 0 && m_scheme_cbox->count() > 0)
+    MSG_INTERNAL_ERROR::report("combo_sel != -1", DSET_MODULE, kConfigSource, __LINE__);
+  const ACF_ENUM_VALUE_ENUM scheme = selected >= 0 ? m_scheme_cbox->itemData(selected).toInt() : m_scheme;
   const bool use_device = m_use_device_check->isChecked();
   const std::string device_text = m_use_device_cbox->currentText().toStdString();
   const std::string mode_text = m_family == 52 ? o->acf_576 : m_mode_cbox->currentText().toStdString();
@@ -687,16 +711,19 @@ bool DSET_CONFIG_PAGE::store_settings() {
   if (group_b || group_c || group_e) config_store(&o->acf_909, m_as_clock_source, &differs);
   CONFIG_STORE_BIT(acf_1045, use_device);
 
+  // The user code and the low-voltage switch go back into the fields the
+  // block was filled from, so that the dialog reopens on what was set.
   const DSET_CDO_SETTINGS& c = m_cdo_settings;
+  const bool has_1056 = acf_variable_includes_family(1056, m_base_family);
   CONFIG_STORE_BIT(acf_1059, c.auto_user_code);
-  config_store(&o->acf_1056, c.jtag_user_code, &differs);
+  config_store(has_1056 ? &o->acf_1056 : &o->acf_1055, c.jtag_user_code, &differs);
   CONFIG_STORE_BIT(acf_1060, c.auto_increment_user_code);
   CONFIG_STORE_BIT(acf_1061, c.disable_pull_ups);
   CONFIG_STORE_BIT(acf_1029, c.compression);
   config_store(&o->acf_1030, c.clock_source, &differs);
   config_store(&o->acf_1031, c.clock_frequency, &differs);
   config_store(&o->acf_1032, c.clock_divisor, &differs);
-  if (group_f) CONFIG_STORE_BIT(acf_1033, c.low_voltage);
+  if (!has_1056 || m_family == 52) CONFIG_STORE_BIT(acf_1033, c.low_voltage);
   CONFIG_STORE_BIT(acf_1232, c.svf_file);
   CONFIG_STORE_BIT(acf_1233, c.isc_file);
   CONFIG_STORE_BIT(acf_1234, c.jam_file);
@@ -751,7 +778,10 @@ void DSET_CONFIG_PAGE::on_reset() {
   else if (m_base_family == 15) scheme_var = 586;
   else if (config_in(m_base_family, {31, 32, 42, 50, 51})) scheme_var = 582;
   else if (m_base_family == 56) scheme_var = m_family == 52 ? 589 : 588;
-  m_scheme = acf_string_to_enum_type_enum(config_default(scheme_var, m_family).c_str());
+  // Without a default the scheme is passive serial, as the load gives the
+  // record's scheme fields.
+  const std::string default_scheme = config_default(scheme_var, m_family);
+  m_scheme = default_scheme.empty() ? 132 : acf_string_to_enum_type_enum(default_scheme.c_str());
   // The scheme's item, whatever it reads on this family; a default the
   // list does not offer leaves the first item, and the scheme is the one
   // shown.
@@ -763,7 +793,8 @@ void DSET_CONFIG_PAGE::on_reset() {
 
   // Then the configuration device and its box at their defaults, over
   // what the scheme's refill took from the record.
-  m_use_device_check->setChecked(config_default_on(1045, m_family));
+  // Without a default the box is on, as the load gives the record's field.
+  m_use_device_check->setChecked(config_default_on_or_absent(1045, m_family));
   const int device_variable = config_device_variable(m_base_family, m_family, 1054);
   select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
   fill_voltage_combo(false);

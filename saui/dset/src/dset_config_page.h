@@ -50,6 +50,7 @@ class DSET_CONFIG_PAGE : public AFCQ_TREE_PAGE {
 
  private:
   void build_controls();
+  void disable_not_applicable();
   void fill_scheme_combo();
   void fill_mode_combo(bool at_construction);
   void fill_voltage_combo(bool at_construction);

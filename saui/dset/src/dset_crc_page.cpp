@@ -195,11 +195,12 @@ bool DSET_CRC_PAGE::store_settings() {
   if (!m_built || !m_shown || !m_crc_supported || m_not_applicable) return true;
   const int divide = std::atoi(m_divide_cbox->currentText().toLocal8Bit().constData());
   const bool enable = m_enable_check->isChecked();
-  const bool scrubbing = m_internal_scrubbing_check->isChecked();
-  const bool drain_enabled = m_drain_check->isEnabled();
-  const bool drain = drain_enabled && m_drain_check->isChecked();
-  const bool changed = enable != o->acf_925 || (drain_enabled && drain != o->acf_899) || divide != o->acf_627 ||
-                       scrubbing != o->acf_628;
+  // A disabled box (its variable does not include the family) shows what
+  // the page does not edit: its field stays as it was.
+  const bool scrubbing =
+      m_internal_scrubbing_check->isEnabled() ? m_internal_scrubbing_check->isChecked() : o->acf_628;
+  const bool drain = m_drain_check->isEnabled() ? m_drain_check->isChecked() : o->acf_899;
+  const bool changed = enable != o->acf_925 || drain != o->acf_899 || divide != o->acf_627 || scrubbing != o->acf_628;
   if (!changed) return true;
   if (divide != o->acf_627) o->acf_627_user_set = 1;
   o->acf_627 = divide;

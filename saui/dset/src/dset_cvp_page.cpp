@@ -124,7 +124,9 @@ void DSET_CVP_PAGE::on_reset() {
   const int found =
       mode != nullptr ? m_cvp_mode_cbox->findText(mode, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1;
   m_cvp_mode_cbox->setCurrentIndex(found >= 0 ? found : 0);
+  // A check whose variable does not include the family stays as it opened.
   for (const auto& check : {std::make_pair(631, m_cvp_confdone), std::make_pair(632, m_open_drain)}) {
+    if (!acf_variable_includes_family(check.first, m_family)) continue;
     if (const char* text = acf_mgr->get_assignment_default_value(check.first, nullptr, false, DEV_FAMILY_NONE))
       check.second->setChecked(strcasecmp(text, "On") == 0);
   }

@@ -349,10 +349,16 @@ void DSET_DEVICE::sync_device_choice() {
       m_auto_radio->setChecked(true);
       auto_radio_click();
       retire_other();
-    } else if (!part_mgr.exists_part_enum_by_string(current.c_str())) {
+    } else if (!part_mgr.exists_part_enum_by_string(current.c_str()) ||
+               (rows > 0 && !part_mgr.test_part_trait_of(part_mgr.get_part_enum_by_string(current.c_str()), 7) &&
+                part_mgr.get_family_of(part_mgr.get_part_enum_by_string(current.c_str())) != m_family_enum)) {
+      // An unknown part, or a part of another family that is no "other"
+      // device: the first row takes its place, and the user is told.  (A
+      // family without rows takes the automatic device below.)
       std::unique_ptr<MSG_O> msg(dset_msg_unrecognized_device_name(current.c_str()));
       msg->prompt();
       check_only(m_specific_radio);
+      m_changed = true;
     } else if (part_mgr.test_part_trait_of(part_mgr.get_part_enum_by_string(current.c_str()), 7)) {
       const DEV_PART_ENUM part = part_mgr.get_part_enum_by_string(current.c_str());
       if (part == DEV_PART_INVALID || part == DEV_PART_GENERIC)

@@ -93,6 +93,8 @@ bool DSET_DEVICE::fill_family_combo() {
       msg->prompt();
     }
     select_default_family(default_text);
+    // The family shown takes the place of the stored one: OK stores it.
+    m_changed = true;
   }
   m_family_name = m_family_cbox->currentText().toStdString();
   m_family_enum = static_cast<DEV_FAMILY_ENUM>(get_combo_family(m_family_cbox->currentIndex()));

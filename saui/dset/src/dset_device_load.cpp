@@ -13,6 +13,7 @@
 #include "devdb_str.h"
 #include "dset_device.h"
 #include "dset_msgs.h"
+#include "dset_sheet.h"
 #include "gui_forms.h"
 #include "timing_model_in.h"
 #include "timing_model_io.h"
@@ -143,7 +144,7 @@ std::string DSET_DEVICE::get_default_string(int variable, const std::string& fal
 ACF_ENUM_VALUE_ENUM DSET_DEVICE::get_default_enum(int variable, ACF_ENUM_VALUE_ENUM fallback) {
   const char* text = ACF_MANAGER::get_acf_manager()->get_assignment_default_value(variable, nullptr, false,
                                                                                    m_family_enum);
-  return text != nullptr ? acf_user_string_to_enum_type_enum(text) : fallback;
+  return text != nullptr ? dset_default_enum_value(variable, text) : fallback;
 }
 
 void DSET_DEVICE::load_defaults() {

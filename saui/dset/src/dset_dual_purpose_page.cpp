@@ -259,7 +259,7 @@ void DSET_DUAL_PURPOSE_PAGE::on_reset() {
 }
 
 bool DSET_DUAL_PURPOSE_PAGE::store_settings() {
-  if (!m_built || !m_shown) return true;
+  if (!m_built || !(m_shown || m_scheme_applied)) return true;
   std::vector<DSET_DP_STRUCT>& pins = m_device_pin_options->dual_purpose_pins;
   pins.clear();
   bool any_applicable = false;

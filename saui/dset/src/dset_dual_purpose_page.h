@@ -80,6 +80,8 @@ class DSET_DUAL_PURPOSE_PAGE : public AFCQ_TREE_PAGE {
   bool m_part_has_trait_23 = false;
   bool m_built = false;
   bool m_shown = false;
+  // A scheme announcement rewrote the pins: OK stores them, shown or not.
+  bool m_scheme_applied = false;
   DEV_FAMILY_ENUM m_base_family;
   std::vector<DSET_DP_STRUCT> m_settings;
   QStandardItemModel m_model;

@@ -24,7 +24,10 @@ struct DP_RULE {
 
 }  // namespace
 
-void DSET_DUAL_PURPOSE_PAGE::on_scheme_changed(ACF_ENUM_VALUE_ENUM scheme) { update_for_scheme(scheme, true, true); }
+void DSET_DUAL_PURPOSE_PAGE::on_scheme_changed(ACF_ENUM_VALUE_ENUM scheme) {
+  update_for_scheme(scheme, true, true);
+  m_scheme_applied = m_built;
+}
 
 std::string DSET_DUAL_PURPOSE_PAGE::scheme_default_value(ACF_ENUM_VALUE_ENUM scheme,
                                                          ACF_VARIABLE_TYPE_ENUM variable) const {

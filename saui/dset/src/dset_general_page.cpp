@@ -21,6 +21,7 @@
 #include "core_msg.h"
 #include "dset_msgs.h"
 #include "dset_page_form.h"
+#include "dset_sheet.h"
 
 namespace dset_general_page_detail {
 
@@ -151,10 +152,16 @@ DSET_GENERAL_PAGE::DSET_GENERAL_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(0,
   m_jtag_user_code_edit->setEnabled(!m_auto_usercode_check->isChecked());
   if (dset_gp::same_text(auto_usercode, "forced")) m_auto_usercode_check->setEnabled(false);
 
-  if (const std::string* code = user_code_field())
+  if (const std::string* code = user_code_field()) {
     m_jtag_user_code_edit->setText(QString::fromStdString(*code));
-  else
+  } else {
+    // No user code variable applies: the family has no code to edit, and
+    // its automatic mode is not the page's to store.
     m_jtag_user_code_edit->clear();
+    m_jtag_user_code_edit->setEnabled(false);
+    m_auto_usercode_check->setEnabled(false);
+    m_jtag_user_code_label->setEnabled(false);
+  }
 
   fill_enum_combo(m_isp_clamp_cbox, m_isp_clamp_label, 1239, o->acf_1239, false, &m_isp_clamp_supported);
   fill_enum_combo(m_delay_entry_cbox, m_delay_entry_label, 1072, o->acf_1072, false, &m_delay_entry_supported);
@@ -299,7 +306,7 @@ void DSET_GENERAL_PAGE::show_selected_row_description() {
 
 void DSET_GENERAL_PAGE::show_auto_usercode() {
   show_description(auto_usercode_variable());
-  m_jtag_user_code_edit->setEnabled(!m_auto_usercode_check->isChecked());
+  m_jtag_user_code_edit->setEnabled(user_code_field() != nullptr && !m_auto_usercode_check->isChecked());
 }
 
 void DSET_GENERAL_PAGE::on_list_change(const QModelIndex& index) {
@@ -373,17 +380,40 @@ void DSET_GENERAL_PAGE::on_reset() {
     QStandardItem* item = m_option_model.item(r);
     item->setCheckState(is_default_on(item->data(Qt::UserRole + 1).toInt()) ? Qt::Checked : Qt::Unchecked);
   }
-  ACF_VARIABLE_TYPE_ENUM code_variable = 1038;
-  if (m_base_family == 37)
-    code_variable = m_family == 35 || m_family == 38 ? 1036 : 1041;
-  else if (acf_variable_includes_family(1037, m_base_family))
-    code_variable = 1037;
-  if (const char* code = acf_mgr->get_assignment_default_value(code_variable, nullptr, false, m_family))
-    m_jtag_user_code_edit->setText(code);
-  const char* automatic = acf_mgr->get_assignment_default_value(auto_usercode_variable(), nullptr, false, m_family);
-  m_auto_usercode_check->setChecked(automatic != nullptr &&
-                                    dset_gp::same_text(automatic, acf_enum_type_to_user_string(2)));
-  m_jtag_user_code_edit->setEnabled(!m_auto_usercode_check->isChecked());
+  // A family without a user code keeps its empty, disabled code and its
+  // automatic mode as the page opened them.
+  const bool has_code = user_code_field() != nullptr;
+  const ACF_VARIABLE_TYPE_ENUM code_variable =
+      m_base_family != 37 ? 1037 : m_family == 35 || m_family == 38 ? 1036 : 1041;
+  const char* code = has_code ? acf_mgr->get_assignment_default_value(code_variable, nullptr, false, m_family) : nullptr;
+  if (code != nullptr) m_jtag_user_code_edit->setText(code);
+  if (has_code) {
+    const char* automatic =
+        acf_mgr->get_assignment_default_value(auto_usercode_variable(), nullptr, false, m_family);
+    m_auto_usercode_check->setChecked(automatic != nullptr &&
+                                      dset_gp::same_text(automatic, acf_enum_type_to_user_string(2)));
+  }
+  m_jtag_user_code_edit->setEnabled(has_code && !m_auto_usercode_check->isChecked());
+  // The three combo boxes show their defaults as a page opened on the
+  // family's defaults shows them: the default's item, else the first.
+  auto select_default = [this, acf_mgr](QComboBox* box, bool supported, ACF_VARIABLE_TYPE_ENUM variable,
+                                        bool ui_strings) {
+    if (!supported || box->count() == 0) return;
+    const char* text = acf_mgr->get_assignment_default_value(variable, nullptr, false, m_family);
+    std::string shown = text != nullptr ? text : "";
+    if (ui_strings && text != nullptr)
+      shown = acf_variable_enum_to_ui_string(variable, dset_default_enum_value(variable, text), false);
+    int index = 0;
+    for (int i = 0; i < box->count(); ++i)
+      if (dset_gp::same_text(box->itemText(i).toStdString(), shown)) {
+        index = i;
+        break;
+      }
+    box->setCurrentIndex(index);
+  };
+  select_default(m_isp_clamp_cbox, m_isp_clamp_supported, 1239, false);
+  select_default(m_delay_entry_cbox, m_delay_entry_supported, 1072, false);
+  select_default(m_init_clk_cbox, m_init_clk_supported, 595, true);
   m_changed = true;
 }
 
@@ -421,35 +451,30 @@ bool DSET_GENERAL_PAGE::store_settings() {
     }
   }
 
-  // The option rows this base family keeps; LOCK output (514) and the
-  // first JTAG BST row (570) with them wherever the family shows them.
-  std::vector<ACF_VARIABLE_TYPE_ENUM> flags;
-  bool automatic_field = false;
-  std::string* code_field = nullptr;
-  if (m_base_family == 37) {
-    flags = {1044, 571, 596, 597};
-    automatic_field = o->acf_1042;
-    code_field = user_code_field();
-  } else if (acf_variable_includes_family(1037, m_base_family)) {
-    flags = {1071, 1070, 594, 600, 601, 603, 1077, 572, 942, 1080, 618, 619, 620, 621};
-    if (m_base_family == 56) flags.push_back(1044);
-    automatic_field = o->acf_1043;
-    code_field = &o->acf_1037;
+  // Every option row shown is stored, whatever the base family; a field
+  // without a row (its variable does not include the family) stays as it
+  // was.  The automatic mode and the user code go with them where the
+  // family has a user code field.
+  std::string* code_field = user_code_field();
+  const bool automatic_field = m_base_family == 37 ? o->acf_1042 : o->acf_1043;
+  bool differs = code_field != nullptr && (automatic != automatic_field || !dset_gp::same_text(code, *code_field));
+  for (int r = 0; r < m_option_model.rowCount() && !differs; ++r) {
+    const ACF_VARIABLE_TYPE_ENUM v = m_option_model.item(r)->data(Qt::UserRole + 1).toInt();
+    differs = row_checked(v) != dset_gp::option_field(*o, v);
   }
-  if (code_field != nullptr) {
-    for (ACF_VARIABLE_TYPE_ENUM v : {514, 570})
-      if (acf_variable_includes_family(v, m_family)) flags.push_back(v);
-    bool differs = automatic != automatic_field || !dset_gp::same_text(code, *code_field);
-    for (ACF_VARIABLE_TYPE_ENUM v : flags) differs = differs || row_checked(v) != dset_gp::option_field(*o, v);
-    if (differs) {
-      for (ACF_VARIABLE_TYPE_ENUM v : flags) dset_gp::set_option_field(o, v, row_checked(v));
+  if (differs) {
+    for (int r = 0; r < m_option_model.rowCount(); ++r) {
+      const ACF_VARIABLE_TYPE_ENUM v = m_option_model.item(r)->data(Qt::UserRole + 1).toInt();
+      dset_gp::set_option_field(o, v, row_checked(v));
+    }
+    if (code_field != nullptr) {
       if (m_base_family == 37)
         o->acf_1042 = automatic;
       else
         o->acf_1043 = automatic;
       *code_field = code;
-      changed = true;
     }
+    changed = true;
   }
   if (changed) o->options_changed = true;
   return true;

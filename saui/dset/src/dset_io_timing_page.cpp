@@ -211,8 +211,10 @@ void DSET_IO_TIMING_PAGE::reset_vmeas(QComboBox* box, const char* text) {
 void DSET_IO_TIMING_PAGE::on_reset() {
   const std::string endpoint = acf_get_variable_default_value(1500, nullptr, false, DEV_FAMILY_NONE);
   if (m_output_io_timing_endpoint->count() > 0) {
-    const int found = m_output_io_timing_endpoint->findText(QString::fromStdString(endpoint),
-                                                            Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int found = m_output_io_timing_endpoint->findText(QString::fromStdString(endpoint),
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A default given as the value's user string, as the load reads it.
+    if (found < 0) found = m_output_io_timing_endpoint->findData(dset_default_enum_value(1500, endpoint.c_str()));
     if (found >= 0) {
       if (m_output_io_timing_endpoint->currentIndex() != found)
         m_output_io_timing_endpoint->setCurrentIndex(found);

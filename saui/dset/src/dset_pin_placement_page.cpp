@@ -263,7 +263,8 @@ void DSET_PIN_PLACEMENT_PAGE::showEvent(QShowEvent* event) {
     fill_not_available(QString::fromStdString(dset_get_na_in_family_text(m_family)));
     m_default_button->setEnabled(false);
     m_override_button->setEnabled(false);
-    m_reset->setEnabled(false);
+    // Reset still serves the overdrive box when its variable applies.
+    m_reset->setEnabled(m_lvttl_supported);
     m_em_group->setEnabled(false);
   }
   m_shown = true;
@@ -312,6 +313,19 @@ void DSET_PIN_PLACEMENT_PAGE::on_reset() {
       const bool override_on = strcasecmp(text, on.c_str()) == 0;
       m_override_button->setChecked(override_on);
       m_default_button->setChecked(!override_on);
+    }
+    // The override limits take their defaults too: none is an empty cell,
+    // as a record without the limits opens.
+    if (!m_auto_device && m_override_model.rowCount() == 2) {
+      const struct {
+        int row, column;
+        ACF_VARIABLE_TYPE_ENUM variable;
+      } cells[] = {{0, 1, 781}, {1, 1, 782}, {0, 2, 783}, {1, 2, 784}};
+      for (const auto& c : cells) {
+        const char* text = acf_mgr->get_assignment_default_value(c.variable, nullptr, false, m_family);
+        m_override_model.setData(m_override_model.index(c.row, c.column), QString(text != nullptr ? text : ""),
+                                 Qt::EditRole);
+      }
     }
   }
   m_changed = true;

@@ -76,7 +76,9 @@ void DSET_PR_PAGE::on_pr_open_drain() {
 void DSET_PR_PAGE::on_reset() {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
   if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, dset_prp::kPrSource, __LINE__);
+  // A check whose variable does not include the family stays as it opened.
   for (const auto& check : {std::make_pair(926, m_pr_pin), std::make_pair(927, m_pr_open_drain)}) {
+    if (!acf_variable_includes_family(check.first, m_family)) continue;
     if (const char* text = acf_mgr->get_assignment_default_value(check.first, nullptr, false, DEV_FAMILY_NONE))
       check.second->setChecked(strcasecmp(text, "On") == 0);
   }

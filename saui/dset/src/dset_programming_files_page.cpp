@@ -264,8 +264,9 @@ void DSET_PROGRAMMING_FILES_PAGE::on_set_tabular_text_file(bool check_option) {
 }
 
 void DSET_PROGRAMMING_FILES_PAGE::set_check_from_default(QCheckBox* box, ACF_VARIABLE_TYPE_ENUM variable) {
+  // No default reads as off, as the load gives the record's field.
   const char* text = ACF_MANAGER::get_acf_manager()->get_assignment_default_value(variable, nullptr, false, m_family);
-  if (text != nullptr) box->setChecked(strcasecmp(text, "On") == 0);
+  box->setChecked(text != nullptr && strcasecmp(text, "On") == 0);
 }
 
 void DSET_PROGRAMMING_FILES_PAGE::on_reset() {

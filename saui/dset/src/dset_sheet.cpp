@@ -60,6 +60,12 @@ std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family) {
   return "n/a in " + dstr_get_family_user_string(family);
 }
 
+ACF_ENUM_VALUE_ENUM dset_default_enum_value(ACF_VARIABLE_TYPE_ENUM variable, const char* text) {
+  if (text == nullptr) return -1;
+  const ACF_ENUM_VALUE_ENUM value = acf_user_string_to_enum_type_enum(text);
+  return value != -1 ? value : acf_variable_ui_string_to_enum(variable, text, false);
+}
+
 DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags flags, int start_page,
                        DSET_DEVICE_PIN_OPTIONS* options)
     : AFCQ_TREE_SHEET(title, parent, flags, false), m_device_pin_options(options) {

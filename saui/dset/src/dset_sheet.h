@@ -43,6 +43,11 @@ class DSET_SHEET : public AFCQ_TREE_SHEET {
 // The text a page shows where its setting does not apply to the family.
 std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family);
 
+// The value a default text of an enumerated variable names: the text is
+// the value's user string or, as some defaults are given, its UI text; -1
+// when it is neither.  The load and the pages' Reset read defaults alike.
+ACF_ENUM_VALUE_ENUM dset_default_enum_value(ACF_VARIABLE_TYPE_ENUM variable, const char* text);
+
 // The file of a library of the dialogs (`name`, with or without ".dll") in
 // the directory of devset_ui itself, and its loading from there (never from
 // the library search path; core_thread's loader tells why on failure).

@@ -127,9 +127,13 @@ void DSET_UNUSED_PINS_PAGE::on_reset() {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
   if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, dset_upp::kUnusedPinsSource, __LINE__);
   if (m_not_applicable) return;
+  // Without a default the value is the one the load gives the record's
+  // field (602: 10, 866: 148, 1069: 12).
   const char* text = acf_mgr->get_assignment_default_value(m_reserve_type, nullptr, false, m_family);
-  if (text == nullptr) return;
-  m_reserve_enum = restrict_reserve_value(m_family) ? 12 : acf_user_string_to_enum_type_enum(text);
+  const ACF_ENUM_VALUE_ENUM fallback = m_reserve_type == 602 ? 10 : m_reserve_type == 866 ? 148 : 12;
+  m_reserve_enum = restrict_reserve_value(m_family) ? 12
+                   : text != nullptr                ? acf_user_string_to_enum_type_enum(text)
+                                                    : fallback;
   select_reserve_value();
   m_changed = true;
 }

@@ -261,3 +261,52 @@ TEST_F(DsetApplyTest, ChangedVariablesAndRefusedLock) {
 }
 
 }  // namespace dset_apply_test
+
+namespace dset_apply_test_replaced {
+
+using namespace dset_page_harness;
+
+class DsetReplacedSelectionTest : public DSET_PAGE_TEST {};
+
+// A stored device or family the page cannot show is replaced with a word to
+// the user, and an untouched OK stores what the page shows: a part of
+// another family or an unknown part gives way to the family's first row
+// (253010), an empty or unknown family to the default family (253011).
+TEST_F(DsetReplacedSelectionTest, ReplacedDeviceOrFamilyIsToldAndStored) {
+  const struct {
+    const char* family;
+    const char* part;
+    std::uint32_t message;
+    const char* stored_family;
+    const char* stored_part;
+  } cases[] = {
+      {"Korvel III", "P2S60F1020C5", 253010, "Korvel III", "K3C16F484C6"},
+      {"Korvel III", "K9X99F999C9", 253010, "Korvel III", "K3C16F484C6"},
+      {"", "AUTO", 253011, "Korvel III", nullptr},
+      {"Nonesuch", "AUTO", 253011, "Korvel III", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + c.part);
+    assign({{305, c.family, nullptr}, {553, c.part, nullptr}});
+    MSG_CAPTURE msgs;
+    DSET_DEVICE* page = open();
+    bool told = false;
+    for (const auto& p : msgs.prompted()) told = told || p.id == c.message;
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(page->apply()) << "OK stores the replacement";
+    EXPECT_EQ(value(305), c.stored_family);
+    if (c.stored_part != nullptr) {
+      EXPECT_EQ(value(553), c.stored_part);
+    }
+    m_page.reset();
+  }
+  // A device of its own family opens without a word, and an untouched OK
+  // writes nothing.
+  assign({{305, "Korvel III", nullptr}, {553, "K3C40F780C6", nullptr}});
+  MSG_CAPTURE msgs;
+  DSET_DEVICE* page = open();
+  EXPECT_TRUE(msgs.prompted().empty());
+  EXPECT_FALSE(page->apply());
+}
+
+}  // namespace dset_apply_test_replaced

@@ -423,6 +423,48 @@ TEST_F(CdoDialogTest, ExternalClockShowsNumberAndUnitAndInternalShowsTheList) {
   EXPECT_EQ(block.clock_frequency, "40 KHz");
 }
 
+// An external clock needs a frequency OK can write as a number, a blank and
+// a unit: an empty, zero, negative or too large one stops OK with a word
+// naming the field, the dialog stays open and the block keeps its text.
+TEST_F(CdoDialogTest, ExternalFrequencyThatCannotBeWrittenStopsOk) {
+  const struct {
+    const char* typed;
+    const char* stored;  // null: refused
+  } cases[] = {{"", nullptr}, {"0", nullptr}, {"-5", nullptr}, {"99999999999999999999", nullptr},
+               {"2147483648", nullptr}, {"2147483647", "2147483647 KHz"}, {"25", "25 KHz"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);
+    block.clock_source = "External";
+    block.clock_frequency = "10 MHz";
+    MSG_CAPTURE msgs;
+    bool stayed_open = false;
+    const bool accepted = run_export(&block, [&](DSET_CDO_DLG* dialog) {
+      QLineEdit* number = child<QLineEdit>(dialog, "m_clk_freq_edit");
+      number->setFocus();
+      number->selectAll();
+      QTest::keyClick(number, Qt::Key_Delete);
+      QTest::keyClicks(number, c.typed);
+      child<QComboBox>(dialog, "m_clk_freq_units_cbox")->setCurrentIndex(1);
+      QTest::mouseClick(child<QPushButton>(dialog, "m_ok_button"), Qt::LeftButton);
+      stayed_open = dialog->isVisible();
+      if (stayed_open) dialog->reject();
+    });
+    if (c.stored == nullptr) {
+      EXPECT_TRUE(stayed_open);
+      EXPECT_FALSE(accepted);
+      ASSERT_EQ(msgs.prompted().size(), 1u);
+      EXPECT_EQ(msgs.prompted()[0].text.rfind("Clock frequency ", 0), 0u) << msgs.prompted()[0].text;
+      EXPECT_EQ(block.clock_frequency, "10 MHz");
+    } else {
+      EXPECT_FALSE(stayed_open);
+      EXPECT_TRUE(accepted);
+      EXPECT_TRUE(msgs.prompted().empty());
+      EXPECT_EQ(block.clock_frequency, c.stored);
+    }
+  }
+}
+
 TEST_F(CdoDialogTest, DescriptionsFollowTheTriggers) {
   DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE16);
   DSET_CDO_DLG dialog(nullptr, &block);

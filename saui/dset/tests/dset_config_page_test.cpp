@@ -228,6 +228,64 @@ TEST_F(DSET_CONFIG_PAGE_TEST, NotApplicableFamilyShowsTheTextEverywhere) {
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
 }
 
+// A not-applicable page stores nothing, so it lets nothing be edited: the
+// voltage, the checks and every combo are disabled, and what a user tries
+// on them leaves the record as it was.
+TEST_F(DSET_CONFIG_PAGE_TEST, NotApplicablePageLetsNothingBeEdited) {
+  m_options.acf_892 = "3.3V";
+  m_options.acf_893 = true;
+  m_options.acf_1028 = true;
+  DSET_CONFIG_PAGE* page = open_page(kNa, 37);
+  ASSERT_NE(page, nullptr);
+  for (const char* name : {"m_scheme_cbox", "m_mode_cbox", "m_use_device_check", "m_use_device_cbox",
+                           "m_options_button", "m_voltage_cbox", "m_vccio_check", "m_bitstream_check",
+                           "m_active_serial_clock_cbox", "m_input_tristate_check", "m_reset"}) {
+    QWidget* w = child<QWidget>(page, name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isEnabled()) << name;
+  }
+  dset_page_harness::click(check("m_vccio_check"));
+  dset_page_harness::click(check("m_bitstream_check"));
+  QComboBox* voltage = combo("m_voltage_cbox");
+  voltage->setFocus();
+  QTest::keyClick(voltage, Qt::Key_Down);
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_EQ(m_options.acf_892, "3.3V");
+  EXPECT_TRUE(m_options.acf_893);
+  EXPECT_TRUE(m_options.acf_1028);
+}
+
+// A stored scheme that the family's list lacks (fast passive parallel after
+// a part without trait 23 was chosen, 140 on a family that does not offer
+// it, a value of another scheme variable) shows the first scheme; OK
+// stores that scheme, and the lists that follow it are those of the
+// scheme shown.
+TEST_F(DSET_CONFIG_PAGE_TEST, StoredSchemeTheListLacksShowsAndStoresTheFirst) {
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    const char* part;
+    ACF_ENUM_VALUE_ENUM DSET_DEVICE_PIN_OPTIONS::*field;
+    ACF_ENUM_VALUE_ENUM stored;
+    const char* shown;
+  } cases[] = {
+      {kFam49, kBase14, "QuellP", &DSET_DEVICE_PIN_OPTIONS::acf_584, 137, "Passive Serial"},
+      {kFam49, kBase14, "AUTO", &DSET_DEVICE_PIN_OPTIONS::acf_584, 140, "Passive Serial"},
+      {kOther, kOther, "AUTO", &DSET_DEVICE_PIN_OPTIONS::acf_588, 137, "Passive Serial (can use Configuration Device)"},
+      {kOther, kOther, "AUTO", &DSET_DEVICE_PIN_OPTIONS::acf_588, 140, "Passive Serial (can use Configuration Device)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.family) + " " + c.part + " " + std::to_string(c.stored));
+    m_options.*c.field = c.stored;
+    DSET_CONFIG_PAGE* page = open_page(c.family, c.base, c.part);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(combo("m_scheme_cbox")->currentText(), c.shown);
+    EXPECT_EQ(page->get_scheme(), 132);
+    child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+    EXPECT_EQ(m_options.*c.field, 132);
+    EXPECT_TRUE(m_options.options_changed);
+  }
+}
+
 // The device list follows the scheme: trait 16 for x4, trait 5 for the
 // active serial schemes, the others without trait 5.
 TEST_F(DSET_CONFIG_PAGE_TEST, DeviceListAndEnablingFollowTheScheme) {
@@ -563,6 +621,64 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(page->is_changed(), std::string(button) == "m_ok_button");
   }
+}
+
+// On a family that variable 1056 does not include, the configuration-device
+// dialog shows the record's 1055 and 1033: what the user sets there is
+// stored into those fields and shows again when the dialog reopens.
+TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceCodeAndLowVoltageReopenAsSet) {
+  add_variable(1056, "JTAG user code", "FFFFFFFF", {}, {kBase8});
+  DEV_FAMILY_ROW family = *DEV_DATABASE::family(kOther);
+  family.configuration_devices = {DSET_FX_KFD1, kPsDevice};
+  DEV_DATABASE::add_family(family);
+  // Runs the dialog from the Options button: `act` on it, then OK.
+  auto dialog = [this](const std::function<void(QDialog*)>& act) {
+    bool seen = false;
+    dset_page_harness::when_modal<QDialog>([&](QDialog* d) {
+      seen = true;
+      act(d);
+      d->findChild<QPushButton*>("m_ok_button")->click();
+    });
+    QPushButton* options = child<QPushButton>(m_sheet->get_page(1), "m_options_button");
+    ASSERT_TRUE(options->isEnabled());
+    dset_page_harness::click(options);
+    EXPECT_TRUE(seen);
+  };
+  m_options.acf_588 = 132;
+  m_options.acf_1045 = true;
+  m_options.acf_1054 = "KFDP2";
+  m_options.acf_1033 = false;
+  m_options.acf_1055 = "1111AAAA";
+  m_options.acf_1056 = "2222BBBB";
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) {
+    QLineEdit* code = d->findChild<QLineEdit*>("m_jtag_edit");
+    ASSERT_TRUE(code->isEnabled());
+    EXPECT_EQ(code->text(), "1111AAAA");
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "ABCD1234");
+  });
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_EQ(m_options.acf_1055, "ABCD1234");
+  EXPECT_EQ(m_options.acf_1056, "2222BBBB") << "not the family's variable";
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) { EXPECT_EQ(d->findChild<QLineEdit*>("m_jtag_edit")->text(), "ABCD1234"); });
+  child<QPushButton>(m_sheet.get(), "m_cancel_button")->click();
+
+  // The low-voltage switch of KFD1.
+  m_options.acf_1054 = "KFD1";
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) {
+    QCheckBox* low = d->findChild<QCheckBox*>("m_low_voltage_check");
+    ASSERT_TRUE(low->isEnabled());
+    EXPECT_FALSE(low->isChecked());
+    dset_page_harness::click(low);
+  });
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.acf_1033);
+  open_page(kOther, kOther);
+  dialog([](QDialog* d) { EXPECT_TRUE(d->findChild<QCheckBox*>("m_low_voltage_check")->isChecked()); });
 }
 
 // The first device item is the store's default of variable 1048 for the

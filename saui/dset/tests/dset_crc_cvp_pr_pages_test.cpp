@@ -86,7 +86,7 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDivideListFromThePartRange) {
 }
 
 // The drain box: the record's value where 899 applies; otherwise the current
-// device's setting, disabled, and left out of the comparison.
+// device's setting, disabled, and neither compared nor written.
 TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDrainFollowsVariable899AndTheDevice) {
   set_crc_record(4, 1, 8, 1);
   m_options.acf_899 = true;
@@ -103,19 +103,20 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDrainFollowsVariable899AndTheDevice) {
 
   // Ostrel LP: 899, 925 and 628 do not include it; its device says "on".
   m_options.acf_899 = true;
-  m_options.acf_628 = false;
+  m_options.acf_628 = true;
   open_sheet(DSET_FX_OSTREL_LP, 10, DSET_FX_OSTREL_LP_PART);
   EXPECT_FALSE(check("m_drain_check")->isEnabled());
   EXPECT_TRUE(check("m_drain_check")->isChecked());
   EXPECT_EQ(check("m_enable_check")->text(), "&Enable error detection CRC");
   EXPECT_FALSE(check("m_internal_scrubbing_check")->isEnabled());
-  EXPECT_FALSE(store_changes(10)) << "only the disabled drain differs";
+  EXPECT_FALSE(store_changes(10)) << "only the disabled boxes differ";
   EXPECT_TRUE(m_options.acf_899);
   dset_page_harness::click(check("m_enable_check"));
   EXPECT_EQ(description(), "Description of variable 626.");
   EXPECT_TRUE(store_changes(10));
   EXPECT_TRUE(m_options.acf_925);
-  EXPECT_FALSE(m_options.acf_899) << "a disabled drain box is stored as off";
+  EXPECT_TRUE(m_options.acf_899) << "a disabled drain box is not written";
+  EXPECT_TRUE(m_options.acf_628) << "nor a disabled scrubbing box";
 
   // Without a current device the box is unchecked.  (No other page may
   // make one: the Pin Placement page without its variable, the
@@ -266,21 +267,28 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CvpResetAndTheExcludedFamily) {
   EXPECT_EQ(box("m_cvp_mode_cbox")->currentText(), "Core initialization");
   EXPECT_TRUE(page->is_changed());
 
-  // Pendra II: Reset sets even the disabled boxes; OK leaves the mode alone.
-  m_options.acf_580 = DSET_FX_CVP_UPDATE;
-  m_options.acf_631 = false;
-  m_options.acf_632 = true;
-  open_sheet(DSET_FX_PENDRA_II, 11, "AUTO");
-  dset_page_harness::click(widget<QPushButton>("m_reset"));
-  EXPECT_TRUE(store_changes(11));
-  EXPECT_EQ(m_options.acf_580, DSET_FX_CVP_UPDATE);
-  EXPECT_TRUE(m_options.acf_631);
-  EXPECT_FALSE(m_options.acf_632);
+  // Pendra II, which none of the three variables includes: Reset leaves the
+  // disabled boxes as they opened, so OK after Reset stores what OK without
+  // it stores, what the boxes show; the mode stays.
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    m_options.acf_580 = DSET_FX_CVP_UPDATE;
+    m_options.acf_631 = true;
+    m_options.acf_632 = true;
+    open_sheet(DSET_FX_PENDRA_II, 11, "AUTO");
+    if (reset) dset_page_harness::click(widget<QPushButton>("m_reset"));
+    EXPECT_FALSE(check("m_cvp_confdone")->isChecked());
+    EXPECT_FALSE(check("m_open_drain")->isChecked());
+    EXPECT_TRUE(store_changes(11));
+    EXPECT_EQ(m_options.acf_580, DSET_FX_CVP_UPDATE);
+    EXPECT_FALSE(m_options.acf_631);
+    EXPECT_FALSE(m_options.acf_632);
+  }
 }
 
-// Partial reconfiguration: clicks describe and mark; Reset takes the
-// defaults even for a family neither variable includes, and a shown page
-// stores what the boxes show.
+// Partial reconfiguration: clicks describe and mark; on a family neither
+// variable includes, Reset leaves the disabled boxes as they opened, and OK
+// stores what they show, with Reset or without.
 TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   m_options.acf_926 = false;
   m_options.acf_927 = false;
@@ -294,18 +302,23 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   EXPECT_TRUE(m_options.acf_926);
   EXPECT_TRUE(m_options.acf_927);
 
-  m_options.acf_926 = false;
-  m_options.acf_927 = true;
-  page = open_sheet(DSET_FX_PENDRA_II, 12, "AUTO");
-  EXPECT_FALSE(check("m_pr_pin")->isChecked());
-  EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-  dset_page_harness::click(widget<QPushButton>("m_reset"));
-  EXPECT_TRUE(page->is_changed());
-  EXPECT_TRUE(check("m_pr_pin")->isChecked());
-  EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-  EXPECT_TRUE(store_changes(12));
-  EXPECT_TRUE(m_options.acf_926);
-  EXPECT_FALSE(m_options.acf_927);
+  for (bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    m_options.acf_926 = true;
+    m_options.acf_927 = false;
+    page = open_sheet(DSET_FX_PENDRA_II, 12, "AUTO");
+    EXPECT_FALSE(check("m_pr_pin")->isChecked());
+    EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
+    if (reset) {
+      dset_page_harness::click(widget<QPushButton>("m_reset"));
+      EXPECT_TRUE(page->is_changed());
+    }
+    EXPECT_FALSE(check("m_pr_pin")->isChecked());
+    EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
+    EXPECT_TRUE(store_changes(12));
+    EXPECT_FALSE(m_options.acf_926);
+    EXPECT_FALSE(m_options.acf_927);
+  }
 }
 
 // Until built and shown, none of the three pages stores.

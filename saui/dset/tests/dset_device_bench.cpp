@@ -12,12 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "assign_db.h"
 #include "assign_store_ui.h"
+#include "core_fileio_whole.h"
 #include "core_msg.h"
 #include "dset_device.h"
 #include "dset_fixture.h"
@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(locations))));
   std::vector<std::string> balls;
   dset_fixture_add_twinmatch_pair("K5B1000T1", "K5B1000T2", side, side, &balls);
-  std::ofstream rows(argv[4]);
-  for (int i = 0; i < parts; ++i) rows << "K5B" << 100000 + i << "\n";
+  // The rows file is what the yardstick compares against: it is written
+  // whole or the run fails.
+  std::string rows;
+  for (int i = 0; i < parts; ++i) rows += "K5B" + std::to_string(100000 + i) + "\n";
   store.write_lock();
   setdq_set_acf_value(305, std::string("Korvel V"), &store);
   setdq_set_acf_value(553, std::string("K5B1000T1"), &store);
@@ -52,9 +54,15 @@ int main(int argc, char** argv) {
     const std::string location = "PIN_" + balls[static_cast<std::size_t>(i)];
     setdq_set_acf_value(156, location, &store, target);
     if (i % 4 == 0) setdq_set_acf_value(701, std::string("keep"), &store, target);
-    rows << target << " " << location << "\n";
+    rows += target + " " + location + "\n";
   }
   store.write_unlock(true);
+  std::string reason;
+  if (!fio_write_whole_file(argv[4], rows, FIO_WRITE_SHARED, &reason)) {
+    std::fprintf(stderr, "dset_device_bench: cannot write the rows file %s: %s\n", argv[4], reason.c_str());
+    dset_fixture_clear();
+    return 1;
+  }
 
   DSET_DEVICE page(0, 0, nullptr, nullptr);
   DSET_CHIP* chip = const_cast<DSET_CHIP*>(page.chip());

@@ -656,6 +656,40 @@ TEST_F(DSET_DUAL_PURPOSE_TEST, SchemeChosenOnTheConfigurationPageReachesThePins)
   }
 }
 
+// What OK stores after a scheme change does not depend on whether the
+// Dual-Purpose Pins page was looked at: the pins the scheme forces are
+// written either way.
+TEST_F(DSET_DUAL_PURPOSE_TEST, SchemeChangeStoresThePinsWhetherOrNotThePageWasShown) {
+  ACF_VARIABLE_INFO scheme;
+  scheme.variable = 582;
+  scheme.name = "CONFIGURATION_SCHEME";
+  scheme.ui_name = "Configuration scheme";
+  scheme.default_value = "PS";
+  scheme.has_default = true;
+  scheme.enum_values = {132, 138, 137};
+  acf_define_variable(scheme);
+  std::vector<std::string> stored;
+  for (bool look_first : {false, true}) {
+    SCOPED_TRACE(look_first ? "pins page looked at" : "pins page never shown");
+    set_record(31, 31);
+    m_options.acf_582 = 132;
+    open(true, look_first ? 4 : 1);
+    click_entry("Configuration");
+    auto* schemes = child<QComboBox>(m_sheet.get(), "m_scheme_cbox");
+    ASSERT_NE(schemes, nullptr);
+    key_to(schemes, schemes->findData(138));
+    child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+    EXPECT_TRUE(m_options.options_changed);
+    std::string pins;
+    for (const DSET_DP_STRUCT& p : m_options.dual_purpose_pins)
+      pins += std::to_string(p.variable) + "=" + code(p.value) + (p.write_back ? "w " : " ");
+    EXPECT_NE(pins.find("609=124w"), std::string::npos) << pins;
+    EXPECT_NE(pins.find("610=9w"), std::string::npos) << pins;
+    stored.push_back(pins);
+  }
+  EXPECT_EQ(stored[0], stored[1]);
+}
+
 // From the Device page: the pins it loads from the store, a value picked on
 // the page, OK, and the page's apply writes it.
 TEST_F(DSET_DUAL_PURPOSE_TEST, PickedValueReachesTheStoreThroughTheDevicePage) {

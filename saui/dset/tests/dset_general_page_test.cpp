@@ -160,7 +160,7 @@ TEST_F(DSET_GENERAL_PAGE_TEST, UserCodeLabelLengthAndFieldByFamily) {
     EXPECT_EQ(widget<QLabel>("m_jtag_user_code_label")->text(), c.label);
     EXPECT_EQ(code()->maxLength(), c.length);
     EXPECT_EQ(code()->text(), c.text);
-    EXPECT_TRUE(code()->isEnabled());
+    EXPECT_EQ(code()->isEnabled(), c.family != DSET_FX_MIRRAN) << "Mirran has no user code field";
   }
   open_sheet(DSET_FX_KORVEL_L, 0);
   type_text(code(), "12345");
@@ -191,8 +191,8 @@ TEST_F(DSET_GENERAL_PAGE_TEST, ForcedAutoUsercodeAndReset) {
 }
 
 // Reset ticks the rows whose default is On, takes the default user code and
-// automatic mode, and keeps the three combo boxes.
-TEST_F(DSET_GENERAL_PAGE_TEST, ResetKeepsTheCombos) {
+// automatic mode, and shows the defaults of the three combo boxes.
+TEST_F(DSET_GENERAL_PAGE_TEST, ResetTakesTheDefaultsOfTheCombosToo) {
   m_options.acf_1239 = "tri-state";
   m_options.acf_1072 = "No delay";
   m_options.acf_595 = DSET_FX_INIT_CLK_OSC;
@@ -207,9 +207,12 @@ TEST_F(DSET_GENERAL_PAGE_TEST, ResetKeepsTheCombos) {
   choose_item(widget<QComboBox>("m_init_clk_cbox"), "CLKUSR pin");
   dset_page_harness::click(widget<QPushButton>("m_reset"));
   EXPECT_TRUE(page->is_changed());
-  EXPECT_EQ(widget<QComboBox>("m_isp_clamp_cbox")->currentText(), "Low");
-  EXPECT_EQ(widget<QComboBox>("m_delay_entry_cbox")->currentText(), "Delay 1 ms");
-  EXPECT_EQ(widget<QComboBox>("m_init_clk_cbox")->currentText(), "CLKUSR pin");
+  EXPECT_EQ(widget<QComboBox>("m_isp_clamp_cbox")->currentText(), "Tri-state");
+  EXPECT_EQ(widget<QComboBox>("m_delay_entry_cbox")->currentText(), "No delay");
+  EXPECT_EQ(widget<QComboBox>("m_init_clk_cbox")->currentText(), "Internal oscillator");
+  choose_item(widget<QComboBox>("m_isp_clamp_cbox"), "Low");
+  choose_item(widget<QComboBox>("m_delay_entry_cbox"), "Delay 1 ms");
+  choose_item(widget<QComboBox>("m_init_clk_cbox"), "CLKUSR pin");
   for (int v : {1071, 1077, 571, 570, 572}) EXPECT_TRUE(option_ticked(list(), v)) << v;
   for (int v : {1070, 594, 600, 603, 514, 942}) EXPECT_FALSE(option_ticked(list(), v)) << v;
   EXPECT_EQ(code()->text(), "ABCD0123");
@@ -246,8 +249,8 @@ TEST_F(DSET_GENERAL_PAGE_TEST, StoresTheFieldsOfTheBaseFamily) {
       {DSET_FX_KORVEL_III, 570, &FIELDS::acf_1041, true},
       {DSET_FX_KORVEL_III, 596, &FIELDS::acf_1041, true},
       {DSET_FX_KORVEL_L, 1044, &FIELDS::acf_1036, true},
-      {DSET_FX_KORVEL_III, 1071, &FIELDS::acf_1041, false},  // not a field of base family 37
-      {DSET_FX_MIRRAN, 1071, nullptr, false},                 // no user code variable: only the combos
+      {DSET_FX_KORVEL_III, 1071, &FIELDS::acf_1041, true},  // shown, so stored on base family 37 too
+      {DSET_FX_MIRRAN, 1071, nullptr, true},                 // no user code variable: the rows and combos
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.family) + " row " + std::to_string(c.toggled));
@@ -259,7 +262,7 @@ TEST_F(DSET_GENERAL_PAGE_TEST, StoresTheFieldsOfTheBaseFamily) {
     const bool before = option_ticked(list(), c.toggled);
     toggle_option(list(), c.toggled);
     EXPECT_NE(option_ticked(list(), c.toggled), before);
-    if (c.stored) type_text(code(), "beef");
+    if (c.code != nullptr) type_text(code(), "beef");
     EXPECT_EQ(store_changes(0), c.stored);
     if (c.family == DSET_FX_OSTREL || c.family == DSET_FX_VESTRA || c.family == DSET_FX_KORVEL_III ||
         c.family == DSET_FX_KORVEL_L) {
@@ -271,7 +274,7 @@ TEST_F(DSET_GENERAL_PAGE_TEST, StoresTheFieldsOfTheBaseFamily) {
       EXPECT_EQ(option_ticked(list(), c.toggled), !before) << "read back from the record";
     }
     if (c.family == DSET_FX_OSTREL && c.stored) {
-      EXPECT_FALSE(m_options.acf_601) << "a variable without a row is written as false";
+      EXPECT_TRUE(m_options.acf_601) << "a variable without a row keeps its field";
       EXPECT_TRUE(m_options.acf_1044) << "1044 belongs to base families 37 and 56 only";
     }
   }
@@ -285,6 +288,39 @@ TEST_F(DSET_GENERAL_PAGE_TEST, StoresTheFieldsOfTheBaseFamily) {
   EXPECT_TRUE(m_options.acf_514);
   EXPECT_FALSE(m_options.acf_572);
   expect_screenshot_fits("dset_general_page");
+}
+
+// A family that no user code variable includes has no code to edit: the
+// Auto usercode box and the code stay as they opened, disabled, so that
+// what a user can change is what OK stores and a reopened page shows.
+TEST_F(DSET_GENERAL_PAGE_TEST, FamilyWithoutUserCodeLetsOnlyStoredControlsBeEdited) {
+  for (DEV_FAMILY_ENUM family : {DSET_FX_PENDRA_II, DSET_FX_KORVEL_V, DSET_FX_MIRRAN}) {
+    SCOPED_TRACE(family);
+    m_options = DSET_DEVICE_PIN_OPTIONS();
+    m_options.acf_1043 = true;
+    m_options.acf_1037 = "ABCD0123";
+    m_options.acf_1071 = true;
+    open_sheet(family, 0);
+    EXPECT_FALSE(auto_check()->isEnabled());
+    EXPECT_TRUE(auto_check()->isChecked());
+    EXPECT_FALSE(code()->isEnabled());
+    EXPECT_EQ(code()->text(), "");
+    dset_page_harness::click(auto_check());
+    type_text(code(), "1234ABCD");
+    EXPECT_FALSE(code()->isEnabled()) << "unticking the box does not open the code";
+    toggle_option(list(), 1071);
+    dset_page_harness::click(widget<QPushButton>("m_reset"));
+    toggle_option(list(), 1071);  // Reset put its default (on) back: off again
+    press_ok();
+    EXPECT_TRUE(m_options.options_changed);
+    EXPECT_FALSE(m_options.acf_1071) << "a row the family shows is stored";
+    EXPECT_TRUE(m_options.acf_1043);
+    EXPECT_EQ(m_options.acf_1037, "ABCD0123");
+    open_sheet(family, 0);
+    EXPECT_FALSE(option_ticked(list(), 1071));
+    EXPECT_TRUE(auto_check()->isChecked());
+    EXPECT_EQ(code()->text(), "");
+  }
 }
 
 // Until it is both built and shown, the page stores nothing.

@@ -223,7 +223,8 @@ TEST_F(DSET_IO_TIMING_UNUSED_PINS_TEST, Reserve1069StoresOnlyItsTwoValues) {
 }
 
 // Reset: 12 for the families of 1069 whatever the default; the default's
-// value otherwise; nothing at all without a default.
+// value otherwise; without a default the value a record of the family's
+// defaults holds (bus-hold for 866), as a page opened on them shows.
 TEST_F(DSET_IO_TIMING_UNUSED_PINS_TEST, UnusedPinsResetRules) {
   const struct {
     DEV_FAMILY_ENUM family;
@@ -232,11 +233,11 @@ TEST_F(DSET_IO_TIMING_UNUSED_PINS_TEST, UnusedPinsResetRules) {
   } cases[] = {
       {DSET_FX_KORVEL_L, "As output driving VCC", true},
       {DSET_FX_OSTREL, "As output driving ground", true},
-      {DSET_FX_KORVEL_III, "As input tri-stated with bus-hold circuitry", false},  // 866 has no default
+      {DSET_FX_KORVEL_III, "As input tri-stated with bus-hold circuitry", true},  // 866 has no default
   };
   m_options.acf_1069 = DSET_FX_RESERVE_1069_INPUT;
   m_options.acf_602 = DSET_FX_RESERVE_INPUT;
-  m_options.acf_866 = DSET_FX_RESERVE_BUS_HOLD;
+  m_options.acf_866 = DSET_FX_RESERVE_INPUT;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
     AFCQ_TREE_PAGE* page = open_sheet(c.family, 3);

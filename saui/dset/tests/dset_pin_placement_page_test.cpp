@@ -69,8 +69,9 @@ TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, AutoDeviceAndNotApplicableStates) {
   const QStringList na_row = {"n/a in Pendra II||"};
   EXPECT_EQ(table_rows(overrides()), na_row);
   EXPECT_EQ(table_rows(defaults()), na_row);
-  for (const char* name : {"m_default_button", "m_override_button", "m_reset", "m_em_group"})
+  for (const char* name : {"m_default_button", "m_override_button", "m_em_group"})
     EXPECT_FALSE(widget<QWidget>(name)->isEnabled()) << name;
+  EXPECT_TRUE(widget<QPushButton>("m_reset")->isEnabled()) << "it still resets the overdrive box";
   QCheckBox* lvttl = widget<QCheckBox>("m_lvttl_check");
   EXPECT_TRUE(lvttl->isEnabled());
   expect_screenshot_fits("dset_pin_placement_page_not_applicable");
@@ -157,9 +158,10 @@ TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, EditedCellsAndTheDefaultChoice) {
   for (int limit : {m_options.acf_781, m_options.acf_782, m_options.acf_783, m_options.acf_784}) EXPECT_EQ(limit, -1);
 }
 
-// Reset sets the radio buttons and the check box from the defaults and keeps
-// what the user typed.
-TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, ResetKeepsTypedOverrides) {
+// Reset sets the radio buttons, the check box and the override limits from
+// the defaults (the limits have none: empty cells, as a page opened on the
+// defaults shows them).
+TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, ResetTakesTheDefaultsOfTheOverridesToo) {
   m_options.acf_779 = false;
   m_options.acf_780 = true;
   m_options.acf_781 = 5;
@@ -169,10 +171,16 @@ TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, ResetKeepsTypedOverrides) {
   dset_page_harness::click(widget<QPushButton>("m_reset"));
   EXPECT_TRUE(override_button()->isChecked()) << "default of 780 is On";
   EXPECT_TRUE(widget<QCheckBox>("m_lvttl_check")->isChecked()) << "default of 779 is On";
-  EXPECT_EQ(overrides()->model()->index(0, 1).data().toString(), "33");
+  EXPECT_EQ(overrides()->model()->index(0, 1).data().toString(), "");
   press_ok();
   EXPECT_TRUE(m_options.acf_779);
-  EXPECT_EQ(m_options.acf_781, 33);
+  EXPECT_EQ(m_options.acf_781, -1);
+
+  // Pendra II has the overdrive box but no limits: Reset serves the box.
+  m_options.acf_779 = false;
+  open_sheet(DSET_FX_PENDRA_II, 9, "P2S60F1020C5");
+  dset_page_harness::click(widget<QPushButton>("m_reset"));
+  EXPECT_TRUE(widget<QCheckBox>("m_lvttl_check")->isChecked());
 }
 
 TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, StoresNothingUntilShown) {

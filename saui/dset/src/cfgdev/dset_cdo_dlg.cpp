@@ -107,6 +107,11 @@ DSET_CDO_DLG::DSET_CDO_DLG(QWidget* parent, DSET_CDO_SETTINGS* settings) : AFCQ_
 DSET_CDO_DLG::~DSET_CDO_DLG() = default;
 
 void DSET_CDO_DLG::accept() {
+  // A value that cannot be written stops OK; the dialog stays open on it.
+  if (!m_options->check_settings()) {
+    m_tab_widget->setCurrentWidget(m_options);
+    return;
+  }
   m_changed = true;
   m_files->commit_settings();
   m_options->commit_settings();

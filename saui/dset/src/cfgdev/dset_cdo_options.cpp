@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "assign_db.h"
 #include "core_bignum.h"
@@ -30,6 +32,9 @@ namespace {
 const char* const kSource = "dset_cdo_options";
 
 // Time units of the frequency units combo, the default first.
+// The largest external clock frequency, in the unit chosen beside it: the
+// edit takes whole numbers of an int.
+const qlonglong kMaxFrequency = 2147483647;
 const int kFrequencyUnits[] = {BIG_TIME_UNIT_MHZ, BIG_TIME_UNIT_KHZ, BIG_TIME_UNIT_HZ};
 const char* const kClockSources[] = {"Internal", "External"};
 const int kInternalFrequencies[] = {10, 33, 50, 66};
@@ -354,6 +359,20 @@ bool DSET_CDO_OPTIONS::eventFilter(QObject* watched, QEvent* event) {
     on_jtag_user_code_kill_focus();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool DSET_CDO_OPTIONS::check_settings() {
+  if (m_settings->options_locked || !m_clk_freq_cbox->isHidden() || !m_clk_freq_edit->isEnabled()) return true;
+  bool number = false;
+  const qlonglong value = m_clk_freq_edit->text().trimmed().toLongLong(&number);
+  if (number && value > 0 && value <= kMaxFrequency) return true;
+  std::unique_ptr<MSG_O> msg(new MSG_O());
+  const std::string largest = std::to_string(kMaxFrequency);
+  msg->fill_args("%1!s! must be a whole number from 1 to %2!s!/ODSET_CDO_BAD_CLOCK_FREQUENCY", "Clock frequency",
+                 largest.c_str());
+  msg->prompt();
+  m_clk_freq_edit->setFocus();
+  return false;
 }
 
 void DSET_CDO_OPTIONS::commit_settings() {

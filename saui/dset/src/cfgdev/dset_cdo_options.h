@@ -24,6 +24,10 @@ class DSET_CDO_OPTIONS : public QWidget {
 
   // Writes the controls into the block (OK of the dialog).
   void commit_settings();
+  // Whether OK may write the tab's values: an external clock needs a
+  // frequency from 1 to the largest whole number the edit takes; otherwise
+  // the user is told which field stopped OK, and the edit takes the focus.
+  bool check_settings();
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
