@@ -270,7 +270,8 @@ const RANDOM_ROW ROWS[] = {
      {"clock", "pll_phasedone", "dpa_locked", "pll_scanclk", "pll_locked", "pll_phasestep", "pll_phaseupdown",
       "pll_phasecounterselect", "dpa_lock_reset"},
      {"recalibrate", "dpa_reset", "calibration_busy", "dpa_lock_out", "dpa_fifo_reset"}, false},
-    // The vector settings must be assigned; a near-miss family only prints.
+    // The vector settings must be assigned; a family other than Korvel IV is
+    // refused by name (result 1), a minority of the draws.
     {"PcieHip", "tzl_mrvpcie_hip",
      "vc_enable=0b1,lane_mask=0b11110000,pme_state_enable=0,disable_snoop_packet=0b101,hot_plug_support=0",
      {{"vendor_id", 0, 65535}, {"max_link_width", 1, 8}, {"max_payload_size", 0, 5}, {"bar0_size_mask", 4, 63},

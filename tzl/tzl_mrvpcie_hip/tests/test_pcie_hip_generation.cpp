@@ -1,7 +1,8 @@
 // What the PCI Express hard-IP wrapper writes: one hard IP that receives
 // every forwarded setting's value and every forwarded signal and nothing of
 // the members that stay with the wrapper, in HDL that Icarus, GHDL and yosys
-// take with the hard IP's models; and the family check that only prints.
+// take with the hard IP's models; and the family check, which refuses
+// another family by name.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -314,6 +315,7 @@ struct RUN_OUTCOME {
     std::string printed;
     int result;
     std::string body;
+    std::vector<std::string> messages;
 };
 
 RUN_OUTCOME run_with_family(const std::string &family)
@@ -325,7 +327,7 @@ RUN_OUTCOME run_with_family(const std::string &family)
     gen.DEVICE_FAMILY = family;
     ::testing::internal::CaptureStdout();
     std::string text = generate_top(gen, dir, "family.v", parameter_text(settings), {"txdatavc00", "rxdatavc00"});
-    RUN_OUTCOME outcome{::testing::internal::GetCapturedStdout(), gen.generator_result(), ""};
+    RUN_OUTCOME outcome{::testing::internal::GetCapturedStdout(), gen.generator_result(), "", messages_of(gen)};
     NBL_MSG_HANDLER::reset_error_count();
     outcome.body = text.substr(text.find('\n') + 1);
     return outcome;
@@ -358,18 +360,24 @@ TEST(PcieHipFamily, EveryKorvelIvFormPassesSilentlyInAnyCase)
         }
 }
 
-// A near miss prints the line once on standard output; the result and the
-// file are those of an accepted family.
-TEST(PcieHipFamily, NearMissesPrintOnceAndChangeNothingElse)
+// A near miss, another family or none is refused by name: the line on
+// standard output once, result 1 and the error file without the hard IP.
+TEST(PcieHipFamily, FamiliesNotServedAreRefusedByName)
 {
-    std::string reference = run_with_family("Korvel IV").body;
     for (const char *family : {"Korvel IV GT", "KorvelIV (GT)", "Korvel IV(GT)", "Korvel IV ( GT)", " Korvel IV",
                                "Korvel IV ", "Korvel IV (GX/GT)", "Korvel IV (GT/GX)", "Korvel V", "Korvel III",
-                               "Pendra IV GX", "Korvel", ""}) {
+                               "Pendra IV", "Pendra IV GX", "Drumlow", "Korvel", ""}) {
+        SCOPED_TRACE(std::string("[") + family + "]");
         RUN_OUTCOME outcome = run_with_family(family);
-        EXPECT_EQ(count_of(outcome.printed, "BAD family!\n"), 1) << "[" << family << "] " << outcome.printed;
-        EXPECT_EQ(outcome.result, 0) << family;
-        EXPECT_EQ(outcome.body, reference) << family;
+        EXPECT_EQ(count_of(outcome.printed, "BAD family!\n"), 1) << outcome.printed;
+        EXPECT_EQ(outcome.result, 1);
+        const std::string served = ": the PCI Express hard-IP wrapper serves the Korvel IV family";
+        const std::string expected = *family ? "ERROR: Illegal value (" + std::string(family) + ") for DEVICE_FAMILY" + served
+                                             : "ERROR: Parameter DEVICE_FAMILY has no value" + served;
+        EXPECT_EQ(outcome.messages, std::vector<std::string>{expected});
+        EXPECT_NE(outcome.body.find("ERROR FILE"), std::string::npos) << outcome.body;
+        EXPECT_EQ(outcome.body.find("kzr_hssi_pcie_hip"), std::string::npos) << outcome.body;
+        EXPECT_EQ(outcome.body.find("wire_pcie_hip"), std::string::npos) << outcome.body;
     }
 }
 
