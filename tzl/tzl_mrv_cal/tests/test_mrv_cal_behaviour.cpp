@@ -66,12 +66,14 @@ struct LOOP_ROW {
     // Registers that the reference must end with: channel, 0xC01, 0xC06
     // (-1: not checked here).
     std::vector<std::vector<int>> expected_codes;
+    // cal_error at the end, channel N-1 first (empty: all clear).
+    std::string expected_errors = "";
 };
 
 void PrintTo(const LOOP_ROW &row, std::ostream *os) { *os << row.name; }
 
 struct REFERENCE_RUN {
-    std::vector<std::string> stim, expected;
+    std::vector<std::string> stim, expected, expected_vhdl;
     // Every input of the controller in each clock: reset, start,
     // dprio_busy, dprio_datain, remap_addr, testbuses (channel N-1 first).
     std::vector<std::string> inputs;
@@ -80,6 +82,7 @@ struct REFERENCE_RUN {
     int passes = 0;
     unsigned final_state = 0;
     bool final_busy = true;
+    std::string final_errors;
 };
 
 REFERENCE_RUN reference_run(const LOOP_ROW &row)
@@ -96,7 +99,8 @@ REFERENCE_RUN reference_run(const LOOP_ROW &row)
         for (int at : row.start_at)
             in.start = in.start || at == i;
         run.stim.push_back(std::string(in.reset ? "1" : "0") + (in.start ? "1" : "0"));
-        run.expected.push_back(out.bits());
+        run.expected.push_back(out.bits() + out.errors);
+        run.expected_vhdl.push_back(out.bits());
         std::string bits = run.stim.back() + (in.dprio_busy ? "1" : "0");
         for (int b = 15; b >= 0; --b)
             bits += (in.datain >> b) & 1 ? '1' : '0';
@@ -114,6 +118,7 @@ REFERENCE_RUN reference_run(const LOOP_ROW &row)
     }
     run.final_state = ctrl.state();
     run.final_busy = ctrl.outputs().busy;
+    run.final_errors = ctrl.outputs().errors;
     run.log = env.log();
     for (int c = 0; c < n; ++c)
         run.regs.push_back({env.reg(c, 0xC01), env.reg(c, 0xC02), env.reg(c, 0xC06)});
@@ -136,12 +141,14 @@ std::string testbench(const LOOP_ROW &row, const std::string &top, const std::st
     tb << "`timescale 1ns/1ns\nmodule tb;\n reg clock = 0, reset = 0, start = 0;\n"
        << " wire busy, wren, rden, retain, port_busy;\n wire [15:0] addr, dataout, datain;\n wire [8:0] quad;\n"
        << " wire [11:0] remap;\n wire [" << 4 * n - 1 << ":0] buses;\n"
-       << " reg [1:0] stim [0:" << row.cycles - 1 << "];\n reg [44:0] expected [0:" << row.cycles - 1 << "];\n"
+       << " wire [" << n - 1 << ":0] errs;\n"
+       << " reg [1:0] stim [0:" << row.cycles - 1 << "];\n reg [" << 44 + n << ":0] expected [0:" << row.cycles - 1
+       << "];\n"
        << " integer i, c, errors = 0;\n"
        << " " << top << " dut(.clock(clock), .reset(reset), .start(start), .transceiver_init(1'b0), .busy(busy),"
        << " .dprio_busy(port_busy), .dprio_datain(datain), .dprio_wren(wren), .dprio_rden(rden),"
        << " .dprio_dataout(dataout), .dprio_addr(addr), .quad_addr(quad), .retain_addr(retain),"
-       << " .remap_addr(remap), .testbuses(buses));\n"
+       << " .remap_addr(remap), .testbuses(buses), .cal_error(errs));\n"
        << " mrv_cal_test_env #(.N(" << n << "), .CFG(\"" << cfg << "\"), .LAT_MUL(" << row.env.lat_mul
        << "), .LAT_ADD(" << row.env.lat_add << "), .LAT_MOD(" << row.env.lat_mod << ")) env(.clock(clock),"
        << " .rden(rden), .wren(wren), .retain(retain), .addr(addr), .quad(quad), .dataout(dataout),"
@@ -150,10 +157,10 @@ std::string testbench(const LOOP_ROW &row, const std::string &top, const std::st
        << "\", expected);\n"
        << "  for (i = 0; i < " << row.cycles << "; i = i + 1) begin\n"
        << "   {reset, start} = stim[i]; #4;\n"
-       << "   if ({busy, wren, rden, retain, addr, quad, dataout} !== expected[i]) begin\n"
+       << "   if ({busy, wren, rden, retain, addr, quad, dataout, errs} !== expected[i]) begin\n"
        << "    errors = errors + 1;\n"
        << "    if (errors < 8) $display(\"cycle %0d: %b expected %b\", i,"
-       << " {busy, wren, rden, retain, addr, quad, dataout}, expected[i]);\n   end\n"
+       << " {busy, wren, rden, retain, addr, quad, dataout, errs}, expected[i]);\n   end\n"
        << "   clock = 1; #5 clock = 0; #1;\n  end\n"
        << "  for (c = 0; c < " << n << "; c = c + 1)\n"
        << "   $display(\"REG %0d %h %h %h\", c, env.cfg[c * 16], env.cfg[c * 16 + 1], env.cfg[c * 16 + 2]);\n"
@@ -201,6 +208,8 @@ TEST_P(MrvCalLoop, ControllerFollowsTheReferenceInTheLoop)
     EXPECT_EQ(ref.passes, row.expected_passes);
     EXPECT_EQ(ref.final_state, 0u);
     EXPECT_FALSE(ref.final_busy);
+    EXPECT_EQ(ref.final_errors, row.expected_errors.empty() ? std::string(static_cast<size_t>(n), '0')
+                                                            : row.expected_errors);
     for (const std::vector<int> &codes : row.expected_codes) {
         const std::vector<unsigned> &regs = ref.regs[static_cast<size_t>(codes[0])];
         if (codes[1] >= 0) {
@@ -238,7 +247,8 @@ TEST_P(MrvCalLoop, ControllerFollowsTheReferenceInTheLoop)
         "DEVICE_FAMILY=Korvel,NUMBER_OF_CHANNELS=" + std::to_string(n) + ",WATCH_LENGTH=" +
             std::to_string(row.watch_length),
         {"clock", "reset", "start", "transceiver_init", "busy", "dprio_busy", "dprio_datain", "dprio_wren",
-         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"});
+         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses",
+         "cal_error"});
     ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
     ENVIRONMENT env(row.env);
     std::vector<std::string> sources = {
@@ -297,7 +307,15 @@ const LOOP_ROW LOOP_ROWS[] = {
      env({calibrated(0x0000, 0x0004, 20, 25, {4, 4, 8, 12, 4, 4, 0, 3}), missing(), not_calibrated(),
           calibrated(0xFFFF, 0xFFBF, 40, 50, {1, 0, 9, 11, 6, 7, 12, 15}, 0xA)},
          3, 1, 4),
-     {}, {}, 3400, 1, {{0, 0x0078, -1}, {3, 0xFF87, -1}}},
+     {}, {}, 3400, 1, {{0, 0x0078, -1}, {3, 0xFF87, -1}}, "1000"},
+    // Two channels whose test buses never toggle: every search ends at its
+    // end without a toggle and cal_error marks both; the start of a second
+    // pass clears the marks until its searches end again.
+    {"never_toggles", 2,
+     env({calibrated(0x1111, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}),
+          calibrated(0x2222, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}, 0x5)},
+         1, 0, 1),
+     {}, {2800}, 5600, 2, {}, "11"},
     // Five channels (channel 4 is quad 1, position 0), most of them
     // missing: a reset in the middle of the first pass, the pass that
     // follows it by itself, a start while busy (no effect) and a start in
@@ -419,7 +437,7 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
     ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
     std::string vectors;
     for (size_t i = 0; i < ref.inputs.size(); ++i)
-        vectors += ref.inputs[i] + " " + ref.expected[i] + "\n";
+        vectors += ref.inputs[i] + " " + ref.expected_vhdl[i] + "\n";
     hdl_testing::Tools tools;
     tools.vhdl_libraries = {
         {"morvane_pm", {std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korvel/tests/models/morvane_pm_components.vhd"}}};
