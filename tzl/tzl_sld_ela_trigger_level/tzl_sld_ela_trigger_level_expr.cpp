@@ -32,6 +32,14 @@ const char *const COMPARE_OUTPUTS[] = {"agb", "ageb", "alb", "aleb", "aeb", "ane
 
 }  // namespace
 
+void TZL_SLD_ELA_TRIGGER_LEVEL::need_bits(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int width)
+{
+    if (width < 1)
+        refuse_node("The %1!s! node %2!s! has width %3!d!, but it takes at least 1 bit"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_BITS",
+                    kind, node->get_name().c_str(), width);
+}
+
 NBL_PORT &TZL_SLD_ELA_TRIGGER_LEVEL::gate(NBL_PORT &a, NBL_PORT &b, int operation)
 {
     if (operation <= 1)
@@ -68,6 +76,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
 {
     std::int64_t value = node->get_value();
     int width = node->get_output_width();
+    need_bits(node, "constant", width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int i = 0; i < width; ++i) {
         int bit = i < 64 ? static_cast<int>((static_cast<std::uint64_t>(value) >> i) & 1u) : 0;
@@ -79,6 +88,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_VARIABLE *node)
 {
     int width = node->get_output_width();
+    need_bits(node, "variable", width);
     NBL_PORT *reg = create_config_shiftreg(width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int i = width - 1; i >= 0; --i)
@@ -111,6 +121,11 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_CONCATENATE *node)
 NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, int width, int operation,
                                                 int check)
 {
+    // Without an operand the chain would have no driver.
+    if (node->get_num_inputs() < 1)
+        refuse_node("The %1!s! node %2!s! has no operands, but it takes at least one"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
+                    node->get_type() == SCI_TTYPE_BITWISE ? "bitwise" : "logical", node->get_name().c_str());
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int j = 0; j < node->get_num_inputs(); ++j) {
         if (j == 0) {
@@ -155,6 +170,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
 {
     NBL_PORT &operand = evaluate(node, 0);
     nbl_assert_check(node->get_type() == SCI_TTYPE_UNARY, 344, EXPR_SOURCE);
+    need_bits(node, "unary", node->get_input_width());
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), 0);
     int width = node->get_input_width();
     int operation = node->get_operation();
@@ -248,6 +264,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *no
     int operation = node->get_operation();
     // Only the six relations have a comparator output.
     nbl_assert_check(operation >= 0 && operation <= 5, 474, EXPR_SOURCE);
+    need_bits(node, "comparison", node->get_input_width());
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();
     *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);
@@ -260,6 +277,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *no
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE *node)
 {
+    need_bits(node, "comparison", node->get_input_width());
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();
     *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);

@@ -11,6 +11,7 @@
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_MBPM *node)
 {
     int width = node->get_input_width();
+    need_bits(node, "pattern match", width);
     NBL_PRIMITIVE *match = new NBL_PRIMITIVE(this, "sld_mbpmg", "", 0);
     match->set_instance_basename(prefix_of(node));
     *match->add_integer_parameter_to_primitive("DATA_BITS") = width;
@@ -45,6 +46,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_EVENT_COUNTER *node)
     nbl_post_error(*this, "Advanced trigger contains an event counter which is no longer supported by this version of "
                           "Xandel II software/ETZL_SLD_ELA_TRIGGER_LEVEL_EVENT_COUNTER_USE_ERROR");
     int width = node->get_counter_width();
+    need_bits(node, "event counter", width);
     NBL_PORT &event = evaluate(node, 0);
     // Bits width+2..3: the count to match; 2: edge mode; 1: clear on low;
     // 0: hold.

@@ -212,6 +212,47 @@ TEST_F(TriggerLevel, EachCheckEndsTheGenerationWithItsNumber)
     }
 }
 
+// Nodes that the analyzer should never send: an operator without operands
+// would leave the trigger undriven, and a node without bits would write
+// comparators, pattern matchers or registers of width 0. Each is refused
+// by its kind and name, and no file is left.
+TEST_F(TriggerLevel, NodesWithoutOperandsOrBitsAreRefusedByName)
+{
+    struct CASE {
+        std::string text;  // the message after the node's name
+        NODE tree;
+    };
+    const std::string no_bits = " has width 0, but it takes at least 1 bit/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_BITS";
+    std::vector<CASE> cases;
+    cases.push_back({" has no operands, but it takes at least one/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
+                     b.output(2, 0, b.logical(SCI_LOGICAL_AND, 0, {}))});
+    cases.push_back({" has no operands, but it takes at least one", b.output(2, 0, b.bitwise(SCI_LOGICAL_OR, 1, 0, {}))});
+    cases.push_back({no_bits, b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 0, 0, false, b.wire(0), b.wire(1)))});
+    cases.push_back({no_bits, b.output(2, 0, b.compare_variable(0, 0, false, b.wire(0), b.variable(1)))});
+    cases.push_back({no_bits, b.output(2, 0, b.pattern_match(0, 0, 3, 1, b.wire(0)))});
+    cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_AND, 0, 0, b.wire(0)))});
+    cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_OR, 1, 0, b.variable(0)))});
+    cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_OR, 1, 0, b.constant(1, 0)))});
+    const char *const kinds[] = {"logical", "bitwise", "comparison", "comparison", "pattern match", "unary",
+                                 "variable", "constant"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        std::string text = run(cases[i].tree.get());
+        EXPECT_EQ(m_result, 1);
+        ASSERT_EQ(m_messages.size(), 1u) << ::testing::PrintToString(m_messages);
+        const std::string &m = m_messages[0];
+        EXPECT_EQ(m.rfind(std::string("ERROR: The ") + kinds[i] + " node ", 0), 0u) << m;
+        EXPECT_NE(m.find(cases[i].text), std::string::npos) << m;
+        EXPECT_EQ(text, "");
+    }
+    // The smallest nodes that are there are built.
+    auto smallest = b.output(2, 0, b.logical(SCI_LOGICAL_AND, 0, nodes(b.compare(SCI_COMPARE_EQUAL, 1, 0, false,
+                                                                                 b.wire(0), b.constant(1, 1)))));
+    std::string text = run(smallest.get());
+    EXPECT_EQ(m_result, 0) << ::testing::PrintToString(m_messages);
+    EXPECT_NE(text.find("lpm_width = 1"), std::string::npos) << text;
+}
+
 TEST_F(TriggerLevel, FlowControlNodeIsRefusedWithoutEndingTheProcess)
 {
     auto inner = b.logical(0, 0, nodes(b.wire(0)));
