@@ -118,6 +118,16 @@ bool p3gxb_check_atom_widths(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
         if (good && p3gxb_is(g.tx_flip_tx_in.get_value(true), "true"))
             good = whole_bytes(g, g.tx_channel_width, g.tx_dwidth_factor, "tx_flip_tx_in");
     }
+    if (s.has_rx() && p3gxb_is(s.hip_enable, "true") && !p3gxb_is(s.protocol, "pcie")) {
+        // The receive PCS hands its data to the hard IP, which passes it on
+        // for PCI Express alone: rx_dataout would have no driver.
+        nbl_post_error(g,
+                       "Parameter protocol value %1!s! is not pcie: with hip_enable true the hard IP takes the "
+                       "received data, and it gives it back for PCI Express alone"
+                       "/ETZL_MRV_P3GXB_HARD_IP_WITHOUT_PCIE",
+                       s.protocol.c_str());
+        good = false;
+    }
     if (s.has_rx()) {
         bool rx_good = within(g, g.rx_channel_width, 1, 40, "the receive PCS gives 1 to 40 data bits a channel");
         rx_good = within(g, g.rx_dwidth_factor, 1, 4, "the receive PCS gives 1 to 4 status bits a channel") &&

@@ -54,6 +54,11 @@ private:
     void split_reconfig_input();
     void fixed_clock_divider();
     void calibration_blocks();
+    // Used outputs that these settings give no source (the receive outputs
+    // of a transmit-only block and the transmit outputs of a receive-only
+    // one, the quads' core clock without bonding, the reconfiguration
+    // output without reconfiguration) read 0 rather than float.
+    void tie_outputs_without_source();
     bool fixed_clock_gated() const;
 
     // tzl_mrv_p3gxb_plls.cpp

@@ -413,6 +413,12 @@ TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
          {"ERROR: Parameter tx_channel_width value 16 is not 8: with hip_enable true the hard IP takes 8 data bits a "
           "channel"},
          false},
+        // The hard IP gives the received data back for PCI Express alone.
+        {"protocol=gige,hip_enable=true", 1,
+         {"ERROR: Parameter protocol value gige is not pcie: with hip_enable true the hard IP takes the received "
+          "data, and it gives it back for PCI Express alone"},
+         false},
+        {"protocol=gige,hip_enable=true,operation_mode=tx", 0, {}, true},
         // Bit reversal turns whole bytes of at least one bit.
         {"tx_channel_width=3,tx_dwidth_factor=2,tx_flip_tx_in=true", 1,
          {"ERROR: Parameter tx_channel_width value 3 is not a multiple of tx_dwidth_factor value 2: with "
