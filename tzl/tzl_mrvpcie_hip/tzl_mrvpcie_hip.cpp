@@ -120,5 +120,9 @@ void TZL_MRVPCIE_HIP::rtl_body(std::ostream &out)
     }
     TZL_KZR_HSSI_PCIE_HIP *hard_ip = new TZL_KZR_HSSI_PCIE_HIP(this, "iname=pcie_hip", 0);
     TZL_PCIE_HIP_MEMBERS(TZL_MRVPCIE_HIP_PASS)
+    // The hard IP has no redundancy scan output to hand on: a wrapper that
+    // shows the port holds it at 0 rather than leave it floating.
+    if (mramredscout.is_used())
+        mramredscout = 0;
     dump_hdl(out);
 }

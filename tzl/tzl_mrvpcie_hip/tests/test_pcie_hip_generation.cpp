@@ -235,7 +235,8 @@ TEST_P(PcieHipForwarding, HardIpReceivesExactlyTheForwardedMembers)
     for (auto &entry : hip.ports)
         for (const std::string &own : UNFORWARDED)
             EXPECT_EQ(entry.second.find(own), std::string::npos) << entry.first << " " << entry.second;
-    EXPECT_EQ(hip.assigns.count("mramredscout"), 0u);
+    // The one output the hard IP does not give is held at 0.
+    EXPECT_EQ(hip.assigns["mramredscout"], "1'b0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PcieHipForwarding,
@@ -245,17 +246,23 @@ INSTANTIATE_TEST_SUITE_P(Settings, PcieHipForwarding,
 std::string model(const std::string &name) { return std::string(KZR_MODELS_DIR) + "/" + name; }
 
 // Icarus and yosys take the Verilog with the hard IP's model: every port
-// of the instance exists at its width and no net has two drivers. (Nothing
-// drives mramredscout; left unused, the top level does not declare it.)
+// of the instance exists at its width and no net has two drivers; every
+// output has a driver (mramredscout, which the hard IP does not give, is
+// held at 0).
 TEST(PcieHipHdl, VerilogCompilesAndElaboratesCleanly)
 {
     hdl_testing::ScratchDir dir;
     TZL_MRVPCIE_HIP gen(nullptr, "", 0);
-    std::vector<std::string> ports = all_ports();
-    ports.erase(std::find(ports.begin(), ports.end(), "mramredscout"));
-    std::string text = generate_top(gen, dir, "pcie_top.v", parameter_text(ASSIGNED), ports);
+    std::string text = generate_top(gen, dir, "pcie_top.v", parameter_text(ASSIGNED), all_ports());
     ASSERT_EQ(gen.generator_result(), 0);
     NBL_MSG_HANDLER::reset_error_count();
+    EXPECT_NE(text.find("mramredscout = 1'b0"), std::string::npos);
+    hdl_testing::LintResult lint;
+    std::vector<std::string> undriven =
+        undriven_outputs(dir.file("pcie_top.v"), "pcie_top", {model("kzr_cells.v")}, dir.path(), lint);
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+    EXPECT_EQ(undriven, std::vector<std::string>{});
     auto result = hdl_testing::run_icarus({dir.file("pcie_top.v"), model("kzr_cells.v")}, "pcie_top", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;
