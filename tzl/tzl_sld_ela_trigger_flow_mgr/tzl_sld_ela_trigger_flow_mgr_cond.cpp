@@ -191,11 +191,8 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *n
 {
     std::int64_t value = node->get_value();
     int w = node->get_output_width();
-    // The value must keep every bit in its width, read unsigned or as two's
-    // complement: a wider one would compare as its low bits.
-    const bool fits = w >= 63 || (w >= 1 && value >= -(std::int64_t(1) << (w - 1)) &&
-                                  value <= (std::int64_t(1) << w) - 1);
-    if (!fits)
+    // A wider value would compare as its low bits.
+    if (!node->value_fits_width())
         refuse_value("The constant %1!s! of state %2!s! branch %3!d! is %4!s!, which does not fit its width of "
                      "%5!d! bits/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_CONSTANT_TOO_WIDE",
                      node->get_name().c_str(), m_state_name.c_str(), m_branch_index, std::to_string(value).c_str(),

@@ -1,6 +1,8 @@
 // Trigger-level generator: the visits of the expression nodes (output,
 // inputs, concatenation, logical, unary and bitwise operators, shift and
 // the two comparisons).
+#include <string>
+
 #include "core_gen.h"
 #include "nbl_logic.h"
 #include "nbl_primitive.h"
@@ -77,6 +79,11 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
     std::int64_t value = node->get_value();
     int width = node->get_output_width();
     need_bits(node, "constant", width);
+    // A wider value would be cut to its low bits.
+    if (!node->value_fits_width())
+        refuse_node("The constant node %1!s! is %2!s!, which does not fit its width of %3!d! bits"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_CONSTANT_TOO_WIDE",
+                    node->get_name().c_str(), std::to_string(value).c_str(), width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int i = 0; i < width; ++i) {
         int bit = i < 64 ? static_cast<int>((static_cast<std::uint64_t>(value) >> i) & 1u) : 0;

@@ -132,7 +132,7 @@ TEST_F(TriggerLevel, ShiftDistanceWidthFollowsTheOperandWidth)
     } cases[] = {{8, "lpm_widthdist = 3;", 2}, {9, "lpm_widthdist = 4;", 2}, {2, "lpm_widthdist = 1;", 2},
                  {1, "lpm_widthdist = 1;", 1}};
     for (const CASE &c : cases) {
-        auto root = b.output(2, 0, b.unary(2, c.width, 0, b.shift(2, c.width, 0, b.constant(3, c.width))));
+        auto root = b.output(2, 0, b.unary(2, c.width, 0, b.shift(2, c.width, 0, b.constant(1, c.width))));
         std::string text = run(root.get());
         EXPECT_EQ(m_result, 0) << text;
         EXPECT_NE(text.find(c.widthdist), std::string::npos) << c.width << text;
@@ -233,8 +233,13 @@ TEST_F(TriggerLevel, NodesWithoutOperandsOrBitsAreRefusedByName)
     cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_AND, 0, 0, b.wire(0)))});
     cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_OR, 1, 0, b.variable(0)))});
     cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_OR, 1, 0, b.constant(1, 0)))});
+    // A constant wider than its bits would be cut to its low bits.
+    cases.push_back({" is 20, which does not fit its width of 4 bits/ETZL_SLD_ELA_TRIGGER_LEVEL_CONSTANT_TOO_WIDE",
+                     b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.variable(4), b.constant(20, 4)))});
+    cases.push_back({" is -9, which does not fit its width of 4 bits",
+                     b.output(2, 0, b.compare(SCI_COMPARE_LESS, 4, 0, true, b.variable(4), b.constant(-9, 4)))});
     const char *const kinds[] = {"logical", "bitwise", "comparison", "comparison", "pattern match", "unary",
-                                 "variable", "constant"};
+                                 "variable", "constant",  "constant", "constant"};
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(kinds[i]);
         std::string text = run(cases[i].tree.get());
@@ -245,12 +250,18 @@ TEST_F(TriggerLevel, NodesWithoutOperandsOrBitsAreRefusedByName)
         EXPECT_NE(m.find(cases[i].text), std::string::npos) << m;
         EXPECT_EQ(text, "");
     }
-    // The smallest nodes that are there are built.
+    // The smallest nodes that are there are built, and constants at the
+    // ends of what their bits hold.
     auto smallest = b.output(2, 0, b.logical(SCI_LOGICAL_AND, 0, nodes(b.compare(SCI_COMPARE_EQUAL, 1, 0, false,
                                                                                  b.wire(0), b.constant(1, 1)))));
     std::string text = run(smallest.get());
     EXPECT_EQ(m_result, 0) << ::testing::PrintToString(m_messages);
     EXPECT_NE(text.find("lpm_width = 1"), std::string::npos) << text;
+    for (std::int64_t value : {15, -8}) {
+        auto edge = b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, value < 0, b.variable(4), b.constant(value, 4)));
+        run(edge.get());
+        EXPECT_EQ(m_result, 0) << value << ::testing::PrintToString(m_messages);
+    }
 }
 
 TEST_F(TriggerLevel, FlowControlNodeIsRefusedWithoutEndingTheProcess)
