@@ -73,7 +73,7 @@ struct LOOP_ROW {
 void PrintTo(const LOOP_ROW &row, std::ostream *os) { *os << row.name; }
 
 struct REFERENCE_RUN {
-    std::vector<std::string> stim, expected, expected_vhdl;
+    std::vector<std::string> stim, expected;
     // Every input of the controller in each clock: reset, start,
     // dprio_busy, dprio_datain, remap_addr, testbuses (channel N-1 first).
     std::vector<std::string> inputs;
@@ -100,7 +100,6 @@ REFERENCE_RUN reference_run(const LOOP_ROW &row)
             in.start = in.start || at == i;
         run.stim.push_back(std::string(in.reset ? "1" : "0") + (in.start ? "1" : "0"));
         run.expected.push_back(out.bits() + out.errors);
-        run.expected_vhdl.push_back(out.bits());
         std::string bits = run.stim.back() + (in.dprio_busy ? "1" : "0");
         for (int b = 15; b >= 0; --b)
             bits += (in.datain >> b) & 1 ? '1' : '0';
@@ -308,14 +307,6 @@ const LOOP_ROW LOOP_ROWS[] = {
           calibrated(0xFFFF, 0xFFBF, 40, 50, {1, 0, 9, 11, 6, 7, 12, 15}, 0xA)},
          3, 1, 4),
      {}, {}, 3400, 1, {{0, 0x0078, -1}, {3, 0xFF87, -1}}, "1000"},
-    // Two channels whose test buses never toggle: every search ends at its
-    // end without a toggle and cal_error marks both; the start of a second
-    // pass clears the marks until its searches end again.
-    {"never_toggles", 2,
-     env({calibrated(0x1111, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}),
-          calibrated(0x2222, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}, 0x5)},
-         1, 0, 1),
-     {}, {2800}, 5600, 2, {}, "11"},
     // Five channels (channel 4 is quad 1, position 0), most of them
     // missing: a reset in the middle of the first pass, the pass that
     // follows it by itself, a start while busy (no effect) and a start in
@@ -345,6 +336,14 @@ const LOOP_ROW LOOP_ROWS[] = {
           calibrated(0x07FF, 0x1234, 20, 27, {12, 13, 6, 6, 1, 2, 9, 12})},
          2, 1, 3),
      {}, {}, 3600, 1, {{0, 0x8033, 0xA4BE}, {1, 0x0387, 0xC62A}}},
+    // Two channels whose test buses never toggle: every search ends at its
+    // end without a toggle and cal_error marks both; the start of a second
+    // pass clears the marks until its searches end again.
+    {"never_toggles", 2,
+     env({calibrated(0x1111, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}),
+          calibrated(0x2222, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}, 0x5)},
+         1, 0, 1),
+     {}, {2800}, 5600, 2, {}, "11"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
@@ -368,6 +367,7 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << " signal addr, dataout, datain : std_logic_vector(15 downto 0) := (others => '0');\n"
        << " signal quad : std_logic_vector(8 downto 0);\n signal remap : std_logic_vector(11 downto 0);\n"
        << " signal buses : std_logic_vector(" << 4 * n - 1 << " downto 0);\n"
+       << " signal errs : std_logic_vector(" << n - 1 << " downto 0);\n"
        << " function bit_of(c : character) return std_logic is\n begin\n"
        << "  if c = '1' then return '1'; else return '0'; end if;\n end function;\n"
        << " function char_of(b : std_logic) return character is\n begin\n"
@@ -376,9 +376,10 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << " dut: entity work." << top << " port map (clock => clock, reset => reset, start => start,"
        << " transceiver_init => transceiver_init, busy => busy, dprio_busy => port_busy, dprio_datain => datain,"
        << " dprio_wren => wren, dprio_rden => rden, dprio_dataout => dataout, dprio_addr => addr,"
-       << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses);\n"
+       << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses, cal_error => errs);\n"
        << " process\n  file vectors : text open read_mode is \"" << vectors << "\";\n  variable l : line;\n"
-       << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to 45);\n"
+       << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to " << 45 + n
+       << ");\n"
        << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n"
        << "  variable c01, c06 : words;\n  variable has01, has06 : flags := (others => false);\n"
        << "  variable ch, last_ch : integer := 0;\n  variable chv : std_logic_vector(7 downto 0);\n"
@@ -393,6 +394,7 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << "   for k in 0 to 15 loop got(5 + k) := char_of(addr(15 - k)); end loop;\n"
        << "   for k in 0 to 8 loop got(21 + k) := char_of(quad(8 - k)); end loop;\n"
        << "   for k in 0 to 15 loop got(30 + k) := char_of(dataout(15 - k)); end loop;\n"
+       << "   for k in 0 to " << n - 1 << " loop got(46 + k) := char_of(errs(" << n - 1 << " - k)); end loop;\n"
        << "   if got /= expected then\n    errors := errors + 1;\n"
        << "    if errors < 8 then report \"cycle \" & integer'image(cycle) & \": \" & got & \" expected \" &"
        << " expected; end if;\n   end if;\n"
@@ -433,11 +435,12 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
         "DEVICE_FAMILY=Korvel,TZL_HDL_LANGUAGE=VHDL,NUMBER_OF_CHANNELS=" + std::to_string(n) + ",WATCH_LENGTH=" +
             std::to_string(row.watch_length),
         {"clock", "reset", "start", "transceiver_init", "busy", "dprio_busy", "dprio_datain", "dprio_wren",
-         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"});
+         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses",
+         "cal_error"});
     ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
     std::string vectors;
     for (size_t i = 0; i < ref.inputs.size(); ++i)
-        vectors += ref.inputs[i] + " " + ref.expected_vhdl[i] + "\n";
+        vectors += ref.inputs[i] + " " + ref.expected[i] + "\n";
     hdl_testing::Tools tools;
     tools.vhdl_libraries = {
         {"morvane_pm", {std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korvel/tests/models/morvane_pm_components.vhd"}}};
@@ -474,10 +477,10 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
     }
 }
 
-// One channel (a one-bit channel number), the five-channel row with
-// reset, start and a port of varying latency, and two channels settling on
-// midpoints.
-const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4]};
+// One channel (a one-bit channel number), four channels of which the last
+// ends its searches in error, the five-channel row with reset, start and a
+// port of varying latency, and two channels settling on midpoints.
+const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[1], LOOP_ROWS[2], LOOP_ROWS[4]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalVhdl, ::testing::ValuesIn(VHDL_ROWS), RowName());
 
