@@ -4,7 +4,8 @@
 // result 0 or with refusals that name a setting and its value (never an
 // internal error), every used output of a built design has a driver in
 // Verilator's lint, and every built design compiles in Icarus with the
-// atom and PLL models.
+// atom and PLL models (every fourth in VHDL too, elaborated in GHDL with
+// the model libraries).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ protected:
     // linted for undriven outputs one by one and compiled together.
     void sweep(const std::vector<SWEEP_ROW> &rows, const std::string &stem)
     {
+        int built = 0;
         std::vector<std::string> files;
         std::string wrapper = "module " + stem + "_all;\n";
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -154,6 +156,8 @@ protected:
             HDL_TESTING_SKIP_IF_MISSING(lint);
             EXPECT_TRUE(lint.ok) << lint.output;
             EXPECT_EQ(undriven, std::vector<std::string>{});
+            if (built++ % 4 == 0)
+                check_vhdl(row, top);
         }
         ASSERT_FALSE(files.empty());
         files.push_back(m_dir.write(stem + "_all.v", wrapper + "endmodule\n"));
@@ -163,6 +167,21 @@ protected:
         auto compiled = hdl_testing::run_icarus(files, stem + "_all", m_dir.path(), tools);
         HDL_TESTING_SKIP_IF_MISSING(compiled);
         EXPECT_TRUE(compiled.ok) << compiled.output;
+    }
+
+    void check_vhdl(const SWEEP_ROW &row, const std::string &top)
+    {
+        TZL_MRV_P3GXB gen(nullptr, "", 0);
+        generate_top(gen, m_dir, top + ".vhd", "device_family=Pendra IV,TZL_HDL_LANGUAGE=VHDL," + row.settings, PORTS);
+        const int result = gen.generator_result();
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+        ASSERT_EQ(result, 0);
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = p3gxb_testing::model_libraries();
+        auto elaborated = hdl_testing::run_ghdl({m_dir.file(top + ".vhd")}, top, m_dir.path(), tools, "1ns");
+        HDL_TESTING_SKIP_IF_MISSING(elaborated);
+        EXPECT_TRUE(elaborated.ok) << elaborated.output;
     }
 
     hdl_testing::ScratchDir m_dir;
