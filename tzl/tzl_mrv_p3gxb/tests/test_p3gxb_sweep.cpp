@@ -108,6 +108,17 @@ const std::vector<SWEEP_ROW> EXTREME_ROWS = {
      {}},
     {"operation_mode=tx,rx_channel_width=41,rx_dwidth_factor=5", {}},
     {"operation_mode=rx,tx_channel_width=41,tx_dwidth_factor=5", {}},
+    // Corners the matrix leaves out: bonding on one side only, loopbacks,
+    // other reconfiguration modes, a quad a channel.
+    {"number_of_channels=4,tx_channel_bonding=x4,rx_channel_bonding=indv" FOUR_WIDE, {}},
+    {"number_of_channels=4,tx_channel_bonding=indv,rx_channel_bonding=x4" FOUR_WIDE, {}},
+    {"loopback_mode=plb,tx_channel_width=40,rx_channel_width=40", {}},
+    {"loopback_mode=precdr_rslb,operation_mode=duplex", {}},
+    {"reconfig_dprio_mode=2,protocol=cpri,pll_control_width=2", {}},
+    {"reconfig_dprio_mode=31,reconfig_pll_control_width=2", {}},
+    {"pll_pfd_fb_mode=iqtxrxclk,number_of_channels=4,number_of_quads=4,pll_control_width=8,gxb_powerdown_width=4"
+     FOUR_WIDE,
+     {}},
 };
 
 class P3gxbSweep : public ::testing::Test {
