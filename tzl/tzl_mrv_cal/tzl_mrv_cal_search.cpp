@@ -324,8 +324,9 @@ void NETLIST::build_search_arithmetic()
 void NETLIST::build_error_flags()
 {
     auto q = [](NBL_DFFE *r) -> NBL_PORT & { return r->q; };
-    // Operands that both make gates are made one a statement, left first.
-    // A pass starts where the idle state leaves for the first channel.
+    // Operands that both make gates are made one a statement, left first;
+    // in() and q() only look up. A pass starts where the idle state leaves
+    // for the first channel.
     NBL_PORT &first_pass = q(p0addr) & (!q(cal_ip_done));
     NBL_PORT &go = first_pass | g.start;
     NBL_WIRE *pass_start = wire("cal_pass_start", 1);
