@@ -97,6 +97,11 @@ private:
     }
     // Refuses node, of the kind named, when width is below 1.
     void need_bits(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int width);
+    // Evaluates input index of node, refused by name when its result is not
+    // width bits wide: the port it drives would repeat its bits to fill.
+    NBL_PORT &operand(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind, int width);
+    // The same check of an operand already evaluated.
+    void need_operand_bits(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind, int width, NBL_PORT &value);
     // Evaluates input index of node through its accept.
     NBL_PORT &evaluate(SCI_ADVANCED_TRIGGER_BASE *node, int index);
     SCI_ADVANCED_TRIGGER_BASE *input_of(SCI_ADVANCED_TRIGGER_BASE *node, int index);

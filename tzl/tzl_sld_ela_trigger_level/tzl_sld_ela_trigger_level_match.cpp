@@ -21,7 +21,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_MBPM *node)
     *match->add_integer_parameter_to_primitive("IP_MAJOR_VERSION") = node->get_major_ip_version();
     *match->add_integer_parameter_to_primitive("IP_MINOR_VERSION") = node->get_minor_ip_version();
     *match->add_input_port_to_primitive("acq_clk", 0, 0) = port_named("acq_clk");
-    *match->add_input_port_to_primitive("data_in", width, 0) = evaluate(node, 0);
+    *match->add_input_port_to_primitive("data_in", width, 0) = operand(node, 0, "pattern match", width);
     NBL_PORT *reg = create_config_shiftreg(3 * width);
     NBL_PORT *pattern = match->add_input_port_to_primitive("pattern_in", 3 * width, 0);
     for (int i = 3 * width - 1; i >= 0; --i)

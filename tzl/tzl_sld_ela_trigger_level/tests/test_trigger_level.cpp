@@ -213,10 +213,12 @@ TEST_F(TriggerLevel, EachCheckEndsTheGenerationWithItsNumber)
 }
 
 // Nodes that the analyzer should never send: an operator without operands
-// would leave the trigger undriven, and a node without bits would write
-// comparators, pattern matchers or registers of width 0. Each is refused
-// by its kind and name, and no file is left.
-TEST_F(TriggerLevel, NodesWithoutOperandsOrBitsAreRefusedByName)
+// would leave the trigger undriven, a node without bits would write
+// comparators, pattern matchers or registers of width 0, a constant wider
+// than its bits would lose the rest, and an operand narrower than its node
+// would be repeated to fill the port. Each is refused by its kind and
+// name, and no file is left.
+TEST_F(TriggerLevel, NodesTheAnalyzerNeverSendsAreRefusedByName)
 {
     struct CASE {
         std::string text;  // the message after the node's name
@@ -238,8 +240,17 @@ TEST_F(TriggerLevel, NodesWithoutOperandsOrBitsAreRefusedByName)
                      b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.variable(4), b.constant(20, 4)))});
     cases.push_back({" is -9, which does not fit its width of 4 bits",
                      b.output(2, 0, b.compare(SCI_COMPARE_LESS, 4, 0, true, b.variable(4), b.constant(-9, 4)))});
-    const char *const kinds[] = {"logical", "bitwise", "comparison", "comparison", "pattern match", "unary",
-                                 "variable", "constant",  "constant", "constant"};
+    cases.push_back({" takes 4 bits, but its operand 0 has 1/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_WIDTH",
+                     b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.wire(0), b.variable(4)))});
+    cases.push_back({" takes 4 bits, but its operand 1 has 2",
+                     b.output(2, 0, b.compare_variable(4, 0, false, b.variable(4), b.variable(2)))});
+    cases.push_back({" takes 4 bits, but its operand 0 has 1", b.output(2, 0, b.unary(SCI_LOGICAL_AND, 4, 0, b.wire(0)))});
+    cases.push_back({" takes 1 bits, but its operand 1 has 3",
+                     b.output(2, 0, b.logical(SCI_LOGICAL_OR, 0, nodes(b.wire(0), b.variable(3))))});
+    cases.push_back({" takes 3 bits, but its operand 0 has 2", b.output(2, 0, b.pattern_match(3, 0, 3, 1, b.variable(2)))});
+    const char *const kinds[] = {"logical",    "bitwise",    "comparison", "comparison", "pattern match",
+                                 "unary",      "variable",   "constant",   "constant",   "constant",
+                                 "comparison", "comparison", "unary",      "logical",    "pattern match"};
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(kinds[i]);
         std::string text = run(cases[i].tree.get());
