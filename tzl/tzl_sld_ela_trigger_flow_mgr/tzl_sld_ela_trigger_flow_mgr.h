@@ -176,6 +176,9 @@ public:
     }
     // The port or wire of this generator named name.
     NBL_PORT &port_named(const char *name);
+    // Evaluates input index of a logical or condition node, refused by
+    // name unless it is one bit.
+    NBL_PORT &boolean_operand(SCI_ADVANCED_TRIGGER_BASE *node, int index);
 
     void *visit(SCI_FLOW_CONTROL_RESOURCE_CONDITION *node) override;
     void *visit(SCI_FLOW_CONTROL_RESOURCE_FLAG *node) override;

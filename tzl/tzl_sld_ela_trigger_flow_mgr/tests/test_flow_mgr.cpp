@@ -279,6 +279,12 @@ TEST_F(FlowMgr, BrokenFlowsEndWithTheirTextAndNoFile)
          [&] { return when(b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.constant(3, 4), b.constant(20, 4))); }},
         {"of state s1 branch 0 is -9, which does not fit its width of 4 bits",
          [&] { return when(b.compare(SCI_COMPARE_LESS, 4, 0, true, b.constant(-9, 4), b.constant(2, 4))); }},
+        // An operand of which only bit 0 would be read.
+        {"of state s1 branch 0 takes one bit an operand, but its operand 1 has 4"
+         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_OPERAND_NOT_BOOLEAN",
+         [&] { return when(b.logical(SCI_LOGICAL_AND, 0, list(b.condition_input(0), b.constant(5, 4)))); }},
+        {"of state s1 branch 0 takes one bit an operand, but its operand 0 has 3",
+         [&] { return when(b.constant(2, 3)); }},
         {"CONDITION node, root of the expression tree, has more than one child",
          [&] {
              NODE branch = b.branch(b.condition_input(0), b.actions({}));
