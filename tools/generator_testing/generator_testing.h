@@ -211,4 +211,51 @@ inline ::testing::AssertionResult bench_passed(const hdl_testing::ToolResult &re
     return ::testing::AssertionFailure() << result.output;
 }
 
+// The outputs of the top module of a written Verilog file that Verilator's
+// lint finds without a driver, whole or in part ("name" or "name[3:2]"),
+// with the files it instantiates (device cell models) beside it. A lint that
+// does not run or ends with errors comes back in lint (ok false).
+inline std::vector<std::string> undriven_outputs(const std::string &file, const std::string &top,
+                                                 const std::vector<std::string> &models, const std::string &workdir,
+                                                 hdl_testing::LintResult &lint)
+{
+    std::vector<std::string> files = {file};
+    files.insert(files.end(), models.begin(), models.end());
+    lint = hdl_testing::lint_verilog(files, {top, true, {}}, workdir);
+    // The top module's outputs: the declarations before its first
+    // instance or assignment, after its module line.
+    std::string text = read_text(file);
+    size_t at = text.rfind("\nmodule ");
+    std::vector<std::string> outputs;
+    std::istringstream lines(at == std::string::npos ? text : text.substr(at));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word, last;
+        words >> word;
+        if (word != "output")
+            continue;
+        while (words >> word)
+            last = word;
+        if (!last.empty() && last.back() == ';')
+            last.pop_back();
+        outputs.push_back(last);
+    }
+    std::vector<std::string> undriven;
+    for (const std::string &warning : lint.warnings) {
+        if (warning.find("UNDRIVEN") == std::string::npos || warning.find(file) == std::string::npos)
+            continue;
+        size_t open = warning.find('\'');
+        size_t close = open == std::string::npos ? open : warning.find('\'', open + 1);
+        if (close == std::string::npos)
+            continue;
+        std::string name = warning.substr(open + 1, close - open - 1);
+        if (std::find(outputs.begin(), outputs.end(), name) == outputs.end())
+            continue;
+        size_t range = warning.find('[', close);
+        undriven.push_back(range == std::string::npos ? name : name + warning.substr(range));
+    }
+    return undriven;
+}
+
 #endif

@@ -157,28 +157,34 @@ void TZL_MRV_CAL::rtl_body(std::ostream &out)
     const int n = NUMBER_OF_CHANNELS.get_value(true);
     const int w = WATCH_LENGTH.get_value(true);
     (void)CAL_BBPD_FIRST.get_value(true);
-    if (same_text_any_case(SIM_MODEL_MODE.get_value(true), "TRUE")) {
-        build_simulation_model();
-    } else if (get_parent()) {
+    const bool simulation_model = same_text_any_case(SIM_MODEL_MODE.get_value(true), "TRUE");
+    if (!simulation_model && get_parent()) {
         set_not_supported();
-    } else {
-        bool refused = false;
-        if (n == 0 || n > MAX_CHANNELS) {
-            nbl_post_error(*this,
-                           "In mrv_cal paramodule, the value of NUMBER_OF_CHANNELS parameter is %1!d!, but must be "
-                           "between 1 and 256/ETZL_MRV_CAL_NUMBER_OF_CHANNELS_OUT_OF_RANGE",
-                           n);
-            refused = true;
-        }
-        if (w < 1 || w > MAX_WATCH_LENGTH) {
-            nbl_post_error(*this,
-                           "In mrv_cal paramodule, the value of WATCH_LENGTH parameter is %1!d!, but must be "
-                           "between 1 and 256/ETZL_MRV_CAL_WATCH_LENGTH_OUT_OF_RANGE",
-                           w);
-            refused = true;
-        }
-        // A negative count reads as unassigned and the framework has said so.
-        if ((!refused) && n > 0)
+        dump_hdl(out);
+        return;
+    }
+    // The model stands in for the controller: it takes the channel counts
+    // that the controller takes.
+    bool refused = false;
+    if (n == 0 || n > MAX_CHANNELS) {
+        nbl_post_error(*this,
+                       "In mrv_cal paramodule, the value of NUMBER_OF_CHANNELS parameter is %1!d!, but must be "
+                       "between 1 and 256/ETZL_MRV_CAL_NUMBER_OF_CHANNELS_OUT_OF_RANGE",
+                       n);
+        refused = true;
+    }
+    if (!simulation_model && (w < 1 || w > MAX_WATCH_LENGTH)) {
+        nbl_post_error(*this,
+                       "In mrv_cal paramodule, the value of WATCH_LENGTH parameter is %1!d!, but must be "
+                       "between 1 and 256/ETZL_MRV_CAL_WATCH_LENGTH_OUT_OF_RANGE",
+                       w);
+        refused = true;
+    }
+    // A negative count reads as unassigned and the framework has said so.
+    if ((!refused) && n > 0) {
+        if (simulation_model)
+            build_simulation_model();
+        else
             build_controller(n, w);
     }
     dump_hdl(out);
@@ -244,6 +250,8 @@ void TZL_MRV_CAL::build_controller(int channels, int watch_length)
     net.connect_control();
     net.build_control_arithmetic();
     net.build_search_arithmetic();
+    if (cal_error.is_used())
+        net.build_error_flags();
 }
 
 namespace mrv_cal {

@@ -82,6 +82,9 @@ struct NETLIST {
     void build_search_registers();
     void connect_search();
     void build_search_arithmetic();
+    // cal_error: one flag a channel, set when a search of that channel ends
+    // in error, cleared by reset and at the start of each pass.
+    void build_error_flags();
 
     // Shared wires.
     NBL_WIRE *full_activator = nullptr, *busy_full = nullptr;

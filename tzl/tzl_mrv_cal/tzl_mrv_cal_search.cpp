@@ -321,4 +321,50 @@ void NETLIST::build_search_arithmetic()
     }
 }
 
+void NETLIST::build_error_flags()
+{
+    auto q = [](NBL_DFFE *r) -> NBL_PORT & { return r->q; };
+    // Operands that both make gates are made one a statement, left first;
+    // in() and q() only look up. A pass starts where the idle state leaves
+    // for the first channel.
+    NBL_PORT &first_pass = q(p0addr) & (!q(cal_ip_done));
+    NBL_PORT &go = first_pass | g.start;
+    NBL_WIRE *pass_start = wire("cal_pass_start", 1);
+    *pass_start = in(IDLE) & go;
+    // The end of the receive walk or of a phase walk without a toggle: the
+    // same terms that set rx_done or the phase's cal_done bit with its err.
+    NBL_PORT &rx_walking = q(do_rx) & (!q(rx_done));
+    std::vector<NBL_PORT *> ends = {&(rx_walking & *rx_err)};
+    for (PHASE &p : phase) {
+        NBL_PORT &walking = *cal_do_pd_sig & (!q(cal_done)[p.flag_bit]);
+        NBL_PORT &untoggled = walking & (*cal_pd_xor)[p.testbus_bit];
+        ends.push_back(&(untoggled & *p.err));
+    }
+    NBL_PORT &ended = any(ends);
+    NBL_WIRE *search_error = wire("cal_search_error", 1);
+    *search_error = in(TEST_INPUT) & ended;
+
+    NBL_DFFE *flags = reg("cal_error_flags", n);
+    NBL_PORT &not_reset = !g.reset;
+    NBL_WIRE *keep = wire("cal_error_keep", 1);
+    *keep = not_reset & (!*pass_start);
+    for (int c = 0; c < n; ++c) {
+        NBL_PORT *set = search_error;
+        if (n > 1) {
+            std::vector<NBL_PORT *> bits = {search_error};
+            for (int bit = cw - 1; bit >= 0; --bit)
+                bits.push_back(((c >> bit) & 1) ? static_cast<NBL_PORT *>(&(*channel_num)[bit])
+                                                : &(!(*channel_num)[bit]));
+            set = &all(bits);
+        }
+        NBL_PORT &flag = n > 1 ? static_cast<NBL_PORT &>(flags->q[c]) : flags->q;
+        NBL_PORT &held = flag | *set;
+        if (n > 1)
+            flags->d[c] = *keep & held;
+        else
+            flags->d = *keep & held;
+    }
+    g.cal_error = flags->q;
+}
+
 }  // namespace mrv_cal

@@ -219,7 +219,7 @@ void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
         process_port_widths();
     } else if (check_width_factors() && check_channel_widths()) {
         P3GXB_SETTINGS settings = p3gxb_derive_settings(*this);
-        if (p3gxb_check_counts(*this, settings)) {
+        if (p3gxb_check_counts(*this, settings) && p3gxb_check_atom_widths(*this, settings)) {
             P3GXB_NETLIST netlist(*this, settings);
             netlist.build();
         }

@@ -59,7 +59,93 @@ bool exactly(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &width, int needed, const s
     return false;
 }
 
+// Posts the refusal of a setting outside from..to, the atom's limit.
+bool within(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &setting, int from, int to, const std::string &rule)
+{
+    const int value = setting.get_value(true);
+    if (value >= from && value <= to)
+        return true;
+    nbl_post_error(g,
+                   "Parameter %1!s! value %2!d! is %3!s! %4!d!: %5!s!/ETZL_MRV_P3GXB_WIDTH_BEYOND_ATOM",
+                   setting.get_name().c_str(), value, value < from ? "less than" : "greater than",
+                   value < from ? from : to, rule.c_str());
+    return false;
+}
+
+// Bit reversal turns each of the factor's bytes of a channel in place: the
+// channel width must split into whole bytes of at least one bit.
+bool whole_bytes(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &width, NBL_PARAMETER_INTEGER &factor, const char *flip)
+{
+    const int w = width.get_value(true), f = factor.get_value(true);
+    if (f > w) {
+        nbl_post_error(g,
+                       "Parameter %1!s! value %2!d! is greater than %3!s! value %4!d!: with %5!s! true each byte "
+                       "of a channel is reversed in place and needs at least one bit"
+                       "/ETZL_MRV_P3GXB_FLIP_BYTE_WIDTH_ZERO",
+                       factor.get_name().c_str(), f, width.get_name().c_str(), w, flip);
+        return false;
+    }
+    if (w % f != 0) {
+        nbl_post_error(g,
+                       "Parameter %1!s! value %2!d! is not a multiple of %3!s! value %4!d!: with %5!s! true each "
+                       "byte of a channel is reversed in place/ETZL_MRV_P3GXB_FLIP_PARTIAL_BYTE",
+                       width.get_name().c_str(), w, factor.get_name().c_str(), f, flip);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool p3gxb_check_atom_widths(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
+{
+    bool good = true;
+    if (s.has_tx()) {
+        good = within(g, g.tx_channel_width, 1, 40, "the transmit PCS takes 1 to 40 data bits a channel") && good;
+        good = within(g, g.tx_dwidth_factor, 1, 4, "the transmit PCS takes 1 to 4 control bits a channel") && good;
+        if (s.dprio_mode_bit2)
+            good = within(g, g.tx_datainfull_width, 1, 44,
+                          "with bit 2 of reconfig_dprio_mode set the transmit PCS takes 1 to 44 bits a channel of "
+                          "tx_datainfull") &&
+                   good;
+        if (p3gxb_is(s.hip_enable, "true") && s.tx_channel_width != 8) {
+            nbl_post_error(g,
+                           "Parameter tx_channel_width value %1!d! is not 8: with hip_enable true the hard IP "
+                           "takes 8 data bits a channel/ETZL_MRV_P3GXB_HARD_IP_CHANNEL_WIDTH",
+                           s.tx_channel_width);
+            good = false;
+        }
+        if (good && p3gxb_is(g.tx_flip_tx_in.get_value(true), "true"))
+            good = whole_bytes(g, g.tx_channel_width, g.tx_dwidth_factor, "tx_flip_tx_in");
+    }
+    if (s.has_rx() && p3gxb_is(s.hip_enable, "true") && !p3gxb_is(s.protocol, "pcie")) {
+        // The receive PCS hands its data to the hard IP, which passes it on
+        // for PCI Express alone: rx_dataout would have no driver.
+        nbl_post_error(g,
+                       "Parameter protocol value %1!s! is not pcie: with hip_enable true the hard IP takes the "
+                       "received data, and it gives it back for PCI Express alone"
+                       "/ETZL_MRV_P3GXB_HARD_IP_WITHOUT_PCIE",
+                       s.protocol.c_str());
+        good = false;
+    }
+    if (s.has_rx()) {
+        bool rx_good = within(g, g.rx_channel_width, 1, 40, "the receive PCS gives 1 to 40 data bits a channel");
+        rx_good = within(g, g.rx_dwidth_factor, 1, 4, "the receive PCS gives 1 to 4 status bits a channel") &&
+                  rx_good;
+        rx_good = within(g, g.rx_word_aligner_num_byte, 1, 4,
+                         "the receive PCS's word aligner reports 1 to 4 bytes a channel") &&
+                  rx_good;
+        if (s.dprio_mode_bit2)
+            rx_good = within(g, g.rx_dataoutfull_width, 1, 64,
+                             "with bit 2 of reconfig_dprio_mode set the receive PCS gives 1 to 64 bits a channel of "
+                             "rx_dataoutfull") &&
+                      rx_good;
+        if (rx_good && p3gxb_is(g.rx_flip_rx_out.get_value(true), "true") && !s.dprio_mode_bit2)
+            rx_good = whole_bytes(g, g.rx_channel_width, g.rx_dwidth_factor, "rx_flip_rx_out");
+        good = rx_good && good;
+    }
+    return good;
+}
 
 bool p3gxb_pll_split(const P3GXB_SETTINGS &s)
 {

@@ -51,6 +51,22 @@ void P3GXB_NETLIST::build()
     transmit_channels();
     receive_channels();
     calibration_blocks();
+    tie_outputs_without_source();
+}
+
+#define TZL_MRV_P3GXB_TIE_OUTPUT(kind, name, a, b) TZL_MRV_P3GXB_TIE_OUTPUT_##kind(name)
+#define TZL_MRV_P3GXB_TIE_OUTPUT_INTEGER(name)
+#define TZL_MRV_P3GXB_TIE_OUTPUT_STRING(name)
+#define TZL_MRV_P3GXB_TIE_OUTPUT_INPUT(name)
+#define TZL_MRV_P3GXB_TIE_OUTPUT_OUTPUT(name) \
+    if (g.name.is_used() && !g.name.check_port_has_valid_driver()) \
+        g.name = 0;
+
+void P3GXB_NETLIST::tie_outputs_without_source()
+{
+    // A port that some bits drive has a driver: the framework reports the
+    // bits left over.
+    TZL_MRV_P3GXB_MEMBERS(TZL_MRV_P3GXB_TIE_OUTPUT)
 }
 
 void P3GXB_NETLIST::tie_spare_quad_resets()

@@ -27,6 +27,11 @@ bool p3gxb_pll_split(const P3GXB_SETTINGS &s);
 // hold and for each port narrower than the channels, quads or PLLs it
 // serves; true when there is none.
 bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s);
+// Posts an error for each width setting beyond what the channel atoms hold
+// (data, control and full-width bits a channel, word aligner bytes, the
+// hard IP's data word, the bytes that bit reversal turns); true when there
+// is none.
+bool p3gxb_check_atom_widths(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s);
 
 #define TZL_MRV_P3GXB_WIRE_MEMBER(name, width) NBL_WIRE &name;
 
@@ -49,6 +54,11 @@ private:
     void split_reconfig_input();
     void fixed_clock_divider();
     void calibration_blocks();
+    // Used outputs that these settings give no source (the receive outputs
+    // of a transmit-only block and the transmit outputs of a receive-only
+    // one, the quads' core clock without bonding, the reconfiguration
+    // output without reconfiguration) read 0 rather than float.
+    void tie_outputs_without_source();
     bool fixed_clock_gated() const;
 
     // tzl_mrv_p3gxb_plls.cpp

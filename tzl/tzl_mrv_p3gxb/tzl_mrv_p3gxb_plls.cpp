@@ -201,8 +201,11 @@ void P3GXB_NETLIST::pll_tail(TZL_MRVPLL &pll, int i)
         pll.scanclkena = g.pll_scanclkena[i];
         pll.configupdate = g.pll_configupdate[i];
         pll.areset = reset_of(i);
-        g.pll_reconfig_done[i] = pll.scandone;
-        g.pll_scandataout[i] = pll.scandataout;
+        // Only a used output is held to its width by the count checks.
+        if (g.pll_reconfig_done.is_used())
+            g.pll_reconfig_done[i] = pll.scandone;
+        if (g.pll_scandataout.is_used())
+            g.pll_scandataout[i] = pll.scandataout;
     } else {
         pll.areset = reset_of(i);
     }

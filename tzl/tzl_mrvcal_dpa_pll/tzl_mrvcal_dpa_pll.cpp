@@ -213,6 +213,25 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         dump_hdl(out);
         return;
     }
+    // A counter of modulus 1 would have no bits: 0 switches it off, 2 is
+    // the least it counts.
+    bool refused = false;
+    if (threshold == 1 && n > 1) {
+        nbl_post_error(*this,
+                       "In mrvcal_dpa_pll paramodule, the value of CALIBRATION_START_THRESHOLD parameter is 1, but "
+                       "must be 0 (no threshold) or at least 2/ETZL_MRVCAL_DPA_PLL_START_THRESHOLD_OF_ONE");
+        refused = true;
+    }
+    if (!all_channels && CALIBRATION_WAIT_TIMER.get_value(true) == 1) {
+        nbl_post_error(*this,
+                       "In mrvcal_dpa_pll paramodule, the value of CALIBRATION_WAIT_TIMER parameter is 1, but must "
+                       "be 0 (no time-out) or at least 2/ETZL_MRVCAL_DPA_PLL_WAIT_TIMER_OF_ONE");
+        refused = true;
+    }
+    if (refused) {
+        dump_hdl(out);
+        return;
+    }
 
     // Written one gate a channel, the channel chains nest about n deep (all
     // channels) or n + 5 deep (channel by channel); past the writers' nesting

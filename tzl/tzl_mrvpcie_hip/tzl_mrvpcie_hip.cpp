@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "less_c_string.h"
 #include "nbl_device_info.h"
+#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_korvelii.h"
 #include "tzl_kzr.h"
 #include "tzl_lpm_add_sub.h"
@@ -94,12 +97,32 @@ void TZL_MRVPCIE_HIP::get_inheritable()
 
 void TZL_MRVPCIE_HIP::rtl_body(std::ostream &out)
 {
+    const int errors_before = NBL_MSG_HANDLER::get_error_count();
     std::string family = DEVICE_FAMILY.get_value(true);
     if (!family_name_is_korveliv(family.c_str())) {
         std::fputs("BAD family!\n", stdout);
         std::fflush(stdout);
+        // The hard IP exists in Korvel IV alone: another family gets the
+        // error file, not a design it cannot hold. A family that the
+        // framework has refused already is not refused twice.
+        if (NBL_MSG_HANDLER::get_error_count() == errors_before) {
+            if (!DEVICE_FAMILY.is_used() || nbl_equal_nocase(family, "UNUSED"))
+                nbl_post_error(*this, "Parameter DEVICE_FAMILY has no value: the PCI Express hard-IP wrapper "
+                                      "serves the Korvel IV family/ETZL_MRVPCIE_HIP_DEVICE_FAMILY_MISSING");
+            else
+                nbl_post_error(*this,
+                               "Illegal value (%1!s!) for DEVICE_FAMILY: the PCI Express hard-IP wrapper serves "
+                               "the Korvel IV family/ETZL_MRVPCIE_HIP_ILLEGAL_DEVICE_FAMILY",
+                               family.c_str());
+        }
+        dump_hdl(out);
+        return;
     }
     TZL_KZR_HSSI_PCIE_HIP *hard_ip = new TZL_KZR_HSSI_PCIE_HIP(this, "iname=pcie_hip", 0);
     TZL_PCIE_HIP_MEMBERS(TZL_MRVPCIE_HIP_PASS)
+    // The hard IP has no redundancy scan output to hand on: a wrapper that
+    // shows the port holds it at 0 rather than leave it floating.
+    if (mramredscout.is_used())
+        mramredscout = 0;
     dump_hdl(out);
 }

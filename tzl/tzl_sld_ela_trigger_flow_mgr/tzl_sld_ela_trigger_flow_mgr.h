@@ -17,6 +17,7 @@
 #include "nbl_dffe.h"
 #include "nbl_generator.h"
 #include "nbl_port.h"
+#include "nbl_post_error.h"
 #include "sld_trigtree.h"
 
 #define TZL_SLD_ELA_TRIGGER_FLOW_MGR_BUILD_STAMP "2017:12:04:11:08:01:PN"
@@ -165,8 +166,19 @@ public:
     // A flow that the generator cannot take: posts the text as an internal
     // error and ends rtl_body; the entry point then removes the error file.
     [[noreturn]] void tree_error(const char *text);
+    // A value of the flow that its field cannot hold: posts the message
+    // (with its help id) and ends rtl_body the same way.
+    template <typename... ARGS> [[noreturn]] void refuse_value(const char *literal, ARGS... args)
+    {
+        m_tree_refused = true;
+        nbl_post_error(*this, literal, args...);
+        throw false;
+    }
     // The port or wire of this generator named name.
     NBL_PORT &port_named(const char *name);
+    // Evaluates input index of a logical or condition node, refused by
+    // name unless it is one bit.
+    NBL_PORT &boolean_operand(SCI_ADVANCED_TRIGGER_BASE *node, int index);
 
     void *visit(SCI_FLOW_CONTROL_RESOURCE_CONDITION *node) override;
     void *visit(SCI_FLOW_CONTROL_RESOURCE_FLAG *node) override;

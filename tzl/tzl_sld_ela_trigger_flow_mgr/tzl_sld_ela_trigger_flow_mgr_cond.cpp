@@ -22,6 +22,18 @@ int bus_width(NBL_PORT &port) { return port.get_width() > 0 ? port.get_width() :
 
 }  // namespace
 
+NBL_PORT &TZL_SLD_ELA_TRIGGER_FLOW_MGR::boolean_operand(SCI_ADVANCED_TRIGGER_BASE *node, int index)
+{
+    NBL_PORT &value = evaluate(node, index);
+    // Only bit 0 of a wider operand would be read.
+    if (bus_width(value) != 1)
+        refuse_value("The %1!s! node %2!s! of state %3!s! branch %4!d! takes one bit an operand, but its operand "
+                     "%5!d! has %6!d!/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_OPERAND_NOT_BOOLEAN",
+                     node->get_type() == SCI_TTYPE_LOGICAL ? "logical" : "condition", node->get_name().c_str(),
+                     m_state_name.c_str(), m_branch_index, index, bus_width(value));
+    return value;
+}
+
 NBL_WIRE *TZL_SLD_ELA_TRIGGER_FLOW_MGR::named_wire(const std::string &prefix, int width)
 {
     return new NBL_WIRE(this, generate_wire_name(prefix, ""), width);
@@ -64,7 +76,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_CONDITION *node)
     if (node->get_num_inputs() != 1)
         tree_error("CONDITION node, root of the expression tree, has more than one child");
     NBL_WIRE *result = new NBL_WIRE(this, state_text("state_%s_branch_%d_bool_expr"), 0);
-    *result = bit_of(evaluate(node, 0), 0);
+    *result = bit_of(boolean_operand(node, 0), 0);
     return result;
 }
 
@@ -86,8 +98,8 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
 {
     if (node->get_num_inputs() != 2)
         tree_error("Logical operator has more than two operands");
-    NBL_PORT &x = bit_of(evaluate(node, 0), 0);
-    NBL_PORT &y = bit_of(evaluate(node, 1), 0);
+    NBL_PORT &x = bit_of(boolean_operand(node, 0), 0);
+    NBL_PORT &y = bit_of(boolean_operand(node, 1), 0);
     if (node->is_configurable_operator()) {
         int k = m_op_index;
         NBL_WIRE *reg = create_config_shiftreg(branch_text("config_state_%s_branch_%d_logic_op_%d", k), 1);
@@ -191,6 +203,12 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *n
 {
     std::int64_t value = node->get_value();
     int w = node->get_output_width();
+    // A wider value would compare as its low bits.
+    if (!node->value_fits_width())
+        refuse_value("The constant %1!s! of state %2!s! branch %3!d! is %4!s!, which does not fit its width of "
+                     "%5!d! bits/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_CONSTANT_TOO_WIDE",
+                     node->get_name().c_str(), m_state_name.c_str(), m_branch_index, std::to_string(value).c_str(),
+                     w);
     int k = m_op_index++;
     NBL_WIRE *result = new NBL_WIRE(this, branch_text("state_%s_branch_%d_op_%d", k), w);
     for (int i = 0; i < w; ++i)

@@ -166,7 +166,14 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_ACTION_TRIGGER *node)
                                                m_flow_control_root->get_post_fill_count_width());
         m_current_driver->set_post_fill_count(true, reg);
     } else {
-        m_current_driver->set_post_fill_count(true, node->get_post_fill_count());
+        // A count that its field cannot hold would be cut to its low bits.
+        const int count = node->get_post_fill_count();
+        const int width = m_flow_control_root->get_post_fill_count_width();
+        if (width < 1 || (width < 31 && count >= (1 << width)))
+            refuse_value("The post-fill count of state %1!s! branch %2!d! is %3!d!, but the post-fill count field "
+                         "holds %4!d! bits/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_POST_FILL_COUNT_TOO_WIDE",
+                         m_state_name.c_str(), m_branch_index, count, width < 0 ? 0 : width);
+        m_current_driver->set_post_fill_count(true, count);
     }
     return nullptr;
 }

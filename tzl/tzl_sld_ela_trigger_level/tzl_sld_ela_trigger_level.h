@@ -12,6 +12,7 @@
 
 #include "nbl_generator.h"
 #include "nbl_port.h"
+#include "nbl_post_error.h"
 #include "sld_trigtree.h"
 
 #define TZL_SLD_ELA_TRIGGER_LEVEL_BUILD_STAMP "2017:12:04:11:08:01:PN"
@@ -86,6 +87,21 @@ private:
     // A tree that the generator cannot take: posts the text as an internal
     // error and ends rtl_body; the entry point then removes the error file.
     [[noreturn]] void tree_error(const char *text);
+    // A node the analyzer should never send (no operands, no bits): posts
+    // the refusal that names it and ends rtl_body the same way.
+    template <typename... ARGS> [[noreturn]] void refuse_node(const char *literal, ARGS... args)
+    {
+        m_tree_refused = true;
+        nbl_post_error(*this, literal, args...);
+        throw false;
+    }
+    // Refuses node, of the kind named, when width is below 1.
+    void need_bits(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int width);
+    // Evaluates input index of node, refused by name when its result is not
+    // width bits wide: the port it drives would repeat its bits to fill.
+    NBL_PORT &operand(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind, int width);
+    // The same check of an operand already evaluated.
+    void need_operand_bits(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind, int width, NBL_PORT &value);
     // Evaluates input index of node through its accept.
     NBL_PORT &evaluate(SCI_ADVANCED_TRIGGER_BASE *node, int index);
     SCI_ADVANCED_TRIGGER_BASE *input_of(SCI_ADVANCED_TRIGGER_BASE *node, int index);

@@ -1,6 +1,8 @@
 // Trigger-level generator: the visits of the expression nodes (output,
 // inputs, concatenation, logical, unary and bitwise operators, shift and
 // the two comparisons).
+#include <string>
+
 #include "core_gen.h"
 #include "nbl_logic.h"
 #include "nbl_primitive.h"
@@ -31,6 +33,31 @@ template <class DRIVER> void drive_bit(NBL_WIRE &wire, int i, DRIVER &&driver)
 const char *const COMPARE_OUTPUTS[] = {"agb", "ageb", "alb", "aleb", "aeb", "aneb"};
 
 }  // namespace
+
+void TZL_SLD_ELA_TRIGGER_LEVEL::need_bits(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int width)
+{
+    if (width < 1)
+        refuse_node("The %1!s! node %2!s! has width %3!d!, but it takes at least 1 bit"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_BITS",
+                    kind, node->get_name().c_str(), width);
+}
+
+void TZL_SLD_ELA_TRIGGER_LEVEL::need_operand_bits(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind,
+                                                  int width, NBL_PORT &value)
+{
+    const int bits = value.get_bus_width();
+    if (bits != width)
+        refuse_node("The %1!s! node %2!s! takes %3!d! bits, but its operand %4!d! has %5!d!"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_WIDTH",
+                    kind, node->get_name().c_str(), width, index, bits);
+}
+
+NBL_PORT &TZL_SLD_ELA_TRIGGER_LEVEL::operand(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind, int width)
+{
+    NBL_PORT &value = evaluate(node, index);
+    need_operand_bits(node, index, kind, width, value);
+    return value;
+}
 
 NBL_PORT &TZL_SLD_ELA_TRIGGER_LEVEL::gate(NBL_PORT &a, NBL_PORT &b, int operation)
 {
@@ -68,6 +95,12 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
 {
     std::int64_t value = node->get_value();
     int width = node->get_output_width();
+    need_bits(node, "constant", width);
+    // A wider value would be cut to its low bits.
+    if (!node->value_fits_width())
+        refuse_node("The constant node %1!s! is %2!s!, which does not fit its width of %3!d! bits"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_CONSTANT_TOO_WIDE",
+                    node->get_name().c_str(), std::to_string(value).c_str(), width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int i = 0; i < width; ++i) {
         int bit = i < 64 ? static_cast<int>((static_cast<std::uint64_t>(value) >> i) & 1u) : 0;
@@ -79,6 +112,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_VARIABLE *node)
 {
     int width = node->get_output_width();
+    need_bits(node, "variable", width);
     NBL_PORT *reg = create_config_shiftreg(width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int i = width - 1; i >= 0; --i)
@@ -111,15 +145,21 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_CONCATENATE *node)
 NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, int width, int operation,
                                                 int check)
 {
+    // Without an operand the chain would have no driver.
+    const char *kind = node->get_type() == SCI_TTYPE_BITWISE ? "bitwise" : "logical";
+    if (node->get_num_inputs() < 1)
+        refuse_node("The %1!s! node %2!s! has no operands, but it takes at least one"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
+                    kind, node->get_name().c_str());
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int j = 0; j < node->get_num_inputs(); ++j) {
         if (j == 0) {
-            *acc = evaluate(node, 0);
+            *acc = operand(node, 0, kind, width > 0 ? width : 1);
             continue;
         }
         nbl_assert_check(operation < 6, check, EXPR_SOURCE);
         NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), width);
-        *next = gate(*acc, evaluate(node, j), operation);
+        *next = gate(*acc, operand(node, j, kind, width > 0 ? width : 1), operation);
         acc = next;
     }
     return acc;
@@ -155,6 +195,8 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
 {
     NBL_PORT &operand = evaluate(node, 0);
     nbl_assert_check(node->get_type() == SCI_TTYPE_UNARY, 344, EXPR_SOURCE);
+    need_bits(node, "unary", node->get_input_width());
+    need_operand_bits(node, 0, "unary", node->get_input_width(), operand);
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), 0);
     int width = node->get_input_width();
     int operation = node->get_operation();
@@ -201,7 +243,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_SHIFT *node)
     NBL_PORT *direction = shifter->add_input_port_to_primitive("direction", 1, 0);
     NBL_PORT *direction_reg = create_config_shiftreg(1);
     *direction = adjusted((*direction_reg)[0]);
-    *shifter->add_input_port_to_primitive("data", width, 0) = evaluate(node, 0);
+    *shifter->add_input_port_to_primitive("data", width, 0) = operand(node, 0, "shift", width);
     if (width == 1) {
         *shifter->add_input_port_to_primitive("distance", 1, 0) = 0;
     } else {
@@ -248,10 +290,11 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *no
     int operation = node->get_operation();
     // Only the six relations have a comparator output.
     nbl_assert_check(operation >= 0 && operation <= 5, 474, EXPR_SOURCE);
+    need_bits(node, "comparison", node->get_input_width());
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();
-    *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);
-    *compare->add_input_port_to_primitive("datab", width, 0) = evaluate(node, 1);
+    *compare->add_input_port_to_primitive("dataa", width, 0) = operand(node, 0, "comparison", width);
+    *compare->add_input_port_to_primitive("datab", width, 0) = operand(node, 1, "comparison", width);
     NBL_PORT *out = compare->add_output_port_to_primitive(COMPARE_OUTPUTS[operation], 0, 0);
     NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
     *result = *out;
@@ -260,10 +303,11 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *no
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE *node)
 {
+    need_bits(node, "comparison", node->get_input_width());
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();
-    *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);
-    *compare->add_input_port_to_primitive("datab", width, 0) = evaluate(node, 1);
+    *compare->add_input_port_to_primitive("dataa", width, 0) = operand(node, 0, "comparison", width);
+    *compare->add_input_port_to_primitive("datab", width, 0) = operand(node, 1, "comparison", width);
     NBL_PORT *reg = create_config_shiftreg(3);
     NBL_PORT *alb = compare->add_output_port_to_primitive("alb", 0, 0);
     NBL_WIRE *less = new_wire(generate_wire_name(prefix_of(node), ""), 0);

@@ -11,6 +11,7 @@
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_MBPM *node)
 {
     int width = node->get_input_width();
+    need_bits(node, "pattern match", width);
     NBL_PRIMITIVE *match = new NBL_PRIMITIVE(this, "sld_mbpmg", "", 0);
     match->set_instance_basename(prefix_of(node));
     *match->add_integer_parameter_to_primitive("DATA_BITS") = width;
@@ -20,7 +21,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_MBPM *node)
     *match->add_integer_parameter_to_primitive("IP_MAJOR_VERSION") = node->get_major_ip_version();
     *match->add_integer_parameter_to_primitive("IP_MINOR_VERSION") = node->get_minor_ip_version();
     *match->add_input_port_to_primitive("acq_clk", 0, 0) = port_named("acq_clk");
-    *match->add_input_port_to_primitive("data_in", width, 0) = evaluate(node, 0);
+    *match->add_input_port_to_primitive("data_in", width, 0) = operand(node, 0, "pattern match", width);
     NBL_PORT *reg = create_config_shiftreg(3 * width);
     NBL_PORT *pattern = match->add_input_port_to_primitive("pattern_in", 3 * width, 0);
     for (int i = 3 * width - 1; i >= 0; --i)
@@ -45,6 +46,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_EVENT_COUNTER *node)
     nbl_post_error(*this, "Advanced trigger contains an event counter which is no longer supported by this version of "
                           "Xandel II software/ETZL_SLD_ELA_TRIGGER_LEVEL_EVENT_COUNTER_USE_ERROR");
     int width = node->get_counter_width();
+    need_bits(node, "event counter", width);
     NBL_PORT &event = evaluate(node, 0);
     // Bits width+2..3: the count to match; 2: edge mode; 1: clear on low;
     // 0: hold.

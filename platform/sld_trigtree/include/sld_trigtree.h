@@ -126,6 +126,18 @@ public:
     SCI_ADVANCED_TRIGGER_INPUT_CONSTANT(std::string name, std::int64_t value, int width);
     SCI_TRIGGER_NODE_ACCEPT();
     std::int64_t get_value() const { return m_value; }
+    // True when the value keeps every bit in the node's width, read
+    // unsigned or as two's complement; a wider value would lose its high
+    // bits. A node without bits holds no value.
+    bool value_fits_width() const
+    {
+        const int w = get_output_width();
+        if (w < 1)
+            return false;
+        if (w >= 63)
+            return true;
+        return m_value >= -(std::int64_t(1) << (w - 1)) && m_value <= (std::int64_t(1) << w) - 1;
+    }
 
 private:
     std::int64_t m_value;

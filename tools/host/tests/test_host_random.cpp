@@ -271,7 +271,8 @@ const RANDOM_ROW ROWS[] = {
      {"clock", "pll_phasedone", "dpa_locked", "pll_scanclk", "pll_locked", "pll_phasestep", "pll_phaseupdown",
       "pll_phasecounterselect", "dpa_lock_reset"},
      {"recalibrate", "dpa_reset", "calibration_busy", "dpa_lock_out", "dpa_fifo_reset"}, false},
-    // The vector settings must be assigned; a near-miss family only prints.
+    // The vector settings must be assigned; a family other than Korvel IV is
+    // refused by name (result 1), a minority of the draws.
     {"PcieHip", "tzl_mrvpcie_hip",
      "vc_enable=0b1,lane_mask=0b11110000,pme_state_enable=0,disable_snoop_packet=0b101,hot_plug_support=0",
      {{"vendor_id", 0, 65535}, {"max_link_width", 1, 8}, {"max_payload_size", 0, 5}, {"bar0_size_mask", 4, 63},
@@ -281,7 +282,7 @@ const RANDOM_ROW ROWS[] = {
       {"core_clk_source", {"pll_fixed_clk", "pclk", "core_clk_in"}},
       {"enable_rx0buf_x8_clk_stealing", {"false", "true"}}},
      {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"},
-     {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin"}, false},
+     {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin", "mramredscout"}, false},
     // An accepted family gets its PLLs, clock management units, calibration
     // blocks and channels. The quads, their power-down bits, the PLL ports
     // and the protocol are drawn together: one PLL per quad (the PLL ports
@@ -302,7 +303,8 @@ const RANDOM_ROW ROWS[] = {
         "number_of_quads=1,pll_control_width=4,protocol=cpri"},
        {{"pll_locked"}, {"pll_locked"}, {"pll_locked"}, {"pll_locked"}, {}}}},
      {"pll_inclk", "tx_datain", "rx_dataout"},
-     {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "cal_blk_clk"},
+     {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "cal_blk_clk",
+      "tx_dataout", "coreclkout", "rx_clkout"},
      false},
     {"Dqs", "tzl_mrvdqs", "input_frequency=200MHz", {{"number_of_dqs", 1, 4}},
      {{"DEVICE_FAMILY", {"Korvel", "Dovra II", "KorvelSL"}}, {"dll_phase_shift", {"0", "72", "90"}},
@@ -317,7 +319,7 @@ const RANDOM_ROW ROWS[] = {
       {"CAL_BBPD_FIRST", {"TRUE", "FALSE"}}},
      {"clock", "dprio_busy", "dprio_datain", "transceiver_init", "busy"},
      {"reset", "start", "dprio_wren", "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr",
-      "remap_addr", "testbuses"},
+      "remap_addr", "testbuses", "cal_error"},
      false},
     {"DqDqs", "tzl_mrvdq_dqs", "device_family=Korvel III,USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE",
      {{"NUMBER_OF_DQS", 1, 2}, {"NUMBER_OF_BIDIR_DQ", 0, 16}, {"NUMBER_OF_CLK_DIVIDER", 1, 3},

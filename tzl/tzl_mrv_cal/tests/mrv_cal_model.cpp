@@ -46,7 +46,8 @@ std::string CONTROLLER_OUTPUTS::bits() const
            bit_text(quad, 9) + bit_text(data, 16);
 }
 
-CONTROLLER::CONTROLLER(int channels, int watch_length) : n(channels), cw(0), w(watch_length)
+CONTROLLER::CONTROLLER(int channels, int watch_length)
+    : n(channels), cw(0), w(watch_length), m_errors(static_cast<size_t>(channels), false)
 {
     while ((1 << cw) < n)
         ++cw;
@@ -65,6 +66,8 @@ CONTROLLER_OUTPUTS CONTROLLER::outputs() const
     out.addr = ((wide & 3) << 12) | m_addr;
     out.quad = wide >> 2;
     out.data = m_data;
+    for (int c = n - 1; c >= 0; --c)
+        out.errors += m_errors[static_cast<size_t>(c)] ? '1' : '0';
     return out;
 }
 
@@ -168,6 +171,9 @@ void CONTROLLER::clock(const CONTROLLER_INPUTS &in)
     bool do_rx = s == CH_WAIT ? true : s == TYPE ? (!nand && !m_rx_done) : m_do_rx;
     bool do_pd = s == CH_WAIT ? true : s == TYPE ? (m_done != 15 && m_rx_done) : m_do_pd;
 
+    // A search that ends without a toggle marks the channel in cal_error.
+    bool search_error = false;
+
     // The receive search.
     bool rx_done = m_rx_done, rx_inc = m_rx_inc, span = m_span;
     unsigned rx_lr = m_rx_lr, rx_lr_l = m_rx_lr_l;
@@ -192,6 +198,7 @@ void CONTROLLER::clock(const CONTROLLER_INPUTS &in)
                 rx_lr = (m_rx_lr + m_rx_lr_l) >> 1;
             }
         } else if (rx_err) {
+            search_error = true;
             rx_done = true;
             rx_lr = m_rx_inc ? m_rx_lr : 31;
         } else if (m_span) {
@@ -231,6 +238,7 @@ void CONTROLLER::clock(const CONTROLLER_INPUTS &in)
                         pd_l[k] = p;
                     value |= inc_b ? (p + m_pd_l[k]) >> 1 : 15;
                 } else if (err) {
+                    search_error = true;
                     done |= 1u << b;
                     value |= inc_b ? p : 0;
                 } else {
@@ -249,7 +257,13 @@ void CONTROLLER::clock(const CONTROLLER_INPUTS &in)
         }
     }
 
+    // A pass starts with no channel marked.
+    if (s == IDLE && ns == CH_WAIT)
+        m_errors.assign(m_errors.size(), false);
+    if (search_error)
+        m_errors[m_channel] = true;
     if (rst) {
+        m_errors.assign(m_errors.size(), false);
         ret = channel = counter = save = data = addr = rx_lr = rx_lr_l = done = inc = 0;
         ip_done = did = rden = wren = reuse = first_rx = en = rx_addr = pd_addr = busy = retain = false;
         do_rx = do_pd = rx_done = rx_inc = span = false;

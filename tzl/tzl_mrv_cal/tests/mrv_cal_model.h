@@ -15,6 +15,8 @@ namespace mrv_cal_model {
 struct CONTROLLER_OUTPUTS {
     bool busy = false, wren = false, rden = false, retain = false;
     unsigned addr = 0, quad = 0, data = 0;
+    // cal_error, channel N-1 first.
+    std::string errors;
     // busy, wren, rden, retain_addr, dprio_addr, quad_addr, dprio_dataout as
     // a bit text, most significant first.
     std::string bits() const;
@@ -42,6 +44,8 @@ private:
     bool m_span = false, m_do_rx = false, m_do_pd = false, m_rx_inc = false, m_rx_done = false;
     unsigned m_done = 0, m_inc = 0, m_pd_0 = 15, m_pd_1 = 15, m_rx_lr = 0, m_rx_lr_l = 0;
     unsigned m_pd[4] = {0, 0, 0, 0}, m_pd_l[4] = {0, 0, 0, 0};
+    // Channels whose search ended in error in this pass (or the last one).
+    std::vector<bool> m_errors;
 };
 
 // One channel of the environment: its registers at power-up, its remap

@@ -164,6 +164,33 @@ TEST(MrvCalClass, ChoosesTheModelAndTheMultiplexer)
     }
 }
 
+// Both models at the ends of the channel and window ranges, every port
+// used: each output has a driver (cal_error included) and each design
+// compiles in Icarus.
+TEST(MrvCalClass, EveryOutputIsDrivenAtTheEndsOfTheRanges)
+{
+    hdl_testing::ScratchDir dir;
+    std::vector<std::string> ports = ALL_PORTS;
+    ports.push_back("cal_error");
+    const char *const settings[] = {"NUMBER_OF_CHANNELS=1,WATCH_LENGTH=1", "NUMBER_OF_CHANNELS=2,WATCH_LENGTH=256",
+                                    "NUMBER_OF_CHANNELS=256,WATCH_LENGTH=1",
+                                    "NUMBER_OF_CHANNELS=1,SIM_MODEL_MODE=TRUE",
+                                    "NUMBER_OF_CHANNELS=256,SIM_MODEL_MODE=TRUE"};
+    for (size_t i = 0; i < sizeof settings / sizeof settings[0]; ++i) {
+        SCOPED_TRACE(settings[i]);
+        const std::string top = "ends" + std::to_string(i);
+        std::string text = generated(dir, top + ".v", settings[i], ports);
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos);
+        hdl_testing::LintResult lint;
+        std::vector<std::string> undriven = undriven_outputs(dir.file(top + ".v"), top, {}, dir.path(), lint);
+        HDL_TESTING_SKIP_IF_MISSING(lint);
+        EXPECT_TRUE(lint.ok) << lint.output;
+        EXPECT_EQ(undriven, std::vector<std::string>{});
+        auto compiled = hdl_testing::run_icarus({dir.file(top + ".v")}, top, dir.path());
+        EXPECT_TRUE(compiled.ok) << compiled.output;
+    }
+}
+
 // A parent that places the controller as a sub-design.
 class CAL_PARENT : public NBL_GENERATOR {
 public:

@@ -66,6 +66,8 @@ struct LOOP_ROW {
     // Registers that the reference must end with: channel, 0xC01, 0xC06
     // (-1: not checked here).
     std::vector<std::vector<int>> expected_codes;
+    // cal_error at the end, channel N-1 first (empty: all clear).
+    std::string expected_errors = "";
 };
 
 void PrintTo(const LOOP_ROW &row, std::ostream *os) { *os << row.name; }
@@ -80,6 +82,7 @@ struct REFERENCE_RUN {
     int passes = 0;
     unsigned final_state = 0;
     bool final_busy = true;
+    std::string final_errors;
 };
 
 REFERENCE_RUN reference_run(const LOOP_ROW &row)
@@ -96,7 +99,7 @@ REFERENCE_RUN reference_run(const LOOP_ROW &row)
         for (int at : row.start_at)
             in.start = in.start || at == i;
         run.stim.push_back(std::string(in.reset ? "1" : "0") + (in.start ? "1" : "0"));
-        run.expected.push_back(out.bits());
+        run.expected.push_back(out.bits() + out.errors);
         std::string bits = run.stim.back() + (in.dprio_busy ? "1" : "0");
         for (int b = 15; b >= 0; --b)
             bits += (in.datain >> b) & 1 ? '1' : '0';
@@ -114,6 +117,7 @@ REFERENCE_RUN reference_run(const LOOP_ROW &row)
     }
     run.final_state = ctrl.state();
     run.final_busy = ctrl.outputs().busy;
+    run.final_errors = ctrl.outputs().errors;
     run.log = env.log();
     for (int c = 0; c < n; ++c)
         run.regs.push_back({env.reg(c, 0xC01), env.reg(c, 0xC02), env.reg(c, 0xC06)});
@@ -136,12 +140,14 @@ std::string testbench(const LOOP_ROW &row, const std::string &top, const std::st
     tb << "`timescale 1ns/1ns\nmodule tb;\n reg clock = 0, reset = 0, start = 0;\n"
        << " wire busy, wren, rden, retain, port_busy;\n wire [15:0] addr, dataout, datain;\n wire [8:0] quad;\n"
        << " wire [11:0] remap;\n wire [" << 4 * n - 1 << ":0] buses;\n"
-       << " reg [1:0] stim [0:" << row.cycles - 1 << "];\n reg [44:0] expected [0:" << row.cycles - 1 << "];\n"
+       << " wire [" << n - 1 << ":0] errs;\n"
+       << " reg [1:0] stim [0:" << row.cycles - 1 << "];\n reg [" << 44 + n << ":0] expected [0:" << row.cycles - 1
+       << "];\n"
        << " integer i, c, errors = 0;\n"
        << " " << top << " dut(.clock(clock), .reset(reset), .start(start), .transceiver_init(1'b0), .busy(busy),"
        << " .dprio_busy(port_busy), .dprio_datain(datain), .dprio_wren(wren), .dprio_rden(rden),"
        << " .dprio_dataout(dataout), .dprio_addr(addr), .quad_addr(quad), .retain_addr(retain),"
-       << " .remap_addr(remap), .testbuses(buses));\n"
+       << " .remap_addr(remap), .testbuses(buses), .cal_error(errs));\n"
        << " mrv_cal_test_env #(.N(" << n << "), .CFG(\"" << cfg << "\"), .LAT_MUL(" << row.env.lat_mul
        << "), .LAT_ADD(" << row.env.lat_add << "), .LAT_MOD(" << row.env.lat_mod << ")) env(.clock(clock),"
        << " .rden(rden), .wren(wren), .retain(retain), .addr(addr), .quad(quad), .dataout(dataout),"
@@ -150,10 +156,10 @@ std::string testbench(const LOOP_ROW &row, const std::string &top, const std::st
        << "\", expected);\n"
        << "  for (i = 0; i < " << row.cycles << "; i = i + 1) begin\n"
        << "   {reset, start} = stim[i]; #4;\n"
-       << "   if ({busy, wren, rden, retain, addr, quad, dataout} !== expected[i]) begin\n"
+       << "   if ({busy, wren, rden, retain, addr, quad, dataout, errs} !== expected[i]) begin\n"
        << "    errors = errors + 1;\n"
        << "    if (errors < 8) $display(\"cycle %0d: %b expected %b\", i,"
-       << " {busy, wren, rden, retain, addr, quad, dataout}, expected[i]);\n   end\n"
+       << " {busy, wren, rden, retain, addr, quad, dataout, errs}, expected[i]);\n   end\n"
        << "   clock = 1; #5 clock = 0; #1;\n  end\n"
        << "  for (c = 0; c < " << n << "; c = c + 1)\n"
        << "   $display(\"REG %0d %h %h %h\", c, env.cfg[c * 16], env.cfg[c * 16 + 1], env.cfg[c * 16 + 2]);\n"
@@ -201,6 +207,8 @@ TEST_P(MrvCalLoop, ControllerFollowsTheReferenceInTheLoop)
     EXPECT_EQ(ref.passes, row.expected_passes);
     EXPECT_EQ(ref.final_state, 0u);
     EXPECT_FALSE(ref.final_busy);
+    EXPECT_EQ(ref.final_errors, row.expected_errors.empty() ? std::string(static_cast<size_t>(n), '0')
+                                                            : row.expected_errors);
     for (const std::vector<int> &codes : row.expected_codes) {
         const std::vector<unsigned> &regs = ref.regs[static_cast<size_t>(codes[0])];
         if (codes[1] >= 0) {
@@ -238,7 +246,8 @@ TEST_P(MrvCalLoop, ControllerFollowsTheReferenceInTheLoop)
         "DEVICE_FAMILY=Korvel,NUMBER_OF_CHANNELS=" + std::to_string(n) + ",WATCH_LENGTH=" +
             std::to_string(row.watch_length),
         {"clock", "reset", "start", "transceiver_init", "busy", "dprio_busy", "dprio_datain", "dprio_wren",
-         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"});
+         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses",
+         "cal_error"});
     ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
     ENVIRONMENT env(row.env);
     std::vector<std::string> sources = {
@@ -297,7 +306,7 @@ const LOOP_ROW LOOP_ROWS[] = {
      env({calibrated(0x0000, 0x0004, 20, 25, {4, 4, 8, 12, 4, 4, 0, 3}), missing(), not_calibrated(),
           calibrated(0xFFFF, 0xFFBF, 40, 50, {1, 0, 9, 11, 6, 7, 12, 15}, 0xA)},
          3, 1, 4),
-     {}, {}, 3400, 1, {{0, 0x0078, -1}, {3, 0xFF87, -1}}},
+     {}, {}, 3400, 1, {{0, 0x0078, -1}, {3, 0xFF87, -1}}, "1000"},
     // Five channels (channel 4 is quad 1, position 0), most of them
     // missing: a reset in the middle of the first pass, the pass that
     // follows it by itself, a start while busy (no effect) and a start in
@@ -327,6 +336,14 @@ const LOOP_ROW LOOP_ROWS[] = {
           calibrated(0x07FF, 0x1234, 20, 27, {12, 13, 6, 6, 1, 2, 9, 12})},
          2, 1, 3),
      {}, {}, 3600, 1, {{0, 0x8033, 0xA4BE}, {1, 0x0387, 0xC62A}}},
+    // Two channels whose test buses never toggle: every search ends at its
+    // end without a toggle and cal_error marks both; the start of a second
+    // pass clears the marks until its searches end again.
+    {"never_toggles", 2,
+     env({calibrated(0x1111, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}),
+          calibrated(0x2222, 0x0004, 40, 50, {1, 0, 1, 0, 1, 0, 1, 0}, 0x5)},
+         1, 0, 1),
+     {}, {2800}, 5600, 2, {}, "11"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
@@ -350,6 +367,7 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << " signal addr, dataout, datain : std_logic_vector(15 downto 0) := (others => '0');\n"
        << " signal quad : std_logic_vector(8 downto 0);\n signal remap : std_logic_vector(11 downto 0);\n"
        << " signal buses : std_logic_vector(" << 4 * n - 1 << " downto 0);\n"
+       << " signal errs : std_logic_vector(" << n - 1 << " downto 0);\n"
        << " function bit_of(c : character) return std_logic is\n begin\n"
        << "  if c = '1' then return '1'; else return '0'; end if;\n end function;\n"
        << " function char_of(b : std_logic) return character is\n begin\n"
@@ -358,9 +376,10 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << " dut: entity work." << top << " port map (clock => clock, reset => reset, start => start,"
        << " transceiver_init => transceiver_init, busy => busy, dprio_busy => port_busy, dprio_datain => datain,"
        << " dprio_wren => wren, dprio_rden => rden, dprio_dataout => dataout, dprio_addr => addr,"
-       << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses);\n"
+       << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses, cal_error => errs);\n"
        << " process\n  file vectors : text open read_mode is \"" << vectors << "\";\n  variable l : line;\n"
-       << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to 45);\n"
+       << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to " << 45 + n
+       << ");\n"
        << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n"
        << "  variable c01, c06 : words;\n  variable has01, has06 : flags := (others => false);\n"
        << "  variable ch, last_ch : integer := 0;\n  variable chv : std_logic_vector(7 downto 0);\n"
@@ -375,6 +394,7 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << "   for k in 0 to 15 loop got(5 + k) := char_of(addr(15 - k)); end loop;\n"
        << "   for k in 0 to 8 loop got(21 + k) := char_of(quad(8 - k)); end loop;\n"
        << "   for k in 0 to 15 loop got(30 + k) := char_of(dataout(15 - k)); end loop;\n"
+       << "   for k in 0 to " << n - 1 << " loop got(46 + k) := char_of(errs(" << n - 1 << " - k)); end loop;\n"
        << "   if got /= expected then\n    errors := errors + 1;\n"
        << "    if errors < 8 then report \"cycle \" & integer'image(cycle) & \": \" & got & \" expected \" &"
        << " expected; end if;\n   end if;\n"
@@ -415,7 +435,8 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
         "DEVICE_FAMILY=Korvel,TZL_HDL_LANGUAGE=VHDL,NUMBER_OF_CHANNELS=" + std::to_string(n) + ",WATCH_LENGTH=" +
             std::to_string(row.watch_length),
         {"clock", "reset", "start", "transceiver_init", "busy", "dprio_busy", "dprio_datain", "dprio_wren",
-         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"});
+         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses",
+         "cal_error"});
     ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
     std::string vectors;
     for (size_t i = 0; i < ref.inputs.size(); ++i)
@@ -456,10 +477,10 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
     }
 }
 
-// One channel (a one-bit channel number), the five-channel row with
-// reset, start and a port of varying latency, and two channels settling on
-// midpoints.
-const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4]};
+// One channel (a one-bit channel number), four channels of which the last
+// ends its searches in error, the five-channel row with reset, start and a
+// port of varying latency, and two channels settling on midpoints.
+const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[1], LOOP_ROWS[2], LOOP_ROWS[4]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalVhdl, ::testing::ValuesIn(VHDL_ROWS), RowName());
 

@@ -77,8 +77,8 @@ protected:
 
 // A count whose channel numbers would not all reach the port, and a
 // sampling window that the 8-bit counter would never end, are refused with
-// our errors and no netlist; a count that reads as unset gets the
-// framework's error. The edges of both ranges build.
+// our errors and no netlist (the count in either model); a count that reads
+// as unset gets the framework's error. The edges of both ranges build.
 TEST_F(MrvCalHost, RefusedValuesEndWithTheirErrors)
 {
     const char *const channels = "ERROR: In mrv_cal paramodule, the value of NUMBER_OF_CHANNELS parameter is ";
@@ -97,8 +97,14 @@ TEST_F(MrvCalHost, RefusedValuesEndWithTheirErrors)
         {"NUMBER_OF_CHANNELS=2,WATCH_LENGTH=257", 1, std::string(window) + "257, but must be between 1 and 256"},
         {"NUMBER_OF_CHANNELS=256,WATCH_LENGTH=256", 0, ""},
         {"NUMBER_OF_CHANNELS=1,WATCH_LENGTH=1", 0, ""},
-        // The simulation model reads neither value.
+        // The simulation model does not read the window; it stands in for a
+        // controller of the channels given, which it takes as the
+        // controller does.
         {"NUMBER_OF_CHANNELS=2,WATCH_LENGTH=0,SIM_MODEL_MODE=TRUE", 0, ""},
+        {"NUMBER_OF_CHANNELS=0,SIM_MODEL_MODE=TRUE", 1,
+         std::string(channels) + "0, but must be between 1 and 256 (ETZL_MRV_CAL_NUMBER_OF_CHANNELS_OUT_OF_RANGE)"},
+        {"NUMBER_OF_CHANNELS=257,SIM_MODEL_MODE=true", 1, std::string(channels) + "257, but must be between 1 and 256"},
+        {"NUMBER_OF_CHANNELS=256,SIM_MODEL_MODE=TRUE", 0, ""},
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.parameters);
@@ -107,8 +113,9 @@ TEST_F(MrvCalHost, RefusedValuesEndWithTheirErrors)
         EXPECT_EQ(status, c.status) << output;
         if (!c.message.empty()) {
             EXPECT_NE(output.find(c.message), std::string::npos) << output;
-            // No netlist: not even the state register.
+            // No netlist: not even the state register or the model's counter.
             EXPECT_EQ(read_text(m_dir.file("refused.v")).find("cal_state"), std::string::npos);
+            EXPECT_EQ(read_text(m_dir.file("refused.v")).find("sim_counter_reg"), std::string::npos);
         } else {
             EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
         }

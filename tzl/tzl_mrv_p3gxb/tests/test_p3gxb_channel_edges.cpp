@@ -1,7 +1,6 @@
 // Settings of the channels that no HDL tool needs to see, checked on the
 // written Verilog of one-channel blocks: the protocol-dependent defaults of
-// the transmit PCS's idle delay and the receive PCS's rate matching, and
-// the hard IP without PCI Express, which leaves the receive data undriven.
+// the transmit PCS's idle delay and the receive PCS's rate matching.
 #include <set>
 #include <string>
 #include <vector>
@@ -48,11 +47,6 @@ const std::vector<EDGE_ROW> EDGE_ROWS = {
      {}, {"receive_pcs0.rate_match_fifo=\"true\"", "receive_pcs0.rate_match_back_to_back=\"false\""}},
     {"BasicRateMatchBackToBackUnassigned", "protocol=basic,rx_rate_match_fifo_mode=cascaded", {},
      {"receive_pcs0.rate_match_back_to_back=\"true\""}},
-    // The hard IP without PCI Express: neither data output of the PCS
-    // drives the wire that rx_dataout follows.
-    {"HardIpWithoutPcie", "protocol=gige,hip_enable=true", {},
-     {"@rx_dataout[7:0]=rx_out_wire[7:0]", "@rx_out_wire[7:0]=(none)", "-wire_receive_pcs0_hip_dataout",
-      "-wire_receive_pcs0_dataout", "transmit_pcs0.hard_ip=\"true\"", "@tx_coreclk_in[0]=(none)"}},
 };
 
 class P3gxbChannelEdges : public GeneratorRowTest<EDGE_ROW> {

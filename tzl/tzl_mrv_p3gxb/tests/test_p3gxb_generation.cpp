@@ -280,7 +280,8 @@ struct END_CASE {
 // refused before anything is built (the channel widths are divided by it);
 // so are channel and quad counts the quads cannot hold, and each port
 // narrower than the channels, quads or PLLs it serves, with the values and
-// the rule. A port wider than that is built.
+// the rule, and each width beyond what the channel atoms hold. A port
+// wider than that is built.
 TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
 {
     const std::string refused = "ERROR: Parameter %s must be a positive integer, but it is 0";
@@ -297,6 +298,11 @@ TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
     const std::string pll_locked_rule = "ports pll_inclk, pll_areset, pll_powerdown and pll_locked take one bit per "
                                         "PLL, and these settings number the PLLs 0 to ";
     const std::string powerdown_rule = "port gxb_powerdown takes one bit per quad (number_of_quads 2)";
+    auto beyond = [](const char *name, int value, const char *limit, const char *rule) {
+        return "ERROR: Parameter " + std::string(name) + " value " + std::to_string(value) + " is " + limit + ": " +
+               rule;
+    };
+    const char *const aligner_rule = "the receive PCS's word aligner reports 1 to 4 bytes a channel";
     const END_CASE cases[] = {
         {"tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor")}, false},
         {"rx_dwidth_factor=0,tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor"), refusal("rx_dwidth_factor")}, false},
@@ -381,6 +387,65 @@ TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
           "ERROR: Parameter tx_clkout_width value 4 is not 2: port tx_clkout takes one bit per channel "
           "(number_of_channels 2), and nothing drives a bit beyond them"},
          false, {"tx_clkout", "pll_locked"}},
+        // Widths beyond what the channel atoms hold, each named with its
+        // limit; at the limits the block is built.
+        {"tx_channel_width=41,rx_channel_width=0", 1,
+         {beyond("tx_channel_width", 41, "greater than 40", "the transmit PCS takes 1 to 40 data bits a channel"),
+          beyond("rx_channel_width", 0, "less than 1", "the receive PCS gives 1 to 40 data bits a channel")},
+         false},
+        {"tx_dwidth_factor=5,rx_dwidth_factor=8", 1,
+         {beyond("tx_dwidth_factor", 5, "greater than 4", "the transmit PCS takes 1 to 4 control bits a channel"),
+          beyond("rx_dwidth_factor", 8, "greater than 4", "the receive PCS gives 1 to 4 status bits a channel")},
+         false, {"tx_ctrlenable", "rx_patterndetect"}},
+        {"rx_word_aligner_num_byte=0", 1,
+         {beyond("rx_word_aligner_num_byte", 0, "less than 1", aligner_rule)}, false, {"rx_k1detect"}},
+        {"rx_word_aligner_num_byte=5", 1,
+         {beyond("rx_word_aligner_num_byte", 5, "greater than 4", aligner_rule)}, false, {"rx_a1detect"}},
+        {"reconfig_dprio_mode=4,tx_datainfull_width=45,rx_dataoutfull_width=65", 1,
+         {beyond("tx_datainfull_width", 45, "greater than 44",
+                 "with bit 2 of reconfig_dprio_mode set the transmit PCS takes 1 to 44 bits a channel of "
+                 "tx_datainfull"),
+          beyond("rx_dataoutfull_width", 65, "greater than 64",
+                 "with bit 2 of reconfig_dprio_mode set the receive PCS gives 1 to 64 bits a channel of "
+                 "rx_dataoutfull")},
+         false, {"tx_datainfull", "rx_dataoutfull"}},
+        {"protocol=pcie,hip_enable=true,tx_channel_width=16", 1,
+         {"ERROR: Parameter tx_channel_width value 16 is not 8: with hip_enable true the hard IP takes 8 data bits a "
+          "channel"},
+         false},
+        // The hard IP gives the received data back for PCI Express alone.
+        {"protocol=gige,hip_enable=true", 1,
+         {"ERROR: Parameter protocol value gige is not pcie: with hip_enable true the hard IP takes the received "
+          "data, and it gives it back for PCI Express alone"},
+         false},
+        {"protocol=gige,hip_enable=true,operation_mode=tx", 0, {}, true},
+        // Bit reversal turns whole bytes of at least one bit.
+        {"tx_channel_width=3,tx_dwidth_factor=2,tx_flip_tx_in=true", 1,
+         {"ERROR: Parameter tx_channel_width value 3 is not a multiple of tx_dwidth_factor value 2: with "
+          "tx_flip_tx_in true each byte of a channel is reversed in place"},
+         false},
+        {"rx_channel_width=10,rx_dwidth_factor=4,rx_flip_rx_out=true", 1,
+         {"ERROR: Parameter rx_channel_width value 10 is not a multiple of rx_dwidth_factor value 4: with "
+          "rx_flip_rx_out true each byte of a channel is reversed in place"},
+         false},
+        {"tx_channel_width=2,tx_dwidth_factor=4,tx_flip_tx_in=true", 1,
+         {"ERROR: Parameter tx_dwidth_factor value 4 is greater than tx_channel_width value 2: with tx_flip_tx_in "
+          "true each byte of a channel is reversed in place and needs at least one bit"},
+         false},
+        {"rx_channel_width=2,rx_dwidth_factor=4,rx_flip_rx_out=true", 1,
+         {"ERROR: Parameter rx_dwidth_factor value 4 is greater than rx_channel_width value 2: with rx_flip_rx_out "
+          "true each byte of a channel is reversed in place and needs at least one bit"},
+         false},
+        {"tx_channel_width=40,rx_channel_width=40,tx_dwidth_factor=4,rx_dwidth_factor=4,rx_word_aligner_num_byte=4,"
+         "tx_flip_tx_in=true,rx_flip_rx_out=true",
+         0, {}, true, {"tx_ctrlenable", "rx_patterndetect", "rx_k1detect"}},
+        {"tx_channel_width=1,rx_channel_width=4,tx_dwidth_factor=1,rx_dwidth_factor=4,tx_flip_tx_in=true,"
+         "rx_flip_rx_out=true",
+         0, {}, true},
+        {"reconfig_dprio_mode=4,tx_datainfull_width=44,rx_dataoutfull_width=64", 0, {}, true,
+         {"tx_datainfull", "rx_dataoutfull"}},
+        // A receive-only block has no transmit PCS to hold the transmit widths.
+        {"operation_mode=rx,tx_channel_width=41,tx_dwidth_factor=5", 0, {}, true},
         {"protocol=basic,reconfig_dprio_mode=17,reconfig_pll_control_width=2", 1,
          {"ERROR: Parameter reconfig_pll_control_width value 2 is not 1: with the PLLs reconfigured the scan ports "
           "take one bit per PLL, and these settings number the PLLs 0 to 0, and nothing drives a bit beyond them"},

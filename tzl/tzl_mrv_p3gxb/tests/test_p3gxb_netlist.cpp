@@ -176,7 +176,7 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      {"tx_pll0.inclk~tx_pll_inclk1[0]", "tx_pll0.clkswitch~tx_pll_clkswitch[0]", "rx_pll1.inclk~pll_inclk1[0]",
       "rx_pll1.inclk~pll_inclk[1]", "rx_pll1.clkswitch~pll_clkswitch[0]", "rx_pll1.switchover_mode=\"manual\""}, {}},
     // Bonding: the quad clocks, the bonded FIFO control, the hard IP clocks.
-    {"X4BondingHardIp", "tx_channel_bonding=x4,rx_channel_bonding=x4,hip_enable=true,number_of_channels=4",
+    {"X4BondingHardIp", "protocol=pcie,tx_channel_bonding=x4,rx_channel_bonding=x4,hip_enable=true,number_of_channels=4",
      {"coreclkout", "hip_tx_clkout"},
      with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=hip_tx_clkout~cent_unit0_pma_clk_out", "=hip_tx_clkout~{3{1'b0}}", "=coreclkout~coreclkout_wire",
@@ -185,7 +185,7 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "cent_unit0.rx_bonding_mode=\"x4\"", "cent_unit0.rx_phfifo_reg_mode=\"true\"",
       "cent_unit0.tx_clock_select=\"int_clk\"", "cent_unit0.rate_match_clock_select=\"recovered clock\""}, {}},
     {"X2BondingHardIp",
-     "tx_channel_bonding=x2,rx_channel_bonding=x2,hip_enable=true,number_of_channels=4,number_of_quads=2,"
+     "protocol=pcie,tx_channel_bonding=x2,rx_channel_bonding=x2,hip_enable=true,number_of_channels=4,number_of_quads=2,"
      "pll_control_width=2,gxb_powerdown_width=2,rx_use_double_data_mode=true",
      {"hip_tx_clkout"},
      with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",

@@ -358,6 +358,13 @@ const LOOP_ROW LOOP_ROWS[] = {
     {"wide_recalibrate_per_channel",
      setup(448, false, 2, 12, true, true, 1, last_differs(448, 1, 2), last_differs(448, 2, 4)), {150, 300}, {200},
      {}, 16, 7},
+    // A recalibration while a pass runs (the first pass at 20, the second
+    // at 115) changes nothing; one in idle (100) runs a second pass: twice
+    // the first pass's steps, channel by channel and all channels.
+    {"recalibrate_while_busy", setup(3, false, 2, 12, true, false, 1, {1, 1, 2}, {2, 2, 4}), {20, 100, 115}, {}, {},
+     8, 7},
+    {"recalibrate_all_while_busy", setup(2, true, 2, 1024, true, false, 1, {1, 2}, {2, 1}), {20, 100, 115}, {}, {},
+     8, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());

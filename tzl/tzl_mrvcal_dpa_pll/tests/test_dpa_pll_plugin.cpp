@@ -70,8 +70,8 @@ protected:
 };
 
 // Each refused value ends the generation with result 1 and its message:
-// ours for no channel, the framework's for a count that reads as unset,
-// the counter's for a counter of one state.
+// ours for no channel and for a counter of one state (a counter without
+// bits), the framework's for a count that reads as unset.
 TEST_F(DpaPllHost, RefusedValuesEndWithTheirErrors)
 {
     struct CASE {
@@ -83,8 +83,15 @@ TEST_F(DpaPllHost, RefusedValuesEndWithTheirErrors)
          "ERROR: In mrvcal_dpa_pll paramodule, the value of NUMBER_OF_CHANNELS parameter is 0, but must be at least "
          "1 (ETZL_MRVCAL_DPA_PLL_NUMBER_OF_CHANNELS_OUT_OF_RANGE)"},
         {"NUMBER_OF_CHANNELS=-1", 1, "NUMBER_OF_CHANNELS has no default value and has not been assigned any value."},
-        {"NUMBER_OF_CHANNELS=4,CALIBRATION_START_THRESHOLD=1", 1, "ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_ERROR"},
-        {"NUMBER_OF_CHANNELS=4,CALIBRATION_WAIT_TIMER=1", 1, "ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_ERROR"},
+        {"NUMBER_OF_CHANNELS=4,CALIBRATION_START_THRESHOLD=1", 1,
+         "ERROR: In mrvcal_dpa_pll paramodule, the value of CALIBRATION_START_THRESHOLD parameter is 1, but must be 0 "
+         "(no threshold) or at least 2 (ETZL_MRVCAL_DPA_PLL_START_THRESHOLD_OF_ONE)"},
+        {"NUMBER_OF_CHANNELS=4,CALIBRATION_WAIT_TIMER=1", 1,
+         "ERROR: In mrvcal_dpa_pll paramodule, the value of CALIBRATION_WAIT_TIMER parameter is 1, but must be 0 (no "
+         "time-out) or at least 2 (ETZL_MRVCAL_DPA_PLL_WAIT_TIMER_OF_ONE)"},
+        // All channels together have no wait timer; 2 is a counter of one bit.
+        {"NUMBER_OF_CHANNELS=4,CALIBRATE_FOR_ALL_CHANNELS=ON,CALIBRATION_WAIT_TIMER=1", 0, nullptr},
+        {"NUMBER_OF_CHANNELS=4,CALIBRATION_START_THRESHOLD=2,CALIBRATION_WAIT_TIMER=2", 0, nullptr},
         // Neither counter exists here, so 1 is no fault.
         {"NUMBER_OF_CHANNELS=1,CALIBRATION_START_THRESHOLD=1,CALIBRATION_WAIT_TIMER=1", 0, nullptr},
         {"NUMBER_OF_CHANNELS=3,CALIBRATION_START_THRESHOLD=2147483647,CALIBRATION_WAIT_TIMER=2147483647", 0,
@@ -100,8 +107,8 @@ TEST_F(DpaPllHost, RefusedValuesEndWithTheirErrors)
         } else {
             EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
         }
-        // No channel: nothing is built, not even the state register.
-        if (std::string(c.parameters) == "NUMBER_OF_CHANNELS=0") {
+        // Refused: nothing is built, not even the state register.
+        if (c.status == 1) {
             EXPECT_EQ(read_text(m_dir.file("refused.v")).find("pll_kick_sm"), std::string::npos);
         }
     }

@@ -1,7 +1,8 @@
 // What the PCI Express hard-IP wrapper writes: one hard IP that receives
 // every forwarded setting's value and every forwarded signal and nothing of
 // the members that stay with the wrapper, in HDL that Icarus, GHDL and yosys
-// take with the hard IP's models; and the family check that only prints.
+// take with the hard IP's models; and the family check, which refuses
+// another family by name.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -234,7 +235,8 @@ TEST_P(PcieHipForwarding, HardIpReceivesExactlyTheForwardedMembers)
     for (auto &entry : hip.ports)
         for (const std::string &own : UNFORWARDED)
             EXPECT_EQ(entry.second.find(own), std::string::npos) << entry.first << " " << entry.second;
-    EXPECT_EQ(hip.assigns.count("mramredscout"), 0u);
+    // The one output the hard IP does not give is held at 0.
+    EXPECT_EQ(hip.assigns["mramredscout"], "1'b0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, PcieHipForwarding,
@@ -244,17 +246,23 @@ INSTANTIATE_TEST_SUITE_P(Settings, PcieHipForwarding,
 std::string model(const std::string &name) { return std::string(KZR_MODELS_DIR) + "/" + name; }
 
 // Icarus and yosys take the Verilog with the hard IP's model: every port
-// of the instance exists at its width and no net has two drivers. (Nothing
-// drives mramredscout; left unused, the top level does not declare it.)
+// of the instance exists at its width and no net has two drivers; every
+// output has a driver (mramredscout, which the hard IP does not give, is
+// held at 0).
 TEST(PcieHipHdl, VerilogCompilesAndElaboratesCleanly)
 {
     hdl_testing::ScratchDir dir;
     TZL_MRVPCIE_HIP gen(nullptr, "", 0);
-    std::vector<std::string> ports = all_ports();
-    ports.erase(std::find(ports.begin(), ports.end(), "mramredscout"));
-    std::string text = generate_top(gen, dir, "pcie_top.v", parameter_text(ASSIGNED), ports);
+    std::string text = generate_top(gen, dir, "pcie_top.v", parameter_text(ASSIGNED), all_ports());
     ASSERT_EQ(gen.generator_result(), 0);
     NBL_MSG_HANDLER::reset_error_count();
+    EXPECT_NE(text.find("mramredscout = 1'b0"), std::string::npos);
+    hdl_testing::LintResult lint;
+    std::vector<std::string> undriven =
+        undriven_outputs(dir.file("pcie_top.v"), "pcie_top", {model("kzr_cells.v")}, dir.path(), lint);
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+    EXPECT_EQ(undriven, std::vector<std::string>{});
     auto result = hdl_testing::run_icarus({dir.file("pcie_top.v"), model("kzr_cells.v")}, "pcie_top", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;
@@ -314,6 +322,7 @@ struct RUN_OUTCOME {
     std::string printed;
     int result;
     std::string body;
+    std::vector<std::string> messages;
 };
 
 RUN_OUTCOME run_with_family(const std::string &family)
@@ -325,7 +334,7 @@ RUN_OUTCOME run_with_family(const std::string &family)
     gen.DEVICE_FAMILY = family;
     ::testing::internal::CaptureStdout();
     std::string text = generate_top(gen, dir, "family.v", parameter_text(settings), {"txdatavc00", "rxdatavc00"});
-    RUN_OUTCOME outcome{::testing::internal::GetCapturedStdout(), gen.generator_result(), ""};
+    RUN_OUTCOME outcome{::testing::internal::GetCapturedStdout(), gen.generator_result(), "", messages_of(gen)};
     NBL_MSG_HANDLER::reset_error_count();
     outcome.body = text.substr(text.find('\n') + 1);
     return outcome;
@@ -358,18 +367,24 @@ TEST(PcieHipFamily, EveryKorvelIvFormPassesSilentlyInAnyCase)
         }
 }
 
-// A near miss prints the line once on standard output; the result and the
-// file are those of an accepted family.
-TEST(PcieHipFamily, NearMissesPrintOnceAndChangeNothingElse)
+// A near miss, another family or none is refused by name: the line on
+// standard output once, result 1 and the error file without the hard IP.
+TEST(PcieHipFamily, FamiliesNotServedAreRefusedByName)
 {
-    std::string reference = run_with_family("Korvel IV").body;
     for (const char *family : {"Korvel IV GT", "KorvelIV (GT)", "Korvel IV(GT)", "Korvel IV ( GT)", " Korvel IV",
                                "Korvel IV ", "Korvel IV (GX/GT)", "Korvel IV (GT/GX)", "Korvel V", "Korvel III",
-                               "Pendra IV GX", "Korvel", ""}) {
+                               "Pendra IV", "Pendra IV GX", "Drumlow", "Korvel", ""}) {
+        SCOPED_TRACE(std::string("[") + family + "]");
         RUN_OUTCOME outcome = run_with_family(family);
-        EXPECT_EQ(count_of(outcome.printed, "BAD family!\n"), 1) << "[" << family << "] " << outcome.printed;
-        EXPECT_EQ(outcome.result, 0) << family;
-        EXPECT_EQ(outcome.body, reference) << family;
+        EXPECT_EQ(count_of(outcome.printed, "BAD family!\n"), 1) << outcome.printed;
+        EXPECT_EQ(outcome.result, 1);
+        const std::string served = ": the PCI Express hard-IP wrapper serves the Korvel IV family";
+        const std::string expected = *family ? "ERROR: Illegal value (" + std::string(family) + ") for DEVICE_FAMILY" + served
+                                             : "ERROR: Parameter DEVICE_FAMILY has no value" + served;
+        EXPECT_EQ(outcome.messages, std::vector<std::string>{expected});
+        EXPECT_NE(outcome.body.find("ERROR FILE"), std::string::npos) << outcome.body;
+        EXPECT_EQ(outcome.body.find("kzr_hssi_pcie_hip"), std::string::npos) << outcome.body;
+        EXPECT_EQ(outcome.body.find("wire_pcie_hip"), std::string::npos) << outcome.body;
     }
 }
 

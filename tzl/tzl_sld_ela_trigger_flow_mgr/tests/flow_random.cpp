@@ -29,7 +29,9 @@ struct MAKER {
         width = pick(1, 10);
         if (kind == 1)
             return b.variable(width);
-        std::int64_t value = static_cast<std::int64_t>(rng()) - (1ll << 31);
+        // Any value the width holds, read unsigned or as two's complement.
+        std::int64_t value = std::uniform_int_distribution<std::int64_t>(-(std::int64_t(1) << (width - 1)),
+                                                                          (std::int64_t(1) << width) - 1)(rng);
         return b.constant(value, width);
     }
 
@@ -73,7 +75,9 @@ struct MAKER {
         if (chance(60))
             list.push_back(b.go_to(pick(0, shape.state_count - 2), chance(20)));
         if (chance(25)) {
-            int post_fill = chance(30) ? -1 : pick(0, 300);
+            // A count fits its field; without post-fill bits there is none.
+            const int d = shape.post_fill_count_width;
+            int post_fill = d < 1 || chance(30) ? -1 : pick(0, (1 << d) - 1);
             bool configurable = shape.post_fill_count_width > 0 && post_fill >= 0 && chance(30);
             list.push_back(b.trigger(chance(50), post_fill, configurable));
         }

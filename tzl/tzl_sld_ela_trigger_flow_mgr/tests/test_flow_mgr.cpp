@@ -265,6 +265,26 @@ TEST_F(FlowMgr, BrokenFlowsEndWithTheirTextAndNoFile)
         {"Flag reference is not valid", [&] { return does(list(b.flag_action(-1, true))); }},
         {"Flag reference is not valid", [&] { return does(list(b.flag_action(1, true))); }},
         {"Flag reference is not valid", [&] { return when(b.flag(3)); }},
+        // Constant values that their fields cannot hold, which would be cut
+        // to their low bits.
+        {"The post-fill count of state s1 branch 0 is 256, but the post-fill count field holds 8 bits"
+         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_POST_FILL_COUNT_TOO_WIDE",
+         [&] { return flow(b, shape_of(2, 0, 0, 8), list(b.branch(nullptr, b.actions(list(b.trigger(false, 256)))))); }},
+        {"The post-fill count of state s1 branch 0 is 300, but the post-fill count field holds 8 bits",
+         [&] { return flow(b, shape_of(2, 0, 0, 8), list(b.branch(nullptr, b.actions(list(b.trigger(true, 300)))))); }},
+        {"The post-fill count of state s1 branch 0 is 5, but the post-fill count field holds 0 bits",
+         [&] { return does(list(b.trigger(false, 5))); }},
+        {"of state s1 branch 0 is 20, which does not fit its width of 4 bits"
+         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_CONSTANT_TOO_WIDE",
+         [&] { return when(b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.constant(3, 4), b.constant(20, 4))); }},
+        {"of state s1 branch 0 is -9, which does not fit its width of 4 bits",
+         [&] { return when(b.compare(SCI_COMPARE_LESS, 4, 0, true, b.constant(-9, 4), b.constant(2, 4))); }},
+        // An operand of which only bit 0 would be read.
+        {"of state s1 branch 0 takes one bit an operand, but its operand 1 has 4"
+         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_OPERAND_NOT_BOOLEAN",
+         [&] { return when(b.logical(SCI_LOGICAL_AND, 0, list(b.condition_input(0), b.constant(5, 4)))); }},
+        {"of state s1 branch 0 takes one bit an operand, but its operand 0 has 3",
+         [&] { return when(b.constant(2, 3)); }},
         {"CONDITION node, root of the expression tree, has more than one child",
          [&] {
              NODE branch = b.branch(b.condition_input(0), b.actions({}));
@@ -309,6 +329,28 @@ TEST_F(FlowMgr, BrokenFlowsEndWithTheirTextAndNoFile)
         EXPECT_TRUE(posted(row.text)) << all_messages();
         EXPECT_EQ(text, "");
         EXPECT_EQ(run(good.get()).find("VALID FILE") != std::string::npos, true);
+        EXPECT_EQ(m_result, 0) << all_messages();
+    }
+}
+
+// Values at the edges of their fields are written whole: the largest
+// post-fill count, constants at the ends of what their bits hold read
+// unsigned or as two's complement.
+TEST_F(FlowMgr, ValuesThatFillTheirFieldsAreTaken)
+{
+    auto filled = flow(b, shape_of(2, 0, 0, 8), list(b.branch(nullptr, b.actions(list(b.trigger(false, 255))))));
+    std::string text = run(filled.get());
+    ASSERT_EQ(m_result, 0) << all_messages();
+    // Stores, the next state (state 1's own code 11), the count, its use,
+    // the segment and the final trigger.
+    EXPECT_NE(text.find("bus_driver_state_s1_branch_0 = {{2{1'b0}}, {11{1'b1}}, 1'b0, 1'b1}"), std::string::npos)
+        << text;
+    for (std::int64_t value : {15, -8}) {
+        SCOPED_TRACE(value);
+        auto root = flow(b, shape_of(2), list(b.branch(b.compare(SCI_COMPARE_EQUAL, 4, 0, value < 0, b.constant(value, 4),
+                                                                 b.constant(0, 4)),
+                                                       b.actions({}))));
+        text = run(root.get());
         EXPECT_EQ(m_result, 0) << all_messages();
     }
 }

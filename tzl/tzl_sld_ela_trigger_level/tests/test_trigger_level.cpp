@@ -132,7 +132,7 @@ TEST_F(TriggerLevel, ShiftDistanceWidthFollowsTheOperandWidth)
     } cases[] = {{8, "lpm_widthdist = 3;", 2}, {9, "lpm_widthdist = 4;", 2}, {2, "lpm_widthdist = 1;", 2},
                  {1, "lpm_widthdist = 1;", 1}};
     for (const CASE &c : cases) {
-        auto root = b.output(2, 0, b.unary(2, c.width, 0, b.shift(2, c.width, 0, b.constant(3, c.width))));
+        auto root = b.output(2, 0, b.unary(2, c.width, 0, b.shift(2, c.width, 0, b.constant(1, c.width))));
         std::string text = run(root.get());
         EXPECT_EQ(m_result, 0) << text;
         EXPECT_NE(text.find(c.widthdist), std::string::npos) << c.width << text;
@@ -209,6 +209,69 @@ TEST_F(TriggerLevel, EachCheckEndsTheGenerationWithItsNumber)
                                std::to_string(c.check) + " CAUSE : The condition in NBL_ASSERT () failed./";
         EXPECT_EQ(m_messages, std::vector<std::string>{expected}) << c.check;
         EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << c.check;
+    }
+}
+
+// Nodes that the analyzer should never send: an operator without operands
+// would leave the trigger undriven, a node without bits would write
+// comparators, pattern matchers or registers of width 0, a constant wider
+// than its bits would lose the rest, and an operand narrower than its node
+// would be repeated to fill the port. Each is refused by its kind and
+// name, and no file is left.
+TEST_F(TriggerLevel, NodesTheAnalyzerNeverSendsAreRefusedByName)
+{
+    struct CASE {
+        std::string text;  // the message after the node's name
+        NODE tree;
+    };
+    const std::string no_bits = " has width 0, but it takes at least 1 bit/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_BITS";
+    std::vector<CASE> cases;
+    cases.push_back({" has no operands, but it takes at least one/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
+                     b.output(2, 0, b.logical(SCI_LOGICAL_AND, 0, {}))});
+    cases.push_back({" has no operands, but it takes at least one", b.output(2, 0, b.bitwise(SCI_LOGICAL_OR, 1, 0, {}))});
+    cases.push_back({no_bits, b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 0, 0, false, b.wire(0), b.wire(1)))});
+    cases.push_back({no_bits, b.output(2, 0, b.compare_variable(0, 0, false, b.wire(0), b.variable(1)))});
+    cases.push_back({no_bits, b.output(2, 0, b.pattern_match(0, 0, 3, 1, b.wire(0)))});
+    cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_AND, 0, 0, b.wire(0)))});
+    cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_OR, 1, 0, b.variable(0)))});
+    cases.push_back({no_bits, b.output(2, 0, b.unary(SCI_LOGICAL_OR, 1, 0, b.constant(1, 0)))});
+    // A constant wider than its bits would be cut to its low bits.
+    cases.push_back({" is 20, which does not fit its width of 4 bits/ETZL_SLD_ELA_TRIGGER_LEVEL_CONSTANT_TOO_WIDE",
+                     b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.variable(4), b.constant(20, 4)))});
+    cases.push_back({" is -9, which does not fit its width of 4 bits",
+                     b.output(2, 0, b.compare(SCI_COMPARE_LESS, 4, 0, true, b.variable(4), b.constant(-9, 4)))});
+    cases.push_back({" takes 4 bits, but its operand 0 has 1/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_WIDTH",
+                     b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.wire(0), b.variable(4)))});
+    cases.push_back({" takes 4 bits, but its operand 1 has 2",
+                     b.output(2, 0, b.compare_variable(4, 0, false, b.variable(4), b.variable(2)))});
+    cases.push_back({" takes 4 bits, but its operand 0 has 1", b.output(2, 0, b.unary(SCI_LOGICAL_AND, 4, 0, b.wire(0)))});
+    cases.push_back({" takes 1 bits, but its operand 1 has 3",
+                     b.output(2, 0, b.logical(SCI_LOGICAL_OR, 0, nodes(b.wire(0), b.variable(3))))});
+    cases.push_back({" takes 3 bits, but its operand 0 has 2", b.output(2, 0, b.pattern_match(3, 0, 3, 1, b.variable(2)))});
+    const char *const kinds[] = {"logical",    "bitwise",    "comparison", "comparison", "pattern match",
+                                 "unary",      "variable",   "constant",   "constant",   "constant",
+                                 "comparison", "comparison", "unary",      "logical",    "pattern match"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        std::string text = run(cases[i].tree.get());
+        EXPECT_EQ(m_result, 1);
+        ASSERT_EQ(m_messages.size(), 1u) << ::testing::PrintToString(m_messages);
+        const std::string &m = m_messages[0];
+        EXPECT_EQ(m.rfind(std::string("ERROR: The ") + kinds[i] + " node ", 0), 0u) << m;
+        EXPECT_NE(m.find(cases[i].text), std::string::npos) << m;
+        EXPECT_EQ(text, "");
+    }
+    // The smallest nodes that are there are built, and constants at the
+    // ends of what their bits hold.
+    auto smallest = b.output(2, 0, b.logical(SCI_LOGICAL_AND, 0, nodes(b.compare(SCI_COMPARE_EQUAL, 1, 0, false,
+                                                                                 b.wire(0), b.constant(1, 1)))));
+    std::string text = run(smallest.get());
+    EXPECT_EQ(m_result, 0) << ::testing::PrintToString(m_messages);
+    EXPECT_NE(text.find("lpm_width = 1"), std::string::npos) << text;
+    for (std::int64_t value : {15, -8}) {
+        auto edge = b.output(2, 0, b.compare(SCI_COMPARE_EQUAL, 4, 0, value < 0, b.variable(4), b.constant(value, 4)));
+        run(edge.get());
+        EXPECT_EQ(m_result, 0) << value << ::testing::PrintToString(m_messages);
     }
 }
 

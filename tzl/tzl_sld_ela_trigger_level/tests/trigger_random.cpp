@@ -24,6 +24,16 @@ struct TREE_MAKER {
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(int percent) { return pick(0, 99) < percent; }
     int delay() { return pick(0, 2); }
+    // A constant value that w bits hold, read unsigned or as two's
+    // complement.
+    std::int64_t fitting(int w)
+    {
+        const std::int64_t v = static_cast<std::int64_t>((static_cast<std::uint64_t>(rng()) << 32) ^ rng());
+        if (w >= 63)
+            return v;
+        const std::int64_t low = -(std::int64_t(1) << (w - 1)), span = (std::int64_t(3) << (w - 1));
+        return low + static_cast<std::int64_t>(static_cast<std::uint64_t>(v) % static_cast<std::uint64_t>(span));
+    }
     // Gate operations in turn, so that every code comes up.
     int turn = 0;
     int relation_turn = 0;
@@ -135,7 +145,7 @@ struct TREE_MAKER {
         if (depth <= 0 || --budget <= 0) {
             switch (pick(0, 2)) {
             case 0: {
-                std::int64_t v = static_cast<std::int64_t>((static_cast<std::uint64_t>(rng()) << 32) ^ rng());
+                std::int64_t v = fitting(w);
                 return b.constant(v, w);
             }
             case 1:
@@ -182,7 +192,7 @@ struct TREE_MAKER {
             else if (depth > 0)
                 kids.push_back(wide(part, depth - 1));
             else
-                kids.push_back(chance(50) ? b.variable(part) : b.constant(static_cast<std::int64_t>(rng()), part));
+                kids.push_back(chance(50) ? b.variable(part) : b.constant(fitting(part), part));
             left -= part;
         }
         return b.concatenate(w, delay(), std::move(kids));
