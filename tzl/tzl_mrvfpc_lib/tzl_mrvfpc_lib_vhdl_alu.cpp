@@ -81,7 +81,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   constant invdepth : positive := 2 + shiftspeed;
 
   type exptype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (10 DOWNTO 1);
-  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (3 DOWNTO 1);
+  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (4 DOWNTO 1);
 
   signal aaff, bbff, aain, bbin : STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
   signal flagsff, flagsin : STD_LOGIC_VECTOR (6 DOWNTO 1);
@@ -102,6 +102,11 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   signal invleftvec, invrightvec, dropvec : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal carrynode, dropped : STD_LOGIC;
   signal sumff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal onlyone : STD_LOGIC;
+  signal samevec : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
+  signal emptynode, clearnode : STD_LOGIC;
+  signal manout : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal expout : STD_LOGIC_VECTOR (10 DOWNTO 1);
 
 )" + shifter_components() + R"(BEGIN
 
@@ -145,7 +150,10 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
                 "  aaman <= aain(mantissa+10 DOWNTO 11);\n  bbman <= bbin(mantissa+10 DOWNTO 11);\n\n";
     text += R"(  diffab <= aain(10 DOWNTO 1) - bbin(10 DOWNTO 1);
   diffba <= bbin(10 DOWNTO 1) - aain(10 DOWNTO 1);
-  swap <= diffab(10);
+  -- an infinity beside a finite number goes on the left, whatever the
+  -- exponents, and the finite number is dropped: the sum keeps its sign
+  onlyone <= flagsin(6) XOR flagsin(3);
+  swap <= (onlyone AND flagsin(3)) OR (NOT onlyone AND diffab(10));
 
   pma: PROCESS (sysclk, reset)
   BEGIN
@@ -159,7 +167,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
       dropff <= "00";
       FOR k IN 1 TO expdepth LOOP
         expff(k) <= conv_std_logic_vector (0,10);
-        flagff(k) <= "000";
+        flagff(k) <= "0000";
       END LOOP;
       invleftff <= conv_std_logic_vector (0,invdepth);
       invrightff <= conv_std_logic_vector (0,invdepth);
@@ -178,6 +186,9 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
           rightff <= aaman;
           shiftff <= diffba;
           expff(1) <= bbin(10 DOWNTO 1);
+        END IF;
+        IF (onlyone = '1') THEN
+          shiftff <= "0111111111";
         END IF;
         FOR k IN 2 TO expdepth LOOP
           expff(k) <= expff(k-1);
@@ -206,6 +217,8 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
         flagff(1)(2) <= flagsin(5) AND flagsin(2);
         flagff(1)(1) <= flagsin(4) OR flagsin(1) OR
                         (flagsin(6) AND flagsin(3) AND (aain(mantissa+10) XOR bbin(mantissa+10) XOR addsubin));
+        -- the sign of a sum of two zeros: negative only when both are
+        flagff(1)(4) <= aain(mantissa+10) AND (bbin(mantissa+10) XOR addsubin);
         FOR k IN 2 TO expdepth LOOP
           flagff(k) <= flagff(k-1);
         END LOOP;
@@ -248,8 +261,24 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
 )";
     text += dot ? "  carrynode <= invleftff(invdepth);\n" : "  carrynode <= addsubdelff(invdepth);\n";
     return text + R"(
+  -- a sum that cancels (no bit differs from the sign) is +0 with exponent
+  -- 0, so that another adder aligns to its other operand; a sum of two
+  -- zeros is the zero of its sign
+  samevec(1) <= sumff(1) XOR sumff(mantissa);
+  gza: FOR k IN 2 TO mantissa-1 GENERATE
+    samevec(k) <= samevec(k-1) OR (sumff(k) XOR sumff(mantissa));
+  END GENERATE;
+  emptynode <= NOT samevec(mantissa-1);
+  clearnode <= emptynode OR flagff(expdepth)(2);
+  gzb: FOR k IN 1 TO mantissa GENERATE
+    manout(k) <= (sumff(k) AND NOT clearnode) OR (flagff(expdepth)(2) AND flagff(expdepth)(4));
+  END GENERATE;
+  gzc: FOR k IN 1 TO 10 GENERATE
+    expout(k) <= expff(expdepth)(k) AND NOT clearnode;
+  END GENERATE;
+
   --*** OUTPUTS ***
-  cc <= sumff & expff(expdepth);
+  cc <= manout & expout;
   ccsat <= flagff(expdepth)(3);
   cczip <= flagff(expdepth)(2);
   ccnan <= flagff(expdepth)(1);

@@ -99,12 +99,44 @@ std::string output_flags(const std::string &suffix, const std::string &depth, co
            "      ccnanff[1] <= aanan" + suffix + " | bbnan" + suffix + " |\n"
            "                    (aasat" + suffix + " & bbsat" + suffix + " & (aa" + suffix + "[" + signs + "] ^ bb" +
            suffix + "[" + signs + "] ^ " + operation + "));\n"
+           "      // the sign of a sum of two zeros: negative only when both are\n"
+           "      zerosignff[1] <= aa" + suffix + "[" + signs + "] & (bb" + suffix + "[" + signs + "] ^ " + operation + ");\n"
            "      for (k = 2; k <= " + depth + "; k = k + 1)\n"
            "      begin\n"
+           "        zerosignff[k] <= zerosignff[k-1];\n"
            "        ccsatff[k] <= ccsatff[k-1];\n"
            "        cczipff[k] <= cczipff[k-1];\n"
            "        ccnanff[k] <= ccnanff[k-1];\n"
            "      end\n";
+}
+
+// The operand order of an adder from the exponent difference `difference`
+// (its top bit `top`) and the operands' sat flags (signals ending in
+// `suffix`): an infinity beside a finite number goes on the left, whatever
+// the exponents.
+std::string operand_order(const std::string &suffix, const std::string &top)
+{
+    return "  // an infinity beside a finite number goes on the left and the finite\n"
+           "  // number is dropped: the sum keeps the infinity's sign\n"
+           "  assign onlyone = aasat" + suffix + " ^ bbsat" + suffix + ";\n"
+           "  assign switch = (onlyone & bbsat" + suffix + ") | (~onlyone & expdiffab[" + top + "]);\n";
+}
+
+// The outputs of an adder from its sum `sum` of `width` bits and the end
+// `at` of its exponent and flag delay lines (`exponent` bits an entry): a
+// sum that cancels (no bit differs from the sign) is +0 with exponent 0, so
+// that another adder aligns to its other operand; a sum of two zeros is
+// the zero of its sign.
+std::string adder_outputs(const std::string &sum, const std::string &width, const std::string &exponent,
+                          const std::string &at)
+{
+    return "  assign emptynode = (" + sum + " == {(" + width + "){1'b0}}) | (" + sum + " == {(" + width +
+           "){1'b1}});\n"
+           "  assign clearnode = emptynode | cczipff[" + at + "];\n"
+           "  assign cc = {(" + sum + " & {(" + width + "){~clearnode}}) | {(" + width + "){cczipff[" + at +
+           "] & zerosignff[" + at + "]}},\n"
+           "               expbaseff[" + exponent + "*(" + at + ") -: " + exponent + "] & {" + exponent +
+           "{~clearnode}}};\n";
 }
 
 std::string alu_header(const std::string &module, const std::string &parameters, const std::string &width)
@@ -204,7 +236,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "  wire aasatnode, aazipnode, aanannode, bbsatnode, bbzipnode, bbnannode, addsubnode;\n"
             "  wire [mantissa:1] aamantissa, bbmantissa;\n"
             "  wire [10:1] expdiffab, expdiffba;\n"
-            "  wire switch, dropped;\n"
+            "  wire switch, dropped, onlyone, emptynode, clearnode;\n"
             "  wire [mantissa:1] alignnode;\n"
             "  reg [mantissa:1] leftff, rightff, leftdelff, leftalignff, alignff, sumff;\n"
             "  reg [10:1] shiftff;\n"
@@ -212,7 +244,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "  reg [2+shiftspeed:1] invleftff, invrightff;\n" +
             std::string(dot ? "" : "  reg [2+shiftspeed:1] addsubdelff;\n") +
             "  reg [1+shiftspeed:1] zeroff;\n"
-            "  reg [3+shiftspeed:1] ccsatff, cczipff, ccnanff;\n"
+            "  reg [3+shiftspeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
             "\n"
             "  always @(posedge sysclk or posedge reset)\n"
@@ -259,7 +291,7 @@ std::string verilog_nfx_alufp1x(bool dot)
                 "  assign bbmantissa = bbnode[mantissa+10:11];\n";
     text += "  assign expdiffab = aanode[10:1] - bbnode[10:1];\n"
             "  assign expdiffba = bbnode[10:1] - aanode[10:1];\n"
-            "  assign switch = expdiffab[10];\n"
+            + operand_order("node", "10") +
             "\n"
             "  always @(posedge sysclk or posedge reset)\n"
             "  begin\n"
@@ -278,6 +310,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             std::string(dot ? "" : "      addsubdelff <= {(2+shiftspeed){1'b0}};\n") +
             "      zeroff <= {(1+shiftspeed){1'b0}};\n"
             "      ccsatff <= {(3+shiftspeed){1'b0}};\n"
+            "      zerosignff <= {(3+shiftspeed){1'b0}};\n"
             "      cczipff <= {(3+shiftspeed){1'b0}};\n"
             "      ccnanff <= {(3+shiftspeed){1'b0}};\n"
             "    end\n"
@@ -286,7 +319,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      // exponent compare\n"
             "      leftff <= (switch == 1'b1) ? bbmantissa : aamantissa;\n"
             "      rightff <= (switch == 1'b1) ? aamantissa : bbmantissa;\n"
-            "      shiftff <= (switch == 1'b1) ? expdiffba : expdiffab;\n"
+            "      shiftff <= (onlyone == 1'b1) ? 10'd511 : (switch == 1'b1) ? expdiffba : expdiffab;\n"
             "      expbaseff[10:1] <= (switch == 1'b1) ? bbnode[10:1] : aanode[10:1];\n"
             "      for (k = 2; k <= 3 + shiftspeed; k = k + 1)\n"
             "        expbaseff[10*k -: 10] <= expbaseff[10*(k-1) -: 10];\n";
@@ -353,7 +386,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "    end\n"
             "  endgenerate\n"
             "\n"
-            "  assign cc = {sumff, expbaseff[10*(3+shiftspeed) -: 10]};\n"
+            + adder_outputs("sumff", "mantissa", "10", "3+shiftspeed") +
             "  assign ccsat = ccsatff[3+shiftspeed];\n"
             "  assign cczip = cczipff[3+shiftspeed];\n"
             "  assign ccnan = ccnanff[3+shiftspeed];\n"
@@ -373,19 +406,19 @@ std::string verilog_nfx_alufp2x()
                                   "77");
     text += input_stage("77");
     text += "  wire [13:1] expdiffab, expdiffba, shiftless;\n"
-            "  wire switch, keep;\n"
+            "  wire switch, keep, onlyone, emptynode, clearnode;\n"
             "  wire [64:1] alignnode, sumnode;\n"
             "  reg [3+shiftspeed:1] addsubff;\n"
             "  reg [64:1] leftff, rightff, leftdelff, leftxorff, rightxorff, sumff;\n"
             "  reg [13:1] shiftff;\n"
             "  reg [13*(3+shiftspeed+doublespeed):1] expbaseff;\n"
             "  reg invleftff, invrightff, invleftdelff, invrightdelff, keepff;\n"
-            "  reg [3+shiftspeed+doublespeed:1] ccsatff, cczipff, ccnanff;\n"
+            "  reg [3+shiftspeed+doublespeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
             "\n"
             "  assign expdiffab = aaff[13:1] - bbff[13:1];\n"
             "  assign expdiffba = bbff[13:1] - aaff[13:1];\n"
-            "  assign switch = expdiffab[13];\n"
+            + operand_order("ff", "13") +
             "  // the aligned operand survives shifts up to 63\n"
             "  assign shiftless = shiftff - 13'd64;\n"
             "  assign keep = shiftless[13];\n"
@@ -409,6 +442,7 @@ std::string verilog_nfx_alufp2x()
             "      invrightdelff <= 1'b0;\n"
             "      keepff <= 1'b0;\n"
             "      ccsatff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
+            "      zerosignff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "      cczipff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "      ccnanff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "    end\n"
@@ -420,7 +454,7 @@ std::string verilog_nfx_alufp2x()
             "      // exponent compare\n"
             "      leftff <= (switch == 1'b1) ? bbff[77:14] : aaff[77:14];\n"
             "      rightff <= (switch == 1'b1) ? aaff[77:14] : bbff[77:14];\n"
-            "      shiftff <= (switch == 1'b1) ? expdiffba : expdiffab;\n"
+            "      shiftff <= (onlyone == 1'b1) ? 13'd4095 : (switch == 1'b1) ? expdiffba : expdiffab;\n"
             "      expbaseff[13:1] <= (switch == 1'b1) ? bbff[13:1] : aaff[13:1];\n"
             "      for (k = 2; k <= 3 + shiftspeed + doublespeed; k = k + 1)\n"
             "        expbaseff[13*k -: 13] <= expbaseff[13*(k-1) -: 13];\n"
@@ -475,7 +509,7 @@ std::string verilog_nfx_alufp2x()
             "    end\n"
             "  endgenerate\n"
             "\n"
-            "  assign cc = {sumnode, expbaseff[13*(3+shiftspeed+doublespeed) -: 13]};\n"
+            + adder_outputs("sumnode", "64", "13", "3+shiftspeed+doublespeed") +
             "  assign ccsat = ccsatff[3+shiftspeed+doublespeed];\n"
             "  assign cczip = cczipff[3+shiftspeed+doublespeed];\n"
             "  assign ccnan = ccnanff[3+shiftspeed+doublespeed];\n"
