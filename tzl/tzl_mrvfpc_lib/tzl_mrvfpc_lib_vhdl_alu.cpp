@@ -98,11 +98,11 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   signal dropff : STD_LOGIC_VECTOR (2 DOWNTO 1);
   signal expff : exptype;
   signal flagff : flagtype;
-  signal invleftff, invrightff, addsubdelff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
+  signal invleftff, invrightff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
   signal invleftvec, invrightvec, dropvec : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal carrynode, dropped : STD_LOGIC;
   signal sumff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-  signal onlyone : STD_LOGIC;
+  signal forcea, forceb, onlyone : STD_LOGIC;
   signal samevec : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
   signal emptynode, clearnode : STD_LOGIC;
   signal manout : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
@@ -150,11 +150,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
                 "  aaman <= aain(mantissa+10 DOWNTO 11);\n  bbman <= bbin(mantissa+10 DOWNTO 11);\n\n";
     text += R"(  diffab <= aain(10 DOWNTO 1) - bbin(10 DOWNTO 1);
   diffba <= bbin(10 DOWNTO 1) - aain(10 DOWNTO 1);
-  -- an infinity beside a finite number goes on the left, whatever the
-  -- exponents, and the finite number is dropped: the sum keeps its sign
-  onlyone <= flagsin(6) XOR flagsin(3);
-  swap <= (onlyone AND flagsin(3)) OR (NOT onlyone AND diffab(10));
-
+)" + vhdl_adder_operand_order("flagsin", "10") + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
@@ -171,7 +167,6 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
       END LOOP;
       invleftff <= conv_std_logic_vector (0,invdepth);
       invrightff <= conv_std_logic_vector (0,invdepth);
-      addsubdelff <= conv_std_logic_vector (0,invdepth);
       sumff <= conv_std_logic_vector (0,mantissa);
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
@@ -205,11 +200,9 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
     else
         text += "        invleftff(1) <= addsubin AND swap;\n"
                 "        invrightff(1) <= addsubin AND NOT swap;\n";
-    text += R"(        addsubdelff(1) <= addsubin;
-        FOR k IN 2 TO invdepth LOOP
+    text += R"(        FOR k IN 2 TO invdepth LOOP
           invleftff(k) <= invleftff(k-1);
           invrightff(k) <= invrightff(k-1);
-          addsubdelff(k) <= addsubdelff(k-1);
         END LOOP;
         -- infinities of opposite signs make the sum invalid; an infinity
         -- and a finite number give that infinity
@@ -259,24 +252,12 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
     dropvec(k) <= dropped;
   END GENERATE;
 )";
-    text += dot ? "  carrynode <= invleftff(invdepth);\n" : "  carrynode <= addsubdelff(invdepth);\n";
+    // The carry completes the negation of the inverted operand: none for a
+    // dropped right operand.
+    text += dot ? "  carrynode <= invleftff(invdepth);\n"
+                : "  carrynode <= invleftff(invdepth) OR (invrightff(invdepth) AND NOT dropped);\n";
     return text + R"(
-  -- a sum that cancels (no bit differs from the sign) is +0 with exponent
-  -- 0, so that another adder aligns to its other operand; a sum of two
-  -- zeros is the zero of its sign
-  samevec(1) <= sumff(1) XOR sumff(mantissa);
-  gza: FOR k IN 2 TO mantissa-1 GENERATE
-    samevec(k) <= samevec(k-1) OR (sumff(k) XOR sumff(mantissa));
-  END GENERATE;
-  emptynode <= NOT samevec(mantissa-1);
-  clearnode <= emptynode OR flagff(expdepth)(2);
-  gzb: FOR k IN 1 TO mantissa GENERATE
-    manout(k) <= (sumff(k) AND NOT clearnode) OR (flagff(expdepth)(2) AND flagff(expdepth)(4));
-  END GENERATE;
-  gzc: FOR k IN 1 TO 10 GENERATE
-    expout(k) <= expff(expdepth)(k) AND NOT clearnode;
-  END GENERATE;
-
+)" + vhdl_adder_result("sumff", "mantissa", "10") + R"(
   --*** OUTPUTS ***
   cc <= manout & expout;
   ccsat <= flagff(expdepth)(3);
@@ -289,6 +270,39 @@ END rtl;
 }
 
 }  // namespace
+
+std::string vhdl_adder_operand_order(const std::string &flags, const std::string &top)
+{
+    return "  -- an infinity beside a finite number, or a number beside a zero, goes on\n"
+           "  -- the left whatever the exponents, and the other operand is dropped: the\n"
+           "  -- sum keeps the infinity's sign, and a zero adds nothing\n"
+           "  forcea <= (" + flags + "(6) AND NOT " + flags + "(3)) OR (" + flags + "(2) AND NOT " + flags +
+           "(5) AND NOT " + flags + "(3));\n"
+           "  forceb <= (" + flags + "(3) AND NOT " + flags + "(6)) OR (" + flags + "(5) AND NOT " + flags +
+           "(2) AND NOT " + flags + "(6));\n"
+           "  onlyone <= forcea OR forceb;\n"
+           "  swap <= forceb OR (NOT onlyone AND diffab(" + top + "));\n";
+}
+
+std::string vhdl_adder_result(const std::string &sum, const std::string &width, const std::string &exponent)
+{
+    const std::string top = sum + "(" + width + ")";
+    return "  -- a sum that cancels (no bit differs from the sign) is +0 with exponent\n"
+           "  -- 0, so that another adder aligns to its other operand; a sum of two\n"
+           "  -- zeros is the zero of its sign\n"
+           "  samevec(1) <= " + sum + "(1) XOR " + top + ";\n"
+           "  gza: FOR k IN 2 TO " + width + "-1 GENERATE\n"
+           "    samevec(k) <= samevec(k-1) OR (" + sum + "(k) XOR " + top + ");\n"
+           "  END GENERATE;\n"
+           "  emptynode <= NOT samevec(" + width + "-1);\n"
+           "  clearnode <= emptynode OR flagff(expdepth)(2);\n"
+           "  gzb: FOR k IN 1 TO " + width + " GENERATE\n"
+           "    manout(k) <= (" + sum + "(k) AND NOT clearnode) OR (flagff(expdepth)(2) AND flagff(expdepth)(4));\n"
+           "  END GENERATE;\n"
+           "  gzc: FOR k IN 1 TO " + exponent + " GENERATE\n"
+           "    expout(k) <= expff(expdepth)(k) AND NOT clearnode;\n"
+           "  END GENERATE;\n";
+}
 
 std::string vhdl_nfx_alufp1x() { return adder(false); }
 

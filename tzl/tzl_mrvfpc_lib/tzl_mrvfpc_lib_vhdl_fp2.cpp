@@ -435,7 +435,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   signal expff : exptype;
   signal flagff : flagtype;
   signal sumff, sumnode, sumout : STD_LOGIC_VECTOR (64 DOWNTO 1);
-  signal onlyone : STD_LOGIC;
+  signal forcea, forceb, onlyone, carryff : STD_LOGIC;
   signal samevec : STD_LOGIC_VECTOR (63 DOWNTO 1);
   signal emptynode, clearnode : STD_LOGIC;
   signal manout : STD_LOGIC_VECTOR (64 DOWNTO 1);
@@ -464,11 +464,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
 
   diffab <= aaff(13 DOWNTO 1) - bbff(13 DOWNTO 1);
   diffba <= bbff(13 DOWNTO 1) - aaff(13 DOWNTO 1);
-  -- an infinity beside a finite number goes on the left, whatever the
-  -- exponents, and the finite number is dropped: the sum keeps its sign
-  onlyone <= flagsff(6) XOR flagsff(3);
-  swap <= (onlyone AND flagsff(3)) OR (NOT onlyone AND diffab(13));
-
+)" + vhdl_adder_operand_order("flagsff", "13") + R"(
   -- the aligned operand survives distances up to 63
   rangenode <= shiftff - 64;
   keepnode <= rangenode(13);
@@ -545,10 +541,13 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
       IF (reset = '1') THEN
         leftopff <= conv_std_logic_vector (0,64);
         alignedff <= conv_std_logic_vector (0,64);
+        carryff <= '0';
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
           leftopff <= leftff XOR invleftvec;
           alignedff <= (shiftnode XOR invrightvec) AND keepvec;
+          -- the carry of the inverted operand: none for a dropped one
+          carryff <= invleftff OR (invrightff AND keepnode);
         END IF;
       END IF;
     END PROCESS;
@@ -573,6 +572,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         keepdelff <= '0';
         leftopff <= conv_std_logic_vector (0,64);
         alignedff <= conv_std_logic_vector (0,64);
+        carryff <= '0';
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
           leftdelff <= leftff;
@@ -581,6 +581,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
           keepdelff <= keepnode;
           leftopff <= leftdelff XOR invleftvec;
           alignedff <= (shiftnode XOR invrightvec) AND keepvec;
+          carryff <= invleftdelff OR (invrightdelff AND keepdelff);
         END IF;
       END IF;
     END PROCESS;
@@ -594,32 +595,17 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         sumff <= conv_std_logic_vector (0,64);
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
-          sumff <= leftopff + alignedff + addsubff(addsubdepth);
+          sumff <= leftopff + alignedff + carryff;
         END IF;
       END IF;
     END PROCESS;
     sumout <= sumff;
   END GENERATE;
   gdb: IF (doublespeed = 1) GENERATE
-)" + vhdl_addpipe_instance("gdc", "64", "leftopff", "alignedff", "addsubff(addsubdepth)", "sumnode") + R"(    sumout <= sumnode;
+)" + vhdl_addpipe_instance("gdc", "64", "leftopff", "alignedff", "carryff", "sumnode") + R"(    sumout <= sumnode;
   END GENERATE;
 
-  -- a sum that cancels (no bit differs from the sign) is +0 with exponent
-  -- 0, so that another adder aligns to its other operand; a sum of two
-  -- zeros is the zero of its sign
-  samevec(1) <= sumout(1) XOR sumout(64);
-  gza: FOR k IN 2 TO 63 GENERATE
-    samevec(k) <= samevec(k-1) OR (sumout(k) XOR sumout(64));
-  END GENERATE;
-  emptynode <= NOT samevec(63);
-  clearnode <= emptynode OR flagff(expdepth)(2);
-  gzb: FOR k IN 1 TO 64 GENERATE
-    manout(k) <= (sumout(k) AND NOT clearnode) OR (flagff(expdepth)(2) AND flagff(expdepth)(4));
-  END GENERATE;
-  gzc: FOR k IN 1 TO 13 GENERATE
-    expout(k) <= expff(expdepth)(k) AND NOT clearnode;
-  END GENERATE;
-
+)" + vhdl_adder_result("sumout", "64", "13") + R"(
   --*** OUTPUTS ***
   cc <= manout & expout;
   ccsat <= flagff(expdepth)(3);

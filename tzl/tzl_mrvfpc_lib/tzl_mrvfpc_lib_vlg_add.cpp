@@ -110,16 +110,18 @@ std::string output_flags(const std::string &suffix, const std::string &depth, co
            "      end\n";
 }
 
-// The operand order of an adder from the exponent difference `difference`
-// (its top bit `top`) and the operands' sat flags (signals ending in
-// `suffix`): an infinity beside a finite number goes on the left, whatever
-// the exponents.
+// The operand order of an adder from the exponent difference (its top bit
+// `top`) and the operands' sat and zip flags (signals ending in `suffix`).)
 std::string operand_order(const std::string &suffix, const std::string &top)
 {
-    return "  // an infinity beside a finite number goes on the left and the finite\n"
-           "  // number is dropped: the sum keeps the infinity's sign\n"
-           "  assign onlyone = aasat" + suffix + " ^ bbsat" + suffix + ";\n"
-           "  assign switch = (onlyone & bbsat" + suffix + ") | (~onlyone & expdiffab[" + top + "]);\n";
+    const std::string as = "aasat" + suffix, az = "aazip" + suffix, bs = "bbsat" + suffix, bz = "bbzip" + suffix;
+    return "  // an infinity beside a finite number, or a number beside a zero, goes\n"
+           "  // on the left whatever the exponents, and the other operand is\n"
+           "  // dropped: the sum keeps the infinity's sign, and a zero adds nothing\n"
+           "  assign forcea = (" + as + " & ~" + bs + ") | (" + bz + " & ~" + az + " & ~" + bs + ");\n"
+           "  assign forceb = (" + bs + " & ~" + as + ") | (" + az + " & ~" + bz + " & ~" + as + ");\n"
+           "  assign onlyone = forcea | forceb;\n"
+           "  assign switch = forceb | (~onlyone & expdiffab[" + top + "]);\n";
 }
 
 // The outputs of an adder from its sum `sum` of `width` bits and the end
@@ -236,13 +238,12 @@ std::string verilog_nfx_alufp1x(bool dot)
             "  wire aasatnode, aazipnode, aanannode, bbsatnode, bbzipnode, bbnannode, addsubnode;\n"
             "  wire [mantissa:1] aamantissa, bbmantissa;\n"
             "  wire [10:1] expdiffab, expdiffba;\n"
-            "  wire switch, dropped, onlyone, emptynode, clearnode;\n"
+            "  wire switch, dropped, forcea, forceb, onlyone, emptynode, clearnode;\n"
             "  wire [mantissa:1] alignnode;\n"
             "  reg [mantissa:1] leftff, rightff, leftdelff, leftalignff, alignff, sumff;\n"
             "  reg [10:1] shiftff;\n"
             "  reg [10*(3+shiftspeed):1] expbaseff;\n"
-            "  reg [2+shiftspeed:1] invleftff, invrightff;\n" +
-            std::string(dot ? "" : "  reg [2+shiftspeed:1] addsubdelff;\n") +
+            "  reg [2+shiftspeed:1] invleftff, invrightff;\n"
             "  reg [1+shiftspeed:1] zeroff;\n"
             "  reg [3+shiftspeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
@@ -307,7 +308,6 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      expbaseff <= {(10*(3+shiftspeed)){1'b0}};\n"
             "      invleftff <= {(2+shiftspeed){1'b0}};\n"
             "      invrightff <= {(2+shiftspeed){1'b0}};\n" +
-            std::string(dot ? "" : "      addsubdelff <= {(2+shiftspeed){1'b0}};\n") +
             "      zeroff <= {(1+shiftspeed){1'b0}};\n"
             "      ccsatff <= {(3+shiftspeed){1'b0}};\n"
             "      zerosignff <= {(3+shiftspeed){1'b0}};\n"
@@ -328,13 +328,11 @@ std::string verilog_nfx_alufp1x(bool dot)
                 "      invrightff[1] <= (switch == 1'b1) ? aanode[mantissa+10] : (bbnode[mantissa+10] ^ addsubnode);\n";
     else
         text += "      invleftff[1] <= addsubnode & switch;\n"
-                "      invrightff[1] <= addsubnode & ~switch;\n"
-                "      addsubdelff[1] <= addsubnode;\n";
+                "      invrightff[1] <= addsubnode & ~switch;\n";
     text += "      for (k = 2; k <= 2 + shiftspeed; k = k + 1)\n"
             "      begin\n"
             "        invleftff[k] <= invleftff[k-1];\n"
-            "        invrightff[k] <= invrightff[k-1];\n" +
-            std::string(dot ? "" : "        addsubdelff[k] <= addsubdelff[k-1];\n") +
+            "        invrightff[k] <= invrightff[k-1];\n"
             "      end\n" +
             output_flags("node", "3 + shiftspeed", "mantissa+10", "addsubnode") +
             "      // align\n"
@@ -348,8 +346,10 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      sumff <= (leftalignff ^ {mantissa{invleftff[2+shiftspeed]}}) +\n"
             "               ((alignff ^ {mantissa{invrightff[2+shiftspeed]}}) & {mantissa{~zeroff[1+shiftspeed]}}) +\n"
             "               {{(mantissa-1){1'b0}}, " +
-            std::string(dot ? "invleftff" : "addsubdelff") +
-            "[2+shiftspeed]};\n"
+            // the carry of the inverted operand: none for a dropped one
+            std::string(dot ? "invleftff[2+shiftspeed]"
+                            : "invleftff[2+shiftspeed] | (invrightff[2+shiftspeed] & ~zeroff[1+shiftspeed])") +
+            "};\n"
             "    end\n"
             "  end\n"
             "\n"
@@ -406,13 +406,13 @@ std::string verilog_nfx_alufp2x()
                                   "77");
     text += input_stage("77");
     text += "  wire [13:1] expdiffab, expdiffba, shiftless;\n"
-            "  wire switch, keep, onlyone, emptynode, clearnode;\n"
+            "  wire switch, keep, forcea, forceb, onlyone, emptynode, clearnode;\n"
             "  wire [64:1] alignnode, sumnode;\n"
             "  reg [3+shiftspeed:1] addsubff;\n"
             "  reg [64:1] leftff, rightff, leftdelff, leftxorff, rightxorff, sumff;\n"
             "  reg [13:1] shiftff;\n"
             "  reg [13*(3+shiftspeed+doublespeed):1] expbaseff;\n"
-            "  reg invleftff, invrightff, invleftdelff, invrightdelff, keepff;\n"
+            "  reg invleftff, invrightff, invleftdelff, invrightdelff, keepff, carryff;\n"
             "  reg [3+shiftspeed+doublespeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
             "\n"
@@ -441,6 +441,7 @@ std::string verilog_nfx_alufp2x()
             "      invleftdelff <= 1'b0;\n"
             "      invrightdelff <= 1'b0;\n"
             "      keepff <= 1'b0;\n"
+            "      carryff <= 1'b0;\n"
             "      ccsatff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "      zerosignff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "      cczipff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
@@ -470,14 +471,17 @@ std::string verilog_nfx_alufp2x()
             "      begin\n"
             "        leftxorff <= leftff ^ {64{invleftff}};\n"
             "        rightxorff <= (alignnode ^ {64{invrightff}}) & {64{keep}};\n"
+            "        // the carry of the inverted operand: none for a dropped one\n"
+            "        carryff <= invleftff | (invrightff & keep);\n"
             "      end\n"
             "      else\n"
             "      begin\n"
             "        leftxorff <= leftdelff ^ {64{invleftdelff}};\n"
             "        rightxorff <= (alignnode ^ {64{invrightdelff}}) & {64{keepff}};\n"
+            "        carryff <= invleftdelff | (invrightdelff & keepff);\n"
             "      end\n"
             "      // add\n"
-            "      sumff <= leftxorff + rightxorff + {63'b0, addsubff[3+shiftspeed]};\n"
+            "      sumff <= leftxorff + rightxorff + {63'b0, carryff};\n"
             "    end\n"
             "  end\n"
             "\n"
@@ -499,13 +503,13 @@ std::string verilog_nfx_alufp2x()
             "    begin : gdb\n"
             "      nfx_addpipes #(.width(64), .pipes(2))\n"
             "      addtwo (.sysclk(sysclk), .reset(reset), .enable(enable),\n"
-            "              .aa(leftxorff), .bb(rightxorff), .carryin(addsubff[3+shiftspeed]), .cc(sumnode));\n"
+            "              .aa(leftxorff), .bb(rightxorff), .carryin(carryff), .cc(sumnode));\n"
             "    end\n"
             "    if (doublespeed == 1 && synthesize == 0)\n"
             "    begin : gdc\n"
             "      nfx_addpipeb #(.width(64), .pipes(2))\n"
             "      addone (.sysclk(sysclk), .reset(reset), .enable(enable),\n"
-            "              .aa(leftxorff), .bb(rightxorff), .carryin(addsubff[3+shiftspeed]), .cc(sumnode));\n"
+            "              .aa(leftxorff), .bb(rightxorff), .carryin(carryff), .cc(sumnode));\n"
             "    end\n"
             "  endgenerate\n"
             "\n"

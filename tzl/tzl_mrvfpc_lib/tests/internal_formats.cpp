@@ -274,6 +274,18 @@ Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int t
 
 namespace {
 
+// The operand an adder puts on the left whatever the exponents, dropping
+// the other: an infinity beside a finite number, a number beside a zero.
+// -1 when none is.
+int forced_left(const Internal &a, const Internal &b)
+{
+    if (a.flags.sat != b.flags.sat)
+        return a.flags.sat ? 0 : 1;
+    if (a.flags.sat || a.flags.zip == b.flags.zip)
+        return -1;
+    return b.flags.zip ? 0 : 1;
+}
+
 // Infinities of opposite signs once the operation is applied: the only sum
 // of infinities that is invalid. The sign is the mantissa's top bit, in the
 // two's complement and the sign-and-magnitude forms alike.
@@ -305,11 +317,10 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
 {
     const unsigned w = a.mantissa_bits;
     const std::uint32_t difference = (a.exponent - b.exponent) & 0x3ff;
-    // An infinity beside a finite number goes on the left and drops it.
-    const bool one_infinite = a.flags.sat != b.flags.sat;
-    const bool swap = one_infinite ? b.flags.sat : bit(difference, 10);
+    const int forced = forced_left(a, b);
+    const bool swap = forced >= 0 ? forced == 1 : bit(difference, 10);
     const Internal &left = swap ? b : a, &right = swap ? a : b;
-    const std::uint32_t distance = one_infinite ? 511 : swap ? (b.exponent - a.exponent) & 0x3ff : difference;
+    const std::uint32_t distance = forced >= 0 ? 511 : swap ? (b.exponent - a.exponent) & 0x3ff : difference;
     // The dot core's operands: sign on top, magnitude below.
     auto operand = [w, dot](const Internal &n) { return dot ? n.mantissa & mask(w - 1) : n.mantissa; };
     const bool invert_left = (dot && bit(left.mantissa, w)) != (subtract && swap);
@@ -320,7 +331,9 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const unsigned shift = distance & (w == 32 ? 31 : 63);
     std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
     shifted &= mask(w);
-    const bool carry = dot ? invert_left : subtract;
+    // The carry completes the inverted operand's negation: none for a
+    // dropped right operand.
+    const bool carry = dot ? invert_left : subtract && (swap || !dropped);
     const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
     Internal out = a;
     adder_result(out, ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w), left.exponent, a, b,
@@ -548,17 +561,18 @@ std::uint64_t mulfp2x_ieee(const Internal &in_a, const Internal &in_b, int round
 Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
 {
     const std::uint32_t difference = (a.exponent - b.exponent) & 0x1fff;
-    const bool one_infinite = a.flags.sat != b.flags.sat;
-    const bool swap = one_infinite ? b.flags.sat : bit(difference, 13);
+    const int forced = forced_left(a, b);
+    const bool swap = forced >= 0 ? forced == 1 : bit(difference, 13);
     const Internal &left = swap ? b : a, &right = swap ? a : b;
-    const std::uint32_t distance = one_infinite ? 4095 : swap ? (b.exponent - a.exponent) & 0x1fff : difference;
+    const std::uint32_t distance = forced >= 0 ? 4095 : swap ? (b.exponent - a.exponent) & 0x1fff : difference;
     const bool keep = bit((distance - 64) & 0x1fff, 13);
     const unsigned shift = distance & 63;
     const std::uint64_t shifted = std::uint64_t(std::int64_t(right.mantissa) >> shift);
     const bool invert_left = subtract && swap, invert_right = subtract && !swap;
     Internal out = a;
     adder_result(out,
-                 (left.mantissa ^ copies(invert_left, 64)) + (keep ? shifted ^ copies(invert_right, 64) : 0) + subtract,
+                 (left.mantissa ^ copies(invert_left, 64)) + (keep ? shifted ^ copies(invert_right, 64) : 0) +
+                     (subtract && (swap || keep)),
                  left.exponent, a, b, subtract, 64);
     return out;
 }

@@ -551,16 +551,7 @@ void check_whole_programs(bool verilog)
                 parts.erase(parts.begin());
         }
     }
-    if (verilog) {
-        mrvfpc_lib_testing::check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-            return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
-        });
-        return;
-    }
-    ASSERT_TRUE(library->seed(dir.path()));
-    mrvfpc_lib_testing::check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-        return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
-    });
+    mrvfpc_lib_testing::check_all_together(checks, sources, dir, library.get());
 }
 
 TEST(MrvfpcLibWholePrograms, EveryOperatorComputesInVhdl) { check_whole_programs(false); }
