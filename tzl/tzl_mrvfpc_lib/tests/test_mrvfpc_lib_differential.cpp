@@ -60,8 +60,8 @@ struct Program {
     bool exact;  // bit for bit on every operand; otherwise within INEXACT_ULPS
 };
 
-// Quotients, functions and sums of ordinary operands: a truncating
-// conversion, the function core's unit and the host's own rounding.
+// Quotients and functions of ordinary operands: a truncating conversion,
+// the function core's unit and the host's own rounding.
 const double INEXACT_ULPS = 3;
 
 const char *type_word(ValueKind k) { return k == F ? "float" : k == D ? "double" : "long"; }
@@ -75,11 +75,11 @@ std::string exact_expression(std::mt19937_64 &rng, int depth, bool plain = false
 {
     static const char *const all_leaves[] = {"a", "b", "c", "d", "n", "m"};
     const char *const *leaves = plain ? all_leaves + 2 : all_leaves;
-    const unsigned count = plain ? 4 : 6;
+    const unsigned leaf_count = plain ? 4 : 6;
     static const char *const values[] = {"2.0", "-3.0", "0.5", "0.0", "-0.0", "3"};
     auto pick = [&rng](unsigned count) { return unsigned(rng() % count); };
     if (depth == 0 || pick(4) == 0)
-        return leaves[pick(count)];
+        return leaves[pick(leaf_count)];
     const std::string x = exact_expression(rng, depth - 1, plain);
     switch (pick(plain ? 6 : 7)) {
     case 0:
