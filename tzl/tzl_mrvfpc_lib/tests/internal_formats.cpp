@@ -264,9 +264,9 @@ Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int t
         out.exponent = (e + overflow) & 0x1fff;
         return out;
     }
-    std::uint64_t r = (copies(s, 5) << 59) | (((n >> 4) & mask(59)) ^ copies(s, 59));
-    if (roundnormalize)
-        r += s;
+    // A negative mantissa leaves as the exact two's complement, rounded
+    // normalisation or not.
+    const std::uint64_t r = ((copies(s, 5) << 59) | (((n >> 4) & mask(59)) ^ copies(s, 59))) + s;
     out.mantissa = r;
     out.exponent = e;
     return out;

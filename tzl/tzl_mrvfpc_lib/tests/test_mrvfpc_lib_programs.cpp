@@ -431,21 +431,28 @@ const std::vector<WholeProgram> &programs()
          TWO_SETTINGS, {}, {}, true},
         // Float operations with literals that float cannot hold, computed
         // in double as C computes them, and sums of three under the
-        // smallest cluster limit, in Long and in single precision.
+        // smallest cluster limit, in Long, single and double precision (a
+        // negative sum normalised between two adders is exact).
         {"literals",
-         {{"a", F, 1.0e-12, 1.0e12}, {"n", L, -100000, 100000}, {"c", L, -100000, 100000}},
-         {{"y", F}, {"w", F}, {"u", F}, {"m", L}, {"s", F}},
-         {"y = a * 1.0e+39;", "w = a * 0.1;", "u = a + 1.0e-50;", "m = n + n + c;", "s = a + a + a;"},
+         {{"a", F, 1.0e-12, 1.0e12},
+          {"n", L, -100000, 100000},
+          {"c", L, -100000, 100000},
+          {"d", D, 0.5, 64, true},
+          {"g", D, 0.5, 64, true}},
+         {{"y", F}, {"w", F}, {"u", F}, {"m", L}, {"s", F}, {"q", D}},
+         {"y = a * 1.0e+39;", "w = a * 0.1;", "u = a + 1.0e-50;", "m = n + n + c;", "s = a + a + a;",
+          "q = d + d + g;"},
          [](const Values &v) {
              const float a = float(v[0]);
              const int n = int(v[1]), c = int(v[2]);
              return Values{float(a * 1.0e+39), float(a * 0.1), float(a + 1.0e-50), double(n + n + c),
-                           a + a + a};
+                           a + a + a, v[3] + v[3] + v[4]};
          },
          2,
-         {{0.0, 5.0, -3.0}},
+         {{0.0, 5.0, -3.0, -1.5, 7.0}},
          {{}, {"-xc", "2"}},
-         {{1.0e-10, 5.0, -3.0}, {3.0, -100000.0, 7.0}, {3.0e38, 0.0, 0.0}, {-1.5, 0.0, 0.0}}},
+         {{1.0e-10, 5.0, -3.0, 3.0, 1.0}, {3.0, -100000.0, 7.0, -2.5, 1.0}, {3.0e38, 0.0, 0.0, 1.0, 1.0},
+          {-1.5, 0.0, 0.0, 1.0, -1.0}}},
     };
     return all;
 }
