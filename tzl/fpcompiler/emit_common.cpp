@@ -143,6 +143,12 @@ ConstantPiece comment(double shown) {
   return p;
 }
 
+// The two's complement of `m` within `width` bits, written unsigned.
+int64_t negated(int64_t m, unsigned width) {
+  const int64_t modulus = INT64_C(1) << width;
+  return (modulus - m) & (modulus - 1);
+}
+
 void x_float_pieces(std::vector<ConstantPiece>& out, double v, const std::string& core,
                     uint32_t n) {
   const float f = static_cast<float>(v);
@@ -154,18 +160,24 @@ void x_float_pieces(std::vector<ConstantPiece>& out, double v, const std::string
   // bit: an adder adds a constant's mantissa as it arrives.
   const int64_t m = exponent == 0 ? 0 : (bits & 0x7FFFFF) + (INT64_C(1) << 23);
   out.push_back(comment(static_cast<double>(f)));
+  // A negative mantissa is the exact two's complement of the magnitude,
+  // whose bits below the slice are zeros: the fill stays zero and the slice
+  // is negated within its width.  A negative zero is all ones, the zero of
+  // that sign.
+  const bool negative_zero = sign && m == 0;
   if (nfx_text_is(core, "nfx_mulfp1x")) {
-    const int64_t p = sign ? (INT64_C(1) << 25) - 1 - m : m;
-    const int64_t fill = sign ? (INT64_C(1) << (n - 25)) - 1 : 0;
-    out.push_back(piece(n + 10, n - 14, p, "X Float (mult)"));
-    out.push_back(piece(n - 15, 11, fill, "X Float (mult)"));
+    // A zero (flagged as one) keeps its unit bit here: the sign of the
+    // product's zero is that of the mantissas.
+    const int64_t unit = exponent == 0 ? INT64_C(1) << 23 : m;
+    out.push_back(piece(n + 10, n - 14, sign ? negated(unit, 25) : unit, "X Float (mult)"));
+    out.push_back(piece(n - 15, 11, 0, "X Float (mult)"));
   } else if (nfx_text_is(core, "nfx_divfp1x")) {
     out.push_back(piece(n + 10, n - 14, sign * (INT64_C(1) << 24) + m, "X Float (div)"));
     out.push_back(piece(n - 15, 11, 0, "X Float (div)"));
   } else {
-    const int64_t p = sign ? (INT64_C(1) << 29) - 1 - m : m;
-    const int64_t fill = sign ? (INT64_C(1) << (n - 29)) - 1 : 0;
-    out.push_back(piece(n + 10, n - 18, p, "X Float"));
+    const int64_t p = sign ? negated(m, 29) : m;
+    const int64_t fill = negative_zero ? (INT64_C(1) << (n - 29)) - 1 : 0;
+    out.push_back(piece(n + 10, n - 18, negative_zero ? (INT64_C(1) << 29) - 1 : p, "X Float"));
     out.push_back(piece(n - 19, 11, fill, "X Float"));
   }
   out.push_back(piece(10, 1, exponent, "X Float"));
@@ -187,13 +199,13 @@ void y_double_pieces(std::vector<ConstantPiece>& out, double v, const std::strin
     out.push_back(piece(67, 41, a, "Y Double"));
     out.push_back(piece(40, 14, b, "Y Double"));
   } else {
-    const int64_t ones = (INT64_C(1) << 29) - 1;
-    int64_t a = zero ? 0 : (INT64_C(1) << 23) + static_cast<int64_t>(fraction >> 29);
-    int64_t b = zero ? 0 : static_cast<int64_t>(fraction & static_cast<uint64_t>(ones));
-    if (sign) {
-      a = ones - a;
-      b = ones - b;
-    }
+    // The 58 bits above the six zeros: the magnitude, or its exact two's
+    // complement (all ones for a negative zero, the zero of that sign).
+    const uint64_t field = (UINT64_C(1) << 58) - 1;
+    uint64_t magnitude = zero ? 0 : (UINT64_C(1) << 52) + fraction;
+    if (sign) magnitude = zero ? field : (~magnitude + 1) & field;
+    const int64_t a = static_cast<int64_t>(magnitude >> 29);
+    const int64_t b = static_cast<int64_t>(magnitude & ((UINT64_C(1) << 29) - 1));
     out.push_back(piece(77, 49, a, "Y Double"));
     out.push_back(piece(48, 20, b, "Y Double"));
     ConstantPiece zeros;

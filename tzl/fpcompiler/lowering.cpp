@@ -3,6 +3,7 @@
 // operator or call at a time into graph nodes.
 #include "lowering.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -124,6 +125,21 @@ void StatementLowering::read_elements(std::size_t first, std::size_t end) {
   }
 }
 
+namespace {
+
+// Whether a floating literal keeps its value as a float, as an operand of a
+// float operation: a normal float, or zero.  (An integer literal is
+// converted to float by C as well.)
+bool float_holds(const Element& constant) {
+  if (!nfx_text_is(constant.name, "FLOAT")) return true;
+  const double v = constant.value;
+  const float f = static_cast<float>(v);
+  if (v == 0.0 || std::isnan(v) || std::isinf(v)) return true;
+  return std::isfinite(f) && std::fabs(f) >= FLT_MIN && static_cast<double>(f) == v;
+}
+
+}  // namespace
+
 void StatementLowering::connect(int32_t node, int32_t input, const Element& element) {
   if (element.kind == Element::kConstant) {
     NodeInput& in = cc_.pool[node].inputs[static_cast<std::size_t>(input)];
@@ -216,6 +232,13 @@ void StatementLowering::reduce_at(std::size_t p) {
     const bool float_literal = (left.kind == Element::kConstant && nfx_text_is(left.name, "FLOAT")) ||
                                (right.kind == Element::kConstant && nfx_text_is(right.name, "FLOAT"));
     if (float_literal && nfx_text_is(type, "Long")) type = "Double";
+    // C computes a float operation with a floating literal in double: where
+    // float cannot hold the literal exactly (beyond its range, below its
+    // normal numbers, or between two floats), the operation is a double one.
+    if (nfx_text_is(type, "Float") &&
+        ((left.kind == Element::kConstant && !float_holds(left)) ||
+         (right.kind == Element::kConstant && !float_holds(right))))
+      type = "Double";
     cc_.pool[node].attributes.type = type;
     seq_[p] = computed(node);
     seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1,

@@ -174,7 +174,8 @@ void nfx_renormalize_complex_clusters(Compilation& cc) {
         const int32_t source = nfx_source(n, 0);
         if (source != NFX_NO_NODE) operand[2 * at] = source;
       }
-    } else if (nfx_is_adder(n)) {
+    } else if (nfx_is_adder(n) && !nfx_text_is(n.attributes.type, "Long")) {
+      // A Long sum is exact at any size: it is never normalised.
       kind[at] = kAdder;
       if (n.attributes.normalised) {
         operand[2 * at] = kUnit;  // a normalised sum starts a cluster of 1

@@ -449,14 +449,14 @@ const char *const VHDL_LOG_BODY = R"(        -- first stage: the special operand
         IF (expo = @BIAS@ AND unsigned(mantissaff) = 0) THEN
           isone := '1';
         END IF;
-        IF (signff = '1' OR (expo = @ONES@ AND unsigned(mantissaff) /= 0)) THEN
-          -- NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
-          st.fields := NOT isone & std_logic_vector(to_unsigned(@ONES@, @EW@)) & '1' &
-                       std_logic_vector(to_unsigned(0, @M@-1)) & "100";
-        ELSIF (expo = 0) THEN
-          -- zeros and denormals give -infinity
+        IF (expo = 0) THEN
+          -- zeros of either sign and denormals give -infinity
           st.fields := '1' & std_logic_vector(to_unsigned(@ONES@, @EW@)) &
                        std_logic_vector(to_unsigned(0, @M@)) & "010";
+        ELSIF (signff = '1' OR (expo = @ONES@ AND unsigned(mantissaff) /= 0)) THEN
+          -- NaNs and negative operands; -1 gives a NaN of sign 0
+          st.fields := NOT isone & std_logic_vector(to_unsigned(@ONES@, @EW@)) & '1' &
+                       std_logic_vector(to_unsigned(0, @M@-1)) & "100";
         ELSIF (expo = @ONES@) THEN
           st.fields := '0' & std_logic_vector(to_unsigned(@ONES@, @EW@)) &
                        std_logic_vector(to_unsigned(0, @M@)) & "010";
@@ -798,12 +798,12 @@ const char *const VERILOG_LOG_BODY = R"(        // first stage: the special oper
         one[@FB@] = 1'b1;
         expo = exponentff;
         isone = (expo == @BIAS@ && mantissaff == 0);
-        if (signff == 1'b1 || (expo == @ONES@ && mantissaff != 0)) begin
-          // NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
-          fields = {~isone, {@EW@{1'b1}}, 1'b1, {(@M@-1){1'b0}}, 3'b100};
-        end else if (expo == 0) begin
-          // zeros and denormals give -infinity
+        if (expo == 0) begin
+          // zeros of either sign and denormals give -infinity
           fields = {1'b1, {@EW@{1'b1}}, {@M@{1'b0}}, 3'b010};
+        end else if (signff == 1'b1 || (expo == @ONES@ && mantissaff != 0)) begin
+          // NaNs and negative operands; -1 gives a NaN of sign 0
+          fields = {~isone, {@EW@{1'b1}}, 1'b1, {(@M@-1){1'b0}}, 3'b100};
         end else if (expo == @ONES@) begin
           fields = {1'b0, {@EW@{1'b1}}, {@M@{1'b0}}, 3'b010};
         end else if (isone == 1'b1) begin

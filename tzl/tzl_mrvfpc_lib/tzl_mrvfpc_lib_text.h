@@ -57,6 +57,14 @@ std::string vhdl_nfx_delay();
 std::string vhdl_nfx_addpipes();
 std::string vhdl_dp_addb();
 
+// The operand order of the floating-point adders (VHDL), from their six
+// operand flags `flags` (sat, zip, nan of aa from 6 down, then of bb) and
+// the sign bit `top` of the exponent difference diffab, and their result
+// from the sum `sum` of `width` bits with `exponent` exponent bits: the
+// rules of SPECIAL_VALUES.md.
+std::string vhdl_adder_operand_order(const std::string &flags, const std::string &top);
+std::string vhdl_adder_result(const std::string &sum, const std::string &width, const std::string &exponent);
+
 // Barrel shifters of 32, 36 or 64 bits: arithmetic right or logical left,
 // combinational or with one register stage.
 std::string vhdl_right_shifter(int width, bool pipelined);

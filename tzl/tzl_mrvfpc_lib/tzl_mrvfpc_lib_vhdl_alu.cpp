@@ -81,7 +81,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   constant invdepth : positive := 2 + shiftspeed;
 
   type exptype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (10 DOWNTO 1);
-  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (3 DOWNTO 1);
+  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (4 DOWNTO 1);
 
   signal aaff, bbff, aain, bbin : STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
   signal flagsff, flagsin : STD_LOGIC_VECTOR (6 DOWNTO 1);
@@ -98,10 +98,15 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   signal dropff : STD_LOGIC_VECTOR (2 DOWNTO 1);
   signal expff : exptype;
   signal flagff : flagtype;
-  signal invleftff, invrightff, addsubdelff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
+  signal invleftff, invrightff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
   signal invleftvec, invrightvec, dropvec : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal carrynode, dropped : STD_LOGIC;
   signal sumff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal forcea, forceb, onlyone : STD_LOGIC;
+  signal samevec : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
+  signal emptynode, clearnode : STD_LOGIC;
+  signal manout : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal expout : STD_LOGIC_VECTOR (10 DOWNTO 1);
 
 )" + shifter_components() + R"(BEGIN
 
@@ -145,8 +150,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
                 "  aaman <= aain(mantissa+10 DOWNTO 11);\n  bbman <= bbin(mantissa+10 DOWNTO 11);\n\n";
     text += R"(  diffab <= aain(10 DOWNTO 1) - bbin(10 DOWNTO 1);
   diffba <= bbin(10 DOWNTO 1) - aain(10 DOWNTO 1);
-  swap <= diffab(10);
-
+)" + vhdl_adder_operand_order("flagsin", "10") + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
@@ -159,11 +163,10 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
       dropff <= "00";
       FOR k IN 1 TO expdepth LOOP
         expff(k) <= conv_std_logic_vector (0,10);
-        flagff(k) <= "000";
+        flagff(k) <= "0000";
       END LOOP;
       invleftff <= conv_std_logic_vector (0,invdepth);
       invrightff <= conv_std_logic_vector (0,invdepth);
-      addsubdelff <= conv_std_logic_vector (0,invdepth);
       sumff <= conv_std_logic_vector (0,mantissa);
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
@@ -178,6 +181,9 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
           rightff <= aaman;
           shiftff <= diffba;
           expff(1) <= bbin(10 DOWNTO 1);
+        END IF;
+        IF (onlyone = '1') THEN
+          shiftff <= "0111111111";
         END IF;
         FOR k IN 2 TO expdepth LOOP
           expff(k) <= expff(k-1);
@@ -194,11 +200,9 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
     else
         text += "        invleftff(1) <= addsubin AND swap;\n"
                 "        invrightff(1) <= addsubin AND NOT swap;\n";
-    text += R"(        addsubdelff(1) <= addsubin;
-        FOR k IN 2 TO invdepth LOOP
+    text += R"(        FOR k IN 2 TO invdepth LOOP
           invleftff(k) <= invleftff(k-1);
           invrightff(k) <= invrightff(k-1);
-          addsubdelff(k) <= addsubdelff(k-1);
         END LOOP;
         -- infinities of opposite signs make the sum invalid; an infinity
         -- and a finite number give that infinity
@@ -206,6 +210,8 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
         flagff(1)(2) <= flagsin(5) AND flagsin(2);
         flagff(1)(1) <= flagsin(4) OR flagsin(1) OR
                         (flagsin(6) AND flagsin(3) AND (aain(mantissa+10) XOR bbin(mantissa+10) XOR addsubin));
+        -- the sign of a sum of two zeros: negative only when both are
+        flagff(1)(4) <= aain(mantissa+10) AND (bbin(mantissa+10) XOR addsubin);
         FOR k IN 2 TO expdepth LOOP
           flagff(k) <= flagff(k-1);
         END LOOP;
@@ -246,10 +252,14 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
     dropvec(k) <= dropped;
   END GENERATE;
 )";
-    text += dot ? "  carrynode <= invleftff(invdepth);\n" : "  carrynode <= addsubdelff(invdepth);\n";
+    // The carry completes the negation of the inverted operand: none for a
+    // dropped right operand.
+    text += dot ? "  carrynode <= invleftff(invdepth);\n"
+                : "  carrynode <= invleftff(invdepth) OR (invrightff(invdepth) AND NOT dropped);\n";
     return text + R"(
+)" + vhdl_adder_result("sumff", "mantissa", "10") + R"(
   --*** OUTPUTS ***
-  cc <= sumff & expff(expdepth);
+  cc <= manout & expout;
   ccsat <= flagff(expdepth)(3);
   cczip <= flagff(expdepth)(2);
   ccnan <= flagff(expdepth)(1);
@@ -260,6 +270,39 @@ END rtl;
 }
 
 }  // namespace
+
+std::string vhdl_adder_operand_order(const std::string &flags, const std::string &top)
+{
+    return "  -- an infinity beside a finite number, or a number beside a zero, goes on\n"
+           "  -- the left whatever the exponents, and the other operand is dropped: the\n"
+           "  -- sum keeps the infinity's sign, and a zero adds nothing\n"
+           "  forcea <= (" + flags + "(6) AND NOT " + flags + "(3)) OR (" + flags + "(2) AND NOT " + flags +
+           "(5) AND NOT " + flags + "(3));\n"
+           "  forceb <= (" + flags + "(3) AND NOT " + flags + "(6)) OR (" + flags + "(5) AND NOT " + flags +
+           "(2) AND NOT " + flags + "(6));\n"
+           "  onlyone <= forcea OR forceb;\n"
+           "  swap <= forceb OR (NOT onlyone AND diffab(" + top + "));\n";
+}
+
+std::string vhdl_adder_result(const std::string &sum, const std::string &width, const std::string &exponent)
+{
+    const std::string top = sum + "(" + width + ")";
+    return "  -- a sum that cancels (no bit differs from the sign) is +0 with exponent\n"
+           "  -- 0, so that another adder aligns to its other operand; a sum of two\n"
+           "  -- zeros is the zero of its sign\n"
+           "  samevec(1) <= " + sum + "(1) XOR " + top + ";\n"
+           "  gza: FOR k IN 2 TO " + width + "-1 GENERATE\n"
+           "    samevec(k) <= samevec(k-1) OR (" + sum + "(k) XOR " + top + ");\n"
+           "  END GENERATE;\n"
+           "  emptynode <= NOT samevec(" + width + "-1);\n"
+           "  clearnode <= emptynode OR flagff(expdepth)(2);\n"
+           "  gzb: FOR k IN 1 TO " + width + " GENERATE\n"
+           "    manout(k) <= (" + sum + "(k) AND NOT clearnode) OR (flagff(expdepth)(2) AND flagff(expdepth)(4));\n"
+           "  END GENERATE;\n"
+           "  gzc: FOR k IN 1 TO " + exponent + " GENERATE\n"
+           "    expout(k) <= expff(expdepth)(k) AND NOT clearnode;\n"
+           "  END GENERATE;\n";
+}
 
 std::string vhdl_nfx_alufp1x() { return adder(false); }
 

@@ -209,10 +209,12 @@ BEGIN
     END GENERATE;
   END GENERATE;
 
-  gra: IF (roundconvert = 1 AND target < 2) GENERATE
+  -- a negative mantissa is the exact two's complement of the magnitude,
+  -- whether conversions round or not
+  gra: IF (target < 2) GENERATE
     manround <= mannode + signbit;
   END GENERATE;
-  grb: IF (roundconvert = 0 OR target = 2) GENERATE
+  grb: IF (target = 2) GENERATE
     manround <= mannode;
   END GENERATE;
 
@@ -336,16 +338,13 @@ ARCHITECTURE rtl OF nfx_castdtoy IS
       mannode(k) <= signbit;
     END GENERATE;
 
-    gra: IF (roundconvert = 0) GENERATE
-      manround <= mannode;
-    END GENERATE;
-    grb: IF (roundconvert = 1) GENERATE
-      manround <= mannode + signbit;
-    END GENERATE;
+    -- a negative mantissa is the exact two's complement of the magnitude,
+    -- whether conversions round or not
+    manround <= mannode + signbit;
 
     -- straight from the decode
     gsa: IF (roundconvert = 0 AND outputpipe = 0) GENERATE
-      cc <= mannode & expnode;
+      cc <= manround & expnode;
       ccsat <= satnode;
       cczip <= zipnode;
       ccnan <= nannode;

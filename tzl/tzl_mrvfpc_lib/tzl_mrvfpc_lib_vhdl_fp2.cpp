@@ -200,7 +200,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   signal mulexp : STD_LOGIC_VECTOR (13 DOWNTO 1);
   signal mulsat, mulzip, mulnan : STD_LOGIC;
   signal signbit : STD_LOGIC;
-  signal zerovec, signvec, xman, xmanff, xmanadd : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal zerovec, signvec, xman, xmanexact, xmanff, xmanadd : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal expdelff : exptype;
   signal flagdelff : flagtype;
   -- ieee output
@@ -283,11 +283,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
           flagdelff(k) <= flagdelff(k-1);
           basedelff(k) <= basedelff(k-1);
         END LOOP;
-        IF (roundconvert = 1) THEN
-          xmanff <= xman + signbit;
-        ELSE
-          xmanff <= xman;
-        END IF;
+        xmanff <= xmanexact;
         roundff <= rndnode(55 DOWNTO 2) + rndnode(1);
         FOR k IN 1 TO 52 LOOP
           fracoutff(k) <= (fractionnode(k) AND NOT zeromantissa) OR finalflags(1);
@@ -304,9 +300,11 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   --*** YDOUBLE OUTPUT ***
   -- the unit bit at 59 (product below 2) or 60, negative values inverted
   xman <= ("00" & mulman(64 DOWNTO 3)) XOR signvec;
+  -- the exact two's complement, whether conversions round or not
+  xmanexact <= xman + signbit;
 
   gxa: IF (xoutput = 1 AND roundconvert = 0 AND outputpipe = 0) GENERATE
-    cc <= xman & mulexp;
+    cc <= xmanexact & mulexp;
     ccsat <= mulsat;
     cczip <= mulzip;
     ccnan <= mulnan;
@@ -419,7 +417,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   constant addsubdepth : positive := 3 + shiftspeed;
 
   type exptype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (13 DOWNTO 1);
-  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (3 DOWNTO 1);
+  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (4 DOWNTO 1);
 
   signal aaff, bbff : STD_LOGIC_VECTOR (77 DOWNTO 1);
   signal flagsff : STD_LOGIC_VECTOR (6 DOWNTO 1);
@@ -437,6 +435,11 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   signal expff : exptype;
   signal flagff : flagtype;
   signal sumff, sumnode, sumout : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal forcea, forceb, onlyone, carryff : STD_LOGIC;
+  signal samevec : STD_LOGIC_VECTOR (63 DOWNTO 1);
+  signal emptynode, clearnode : STD_LOGIC;
+  signal manout : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal expout : STD_LOGIC_VECTOR (13 DOWNTO 1);
 
   component nfx_rsftcomb64
   PORT (
@@ -461,8 +464,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
 
   diffab <= aaff(13 DOWNTO 1) - bbff(13 DOWNTO 1);
   diffba <= bbff(13 DOWNTO 1) - aaff(13 DOWNTO 1);
-  swap <= diffab(13);
-
+)" + vhdl_adder_operand_order("flagsff", "13") + R"(
   -- the aligned operand survives distances up to 63
   rangenode <= shiftff - 64;
   keepnode <= rangenode(13);
@@ -481,7 +483,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
       invrightff <= '0';
       FOR k IN 1 TO expdepth LOOP
         expff(k) <= conv_std_logic_vector (0,13);
-        flagff(k) <= "000";
+        flagff(k) <= "0000";
       END LOOP;
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
@@ -503,6 +505,9 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
           shiftff <= diffba;
           expff(1) <= bbff(13 DOWNTO 1);
         END IF;
+        IF (onlyone = '1') THEN
+          shiftff <= "0111111111111";
+        END IF;
         invleftff <= addsubff(1) AND swap;
         invrightff <= addsubff(1) AND NOT swap;
         flagff(1)(3) <= flagsff(6) OR flagsff(3);
@@ -512,6 +517,8 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         -- and a finite number give that infinity
         flagff(1)(1) <= flagsff(4) OR flagsff(1) OR
                         (flagsff(6) AND flagsff(3) AND (aaff(77) XOR bbff(77) XOR addsubff(1)));
+        -- the sign of a sum of two zeros: negative only when both are
+        flagff(1)(4) <= aaff(77) AND (bbff(77) XOR addsubff(1));
         FOR k IN 2 TO expdepth LOOP
           expff(k) <= expff(k-1);
           flagff(k) <= flagff(k-1);
@@ -534,10 +541,13 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
       IF (reset = '1') THEN
         leftopff <= conv_std_logic_vector (0,64);
         alignedff <= conv_std_logic_vector (0,64);
+        carryff <= '0';
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
           leftopff <= leftff XOR invleftvec;
           alignedff <= (shiftnode XOR invrightvec) AND keepvec;
+          -- the carry of the inverted operand: none for a dropped one
+          carryff <= invleftff OR (invrightff AND keepnode);
         END IF;
       END IF;
     END PROCESS;
@@ -562,6 +572,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         keepdelff <= '0';
         leftopff <= conv_std_logic_vector (0,64);
         alignedff <= conv_std_logic_vector (0,64);
+        carryff <= '0';
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
           leftdelff <= leftff;
@@ -570,6 +581,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
           keepdelff <= keepnode;
           leftopff <= leftdelff XOR invleftvec;
           alignedff <= (shiftnode XOR invrightvec) AND keepvec;
+          carryff <= invleftdelff OR (invrightdelff AND keepdelff);
         END IF;
       END IF;
     END PROCESS;
@@ -583,18 +595,19 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         sumff <= conv_std_logic_vector (0,64);
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
-          sumff <= leftopff + alignedff + addsubff(addsubdepth);
+          sumff <= leftopff + alignedff + carryff;
         END IF;
       END IF;
     END PROCESS;
     sumout <= sumff;
   END GENERATE;
   gdb: IF (doublespeed = 1) GENERATE
-)" + vhdl_addpipe_instance("gdc", "64", "leftopff", "alignedff", "addsubff(addsubdepth)", "sumnode") + R"(    sumout <= sumnode;
+)" + vhdl_addpipe_instance("gdc", "64", "leftopff", "alignedff", "carryff", "sumnode") + R"(    sumout <= sumnode;
   END GENERATE;
 
+)" + vhdl_adder_result("sumout", "64", "13") + R"(
   --*** OUTPUTS ***
-  cc <= sumout & expff(expdepth);
+  cc <= manout & expout;
   ccsat <= flagff(expdepth)(3);
   cczip <= flagff(expdepth)(2);
   ccnan <= flagff(expdepth)(1);

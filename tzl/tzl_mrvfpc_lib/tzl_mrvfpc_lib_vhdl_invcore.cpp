@@ -669,9 +669,11 @@ std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const 
       END LOOP;
 )" + more_clear + R"(      nanclassff <= '0';
       infclassff <= '0';
+      zeroclassff <= '0';
       FOR k IN 1 TO )" + flags + R"( LOOP
         nanff(k) <= '0';
         infff(k) <= '0';
+        zeroff(k) <= '0';
       END LOOP;
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
@@ -691,18 +693,26 @@ std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const 
           expff(k)(expwidth DOWNTO 1) <= expff(k-1)(expwidth DOWNTO 1);
         END LOOP;
         FOR k IN 1 TO expwidth LOOP
-          expff()" + last + R"()(k) <= expnode(k) OR nanff()" + flag + R"() OR infff()" + flag + R"();
+          expff()" + last + R"()(k) <= (expnode(k) AND NOT(zeroff()" + flag + R"())) OR nanff()" + flag +
+           R"() OR infff()" + flag + R"();
         END LOOP;
 )" + mantissa_steps + R"(        FOR k IN 1 TO manwidth LOOP
-          manff(k) <= ()" + man_source + R"( AND NOT(infff()" + flag + R"())) OR nanff()" + flag + R"();
+          manff(k) <= ()" + man_source + R"( AND NOT(infff()" + flag + R"() OR zeroff()" + flag + R"())) OR
+                      nanff()" + flag + R"();
         END LOOP;
-        nanclassff <= signff(1) OR NOT(expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
-        infclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
+        -- as 1/sqrt(x): a negative number (-infinity included) or a NaN
+        -- gives NaN, a zero (denormals too) the infinity of its sign, and
+        -- +infinity +0
+        nanclassff <= (signff(1) AND expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
+        infclassff <= NOT(expornode(expwidth));
+        zeroclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
         nanff(1) <= nanclassff;
         infff(1) <= infclassff;
+        zeroff(1) <= zeroclassff;
         FOR k IN 2 TO )" + flags + R"( LOOP
           nanff(k) <= nanff(k-1);
           infff(k) <= infff(k-1);
+          zeroff(k) <= zeroff(k-1);
         END LOOP;
       END IF;
     END IF;
@@ -789,8 +799,8 @@ std::string vhdl_invsqr_signals(const std::string &last, const std::string &widt
            "  signal " + man_regs + " : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n" + more_signals +
            "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
            "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal nanclassff, infclassff : STD_LOGIC;\n"
-           "  signal nanff, infff : STD_LOGIC_VECTOR (" + flags + " DOWNTO 1);\n\n";
+           "  signal nanclassff, infclassff, zeroclassff : STD_LOGIC;\n"
+           "  signal nanff, infff, zeroff : STD_LOGIC_VECTOR (" + flags + " DOWNTO 1);\n\n";
 }
 
 // The start of the inverse square root wrappers' architecture (VHDL): the

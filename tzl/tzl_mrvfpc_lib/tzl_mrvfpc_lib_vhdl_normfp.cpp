@@ -445,8 +445,9 @@ ARCHITECTURE rtl OF nfx_normfp2x IS
     roundsign <= signff(invertpoint+1);
     intround <= intff + roundsign;
 
+    -- a negative mantissa leaves as the exact two's complement
     gra: IF (roundnormalize = 0) GENERATE
-      intman <= intff;
+      intman <= intround;
     END GENERATE;
     grb: IF (roundnormalize = 1 AND doublespeed = 0) GENERATE
       intman <= introundff;

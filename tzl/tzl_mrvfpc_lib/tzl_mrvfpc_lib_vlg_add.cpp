@@ -99,12 +99,46 @@ std::string output_flags(const std::string &suffix, const std::string &depth, co
            "      ccnanff[1] <= aanan" + suffix + " | bbnan" + suffix + " |\n"
            "                    (aasat" + suffix + " & bbsat" + suffix + " & (aa" + suffix + "[" + signs + "] ^ bb" +
            suffix + "[" + signs + "] ^ " + operation + "));\n"
+           "      // the sign of a sum of two zeros: negative only when both are\n"
+           "      zerosignff[1] <= aa" + suffix + "[" + signs + "] & (bb" + suffix + "[" + signs + "] ^ " + operation + ");\n"
            "      for (k = 2; k <= " + depth + "; k = k + 1)\n"
            "      begin\n"
+           "        zerosignff[k] <= zerosignff[k-1];\n"
            "        ccsatff[k] <= ccsatff[k-1];\n"
            "        cczipff[k] <= cczipff[k-1];\n"
            "        ccnanff[k] <= ccnanff[k-1];\n"
            "      end\n";
+}
+
+// The operand order of an adder from the exponent difference (its top bit
+// `top`) and the operands' sat and zip flags (signals ending in `suffix`).)
+std::string operand_order(const std::string &suffix, const std::string &top)
+{
+    const std::string as = "aasat" + suffix, az = "aazip" + suffix, bs = "bbsat" + suffix, bz = "bbzip" + suffix;
+    return "  // an infinity beside a finite number, or a number beside a zero, goes\n"
+           "  // on the left whatever the exponents, and the other operand is\n"
+           "  // dropped: the sum keeps the infinity's sign, and a zero adds nothing\n"
+           "  assign forcea = (" + as + " & ~" + bs + ") | (" + bz + " & ~" + az + " & ~" + bs + ");\n"
+           "  assign forceb = (" + bs + " & ~" + as + ") | (" + az + " & ~" + bz + " & ~" + as + ");\n"
+           "  assign onlyone = forcea | forceb;\n"
+           "  assign switch = forceb | (~onlyone & expdiffab[" + top + "]);\n";
+}
+
+// The outputs of an adder from its sum `sum` of `width` bits and the end
+// `at` of its exponent and flag delay lines (`exponent` bits an entry): a
+// sum that cancels (no bit differs from the sign) is +0 with exponent 0, so
+// that another adder aligns to its other operand; a sum of two zeros is
+// the zero of its sign.
+std::string adder_outputs(const std::string &sum, const std::string &width, const std::string &exponent,
+                          const std::string &at)
+{
+    return "  assign emptynode = (" + sum + " == {(" + width + "){1'b0}}) | (" + sum + " == {(" + width +
+           "){1'b1}});\n"
+           "  assign clearnode = emptynode | cczipff[" + at + "];\n"
+           "  assign cc = {(" + sum + " & {(" + width + "){~clearnode}}) | {(" + width + "){cczipff[" + at +
+           "] & zerosignff[" + at + "]}},\n"
+           "               expbaseff[" + exponent + "*(" + at + ") -: " + exponent + "] & {" + exponent +
+           "{~clearnode}}};\n";
 }
 
 std::string alu_header(const std::string &module, const std::string &parameters, const std::string &width)
@@ -204,15 +238,14 @@ std::string verilog_nfx_alufp1x(bool dot)
             "  wire aasatnode, aazipnode, aanannode, bbsatnode, bbzipnode, bbnannode, addsubnode;\n"
             "  wire [mantissa:1] aamantissa, bbmantissa;\n"
             "  wire [10:1] expdiffab, expdiffba;\n"
-            "  wire switch, dropped;\n"
+            "  wire switch, dropped, forcea, forceb, onlyone, emptynode, clearnode;\n"
             "  wire [mantissa:1] alignnode;\n"
             "  reg [mantissa:1] leftff, rightff, leftdelff, leftalignff, alignff, sumff;\n"
             "  reg [10:1] shiftff;\n"
             "  reg [10*(3+shiftspeed):1] expbaseff;\n"
-            "  reg [2+shiftspeed:1] invleftff, invrightff;\n" +
-            std::string(dot ? "" : "  reg [2+shiftspeed:1] addsubdelff;\n") +
+            "  reg [2+shiftspeed:1] invleftff, invrightff;\n"
             "  reg [1+shiftspeed:1] zeroff;\n"
-            "  reg [3+shiftspeed:1] ccsatff, cczipff, ccnanff;\n"
+            "  reg [3+shiftspeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
             "\n"
             "  always @(posedge sysclk or posedge reset)\n"
@@ -259,7 +292,7 @@ std::string verilog_nfx_alufp1x(bool dot)
                 "  assign bbmantissa = bbnode[mantissa+10:11];\n";
     text += "  assign expdiffab = aanode[10:1] - bbnode[10:1];\n"
             "  assign expdiffba = bbnode[10:1] - aanode[10:1];\n"
-            "  assign switch = expdiffab[10];\n"
+            + operand_order("node", "10") +
             "\n"
             "  always @(posedge sysclk or posedge reset)\n"
             "  begin\n"
@@ -275,9 +308,9 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      expbaseff <= {(10*(3+shiftspeed)){1'b0}};\n"
             "      invleftff <= {(2+shiftspeed){1'b0}};\n"
             "      invrightff <= {(2+shiftspeed){1'b0}};\n" +
-            std::string(dot ? "" : "      addsubdelff <= {(2+shiftspeed){1'b0}};\n") +
             "      zeroff <= {(1+shiftspeed){1'b0}};\n"
             "      ccsatff <= {(3+shiftspeed){1'b0}};\n"
+            "      zerosignff <= {(3+shiftspeed){1'b0}};\n"
             "      cczipff <= {(3+shiftspeed){1'b0}};\n"
             "      ccnanff <= {(3+shiftspeed){1'b0}};\n"
             "    end\n"
@@ -286,7 +319,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      // exponent compare\n"
             "      leftff <= (switch == 1'b1) ? bbmantissa : aamantissa;\n"
             "      rightff <= (switch == 1'b1) ? aamantissa : bbmantissa;\n"
-            "      shiftff <= (switch == 1'b1) ? expdiffba : expdiffab;\n"
+            "      shiftff <= (onlyone == 1'b1) ? 10'd511 : (switch == 1'b1) ? expdiffba : expdiffab;\n"
             "      expbaseff[10:1] <= (switch == 1'b1) ? bbnode[10:1] : aanode[10:1];\n"
             "      for (k = 2; k <= 3 + shiftspeed; k = k + 1)\n"
             "        expbaseff[10*k -: 10] <= expbaseff[10*(k-1) -: 10];\n";
@@ -295,13 +328,11 @@ std::string verilog_nfx_alufp1x(bool dot)
                 "      invrightff[1] <= (switch == 1'b1) ? aanode[mantissa+10] : (bbnode[mantissa+10] ^ addsubnode);\n";
     else
         text += "      invleftff[1] <= addsubnode & switch;\n"
-                "      invrightff[1] <= addsubnode & ~switch;\n"
-                "      addsubdelff[1] <= addsubnode;\n";
+                "      invrightff[1] <= addsubnode & ~switch;\n";
     text += "      for (k = 2; k <= 2 + shiftspeed; k = k + 1)\n"
             "      begin\n"
             "        invleftff[k] <= invleftff[k-1];\n"
-            "        invrightff[k] <= invrightff[k-1];\n" +
-            std::string(dot ? "" : "        addsubdelff[k] <= addsubdelff[k-1];\n") +
+            "        invrightff[k] <= invrightff[k-1];\n"
             "      end\n" +
             output_flags("node", "3 + shiftspeed", "mantissa+10", "addsubnode") +
             "      // align\n"
@@ -315,8 +346,10 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      sumff <= (leftalignff ^ {mantissa{invleftff[2+shiftspeed]}}) +\n"
             "               ((alignff ^ {mantissa{invrightff[2+shiftspeed]}}) & {mantissa{~zeroff[1+shiftspeed]}}) +\n"
             "               {{(mantissa-1){1'b0}}, " +
-            std::string(dot ? "invleftff" : "addsubdelff") +
-            "[2+shiftspeed]};\n"
+            // the carry of the inverted operand: none for a dropped one
+            std::string(dot ? "invleftff[2+shiftspeed]"
+                            : "invleftff[2+shiftspeed] | (invrightff[2+shiftspeed] & ~zeroff[1+shiftspeed])") +
+            "};\n"
             "    end\n"
             "  end\n"
             "\n"
@@ -353,7 +386,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "    end\n"
             "  endgenerate\n"
             "\n"
-            "  assign cc = {sumff, expbaseff[10*(3+shiftspeed) -: 10]};\n"
+            + adder_outputs("sumff", "mantissa", "10", "3+shiftspeed") +
             "  assign ccsat = ccsatff[3+shiftspeed];\n"
             "  assign cczip = cczipff[3+shiftspeed];\n"
             "  assign ccnan = ccnanff[3+shiftspeed];\n"
@@ -373,19 +406,19 @@ std::string verilog_nfx_alufp2x()
                                   "77");
     text += input_stage("77");
     text += "  wire [13:1] expdiffab, expdiffba, shiftless;\n"
-            "  wire switch, keep;\n"
+            "  wire switch, keep, forcea, forceb, onlyone, emptynode, clearnode;\n"
             "  wire [64:1] alignnode, sumnode;\n"
             "  reg [3+shiftspeed:1] addsubff;\n"
             "  reg [64:1] leftff, rightff, leftdelff, leftxorff, rightxorff, sumff;\n"
             "  reg [13:1] shiftff;\n"
             "  reg [13*(3+shiftspeed+doublespeed):1] expbaseff;\n"
-            "  reg invleftff, invrightff, invleftdelff, invrightdelff, keepff;\n"
-            "  reg [3+shiftspeed+doublespeed:1] ccsatff, cczipff, ccnanff;\n"
+            "  reg invleftff, invrightff, invleftdelff, invrightdelff, keepff, carryff;\n"
+            "  reg [3+shiftspeed+doublespeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
             "\n"
             "  assign expdiffab = aaff[13:1] - bbff[13:1];\n"
             "  assign expdiffba = bbff[13:1] - aaff[13:1];\n"
-            "  assign switch = expdiffab[13];\n"
+            + operand_order("ff", "13") +
             "  // the aligned operand survives shifts up to 63\n"
             "  assign shiftless = shiftff - 13'd64;\n"
             "  assign keep = shiftless[13];\n"
@@ -408,7 +441,9 @@ std::string verilog_nfx_alufp2x()
             "      invleftdelff <= 1'b0;\n"
             "      invrightdelff <= 1'b0;\n"
             "      keepff <= 1'b0;\n"
+            "      carryff <= 1'b0;\n"
             "      ccsatff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
+            "      zerosignff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "      cczipff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "      ccnanff <= {(3+shiftspeed+doublespeed){1'b0}};\n"
             "    end\n"
@@ -420,7 +455,7 @@ std::string verilog_nfx_alufp2x()
             "      // exponent compare\n"
             "      leftff <= (switch == 1'b1) ? bbff[77:14] : aaff[77:14];\n"
             "      rightff <= (switch == 1'b1) ? aaff[77:14] : bbff[77:14];\n"
-            "      shiftff <= (switch == 1'b1) ? expdiffba : expdiffab;\n"
+            "      shiftff <= (onlyone == 1'b1) ? 13'd4095 : (switch == 1'b1) ? expdiffba : expdiffab;\n"
             "      expbaseff[13:1] <= (switch == 1'b1) ? bbff[13:1] : aaff[13:1];\n"
             "      for (k = 2; k <= 3 + shiftspeed + doublespeed; k = k + 1)\n"
             "        expbaseff[13*k -: 13] <= expbaseff[13*(k-1) -: 13];\n"
@@ -436,14 +471,17 @@ std::string verilog_nfx_alufp2x()
             "      begin\n"
             "        leftxorff <= leftff ^ {64{invleftff}};\n"
             "        rightxorff <= (alignnode ^ {64{invrightff}}) & {64{keep}};\n"
+            "        // the carry of the inverted operand: none for a dropped one\n"
+            "        carryff <= invleftff | (invrightff & keep);\n"
             "      end\n"
             "      else\n"
             "      begin\n"
             "        leftxorff <= leftdelff ^ {64{invleftdelff}};\n"
             "        rightxorff <= (alignnode ^ {64{invrightdelff}}) & {64{keepff}};\n"
+            "        carryff <= invleftdelff | (invrightdelff & keepff);\n"
             "      end\n"
             "      // add\n"
-            "      sumff <= leftxorff + rightxorff + {63'b0, addsubff[3+shiftspeed]};\n"
+            "      sumff <= leftxorff + rightxorff + {63'b0, carryff};\n"
             "    end\n"
             "  end\n"
             "\n"
@@ -465,17 +503,17 @@ std::string verilog_nfx_alufp2x()
             "    begin : gdb\n"
             "      nfx_addpipes #(.width(64), .pipes(2))\n"
             "      addtwo (.sysclk(sysclk), .reset(reset), .enable(enable),\n"
-            "              .aa(leftxorff), .bb(rightxorff), .carryin(addsubff[3+shiftspeed]), .cc(sumnode));\n"
+            "              .aa(leftxorff), .bb(rightxorff), .carryin(carryff), .cc(sumnode));\n"
             "    end\n"
             "    if (doublespeed == 1 && synthesize == 0)\n"
             "    begin : gdc\n"
             "      nfx_addpipeb #(.width(64), .pipes(2))\n"
             "      addone (.sysclk(sysclk), .reset(reset), .enable(enable),\n"
-            "              .aa(leftxorff), .bb(rightxorff), .carryin(addsubff[3+shiftspeed]), .cc(sumnode));\n"
+            "              .aa(leftxorff), .bb(rightxorff), .carryin(carryff), .cc(sumnode));\n"
             "    end\n"
             "  endgenerate\n"
             "\n"
-            "  assign cc = {sumnode, expbaseff[13*(3+shiftspeed+doublespeed) -: 13]};\n"
+            + adder_outputs("sumnode", "64", "13", "3+shiftspeed+doublespeed") +
             "  assign ccsat = ccsatff[3+shiftspeed+doublespeed];\n"
             "  assign cczip = cczipff[3+shiftspeed+doublespeed];\n"
             "  assign ccnan = ccnanff[3+shiftspeed+doublespeed];\n"

@@ -94,7 +94,9 @@ std::string verilog_nfx_castftox()
             "      assign mannode = {signbit, 1'b1, aaff[23:1], {(mantissa-25){1'b0}}};\n"
             "    end\n"
             "  endgenerate\n\n"
-            "  assign manround = (roundconvert == 1 && target < 2) ? mannode + {{(mantissa-1){1'b0}}, signbit} : "
+            "  // a negative mantissa is the exact two's complement of the magnitude,\n"
+            "  // whether conversions round or not\n"
+            "  assign manround = (target < 2) ? mannode + {{(mantissa-1){1'b0}}, signbit} : "
             "mannode;\n"
             "  assign ccnode = {manround, expnode};\n\n"
             "  generate\n" +
@@ -150,13 +152,15 @@ std::string verilog_nfx_castdtoy()
             "  assign mulnode = {signbit, 1'b1, aaff[52:1], expnode};\n"
             "  // internal format: sign and headroom, unit bit, fraction, extension\n"
             "  assign mannode = {{5{signbit}}, ~signbit, aaff[52:1] ^ {52{signbit}}, {6{signbit}}};\n"
-            "  assign manround = (roundconvert == 1) ? mannode + {63'b0, signbit} : mannode;\n\n"
+            "  // a negative mantissa is the exact two's complement of the magnitude,\n"
+            "  // whether conversions round or not\n"
+            "  assign manround = mannode + {63'b0, signbit};\n\n"
             "  generate\n" +
             verilog_number_output("goa", "target == 0 && outputpipe == 0", "mulnode", "{satnode, zipnode, nannode}") +
             verilog_number_output("gob", "target == 0 && outputpipe == 1", "mulff", "flagff[3:1]") +
             "    // straight from the decode\n" +
             verilog_number_output("gsa", "target == 1 && roundconvert == 0 && outputpipe == 0",
-                                  "{mannode, expnode}", "{satnode, zipnode, nannode}") +
+                                  "{manround, expnode}", "{satnode, zipnode, nannode}") +
             "    // one register (a rounded cast without the pipelined adder always\n"
             "    // takes it)\n" +
             verilog_number_output("gsb",

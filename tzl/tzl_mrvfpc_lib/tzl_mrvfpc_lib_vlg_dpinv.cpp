@@ -391,7 +391,7 @@ std::string verilog_dp_invsqr()
 )" + verilog_invsqr_output_process(
                "", "coredepth+1", "", "coredepth-1", "1022", "11'd1", "coredepth", "coredepth-2",
                "      // does not require rounding, output of core rounded already, LSB always 0\n"
-               "      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | "
+               "      manff <= (invroot[53:2] & {(manwidth){~(infff[coredepth-2] | zeroff[coredepth-2])}}) | "
                "{(manwidth){nanff[coredepth-2]}};\n",
                "  // the core's sum reaches 2^53 only for a power of four: its leading bit\n"
                "  // then reads 0, and the result is the next power of two\n"

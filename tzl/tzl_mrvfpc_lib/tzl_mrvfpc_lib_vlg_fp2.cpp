@@ -155,7 +155,7 @@ std::string verilog_nfx_mulfp2x()
         "  wire aazipnode, bbzipnode;\n"
         "  reg aasignff, bbsignff;\n"
         "  reg [mullatency+3:2] signff;\n"
-        "  wire [64:1] mulman, xman, xmanadd;\n"
+        "  wire [64:1] mulman, xman, xmanexact, xmanadd;\n"
         "  wire [13:1] mulexp;\n"
         "  wire mulsat, mulzip, mulnan, signbit;\n"
         "  reg [64:1] xmanff;\n"
@@ -214,7 +214,7 @@ std::string verilog_nfx_mulfp2x()
         "      expdelff <= {expdelff[13:1], mulexp};\n"
         "      basedelff <= {basedelff[13:1], baseexp};\n"
         "      flagdelff <= {flagdelff[3:1], mulsat, mulzip, mulnan};\n"
-        "      xmanff <= xman + {63'b0, signbit & (roundconvert == 1)};\n"
+        "      xmanff <= xmanexact;\n"
         "      roundff <= rndnode[55:2] + {53'b0, rndnode[1]};\n"
         "      fracoutff <= (fractionnode & {52{~zeromantissa}}) | {52{finalflags[1]}};\n"
         "      expoutff <= (finalexp[11:1] & {11{~zeroexponent}}) | {11{onesexponent}};\n"
@@ -224,7 +224,9 @@ std::string verilog_nfx_mulfp2x()
         "  end\n\n"
         "  // YDouble: the unit bit at 59 (product below 2) or 60, a negative value\n"
         "  // inverted\n"
-        "  assign xman = {2'b00, mulman[64:3]} ^ {64{signbit}};\n\n"
+        "  assign xman = {2'b00, mulman[64:3]} ^ {64{signbit}};\n"
+        "  // the exact two's complement, whether conversions round or not\n"
+        "  assign xmanexact = xman + {63'b0, signbit};\n\n"
         "  // IEEE: one place right when the product is below 2, the leading one at\n"
         "  // 54, the round bit at 1\n"
         "  assign shiftbit = ~mulman[62];\n"
@@ -244,7 +246,7 @@ std::string verilog_nfx_mulfp2x()
             verilog_addpipe_instance("gxa", "xoutput == 1 && roundconvert == 1 && doublespeed == 1", "addtwo",
                                      "addone", "64", "xman", "64'b0", "signbit", "xmanadd") +
             verilog_number_output("gxb", "xoutput == 1 && roundconvert == 0 && outputpipe == 0",
-                                  "{xman, mulexp}", "{mulsat, mulzip, mulnan}") +
+                                  "{xmanexact, mulexp}", "{mulsat, mulzip, mulnan}") +
             verilog_number_output("gxc",
                                   "xoutput == 1 && ((roundconvert == 0 && outputpipe == 1) || "
                                   "(roundconvert == 1 && doublespeed == 0))",

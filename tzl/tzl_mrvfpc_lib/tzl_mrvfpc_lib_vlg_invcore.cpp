@@ -383,7 +383,8 @@ std::string verilog_fp_invsqr()
                "      // round to nearest, a tie rounding up\n"
                "      roundff <= invroot[35:13] + {{(manwidth-1){1'b0}}, invroot[12]};\n"
                "      roundcarryff <= &invroot[35:12];\n"
-               "      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};\n",
+               "      manff <= (roundff & {(manwidth){~(infff[coredepth-1] | zeroff[coredepth-1])}}) |\n"
+               "               {(manwidth){nanff[coredepth-1]}};\n",
                "  // a rounding carry makes the mantissa zero and the exponent one higher\n"
                "  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};\n",
                {"Output Section", "internal format output, valid output will always",
@@ -508,8 +509,8 @@ std::string verilog_invsqr_input(const std::string &width, const std::string &la
   reg [)" + last + R"(:1] signff;
   reg [expwidth:1] expff [)" + last + R"(:1];
   wire [expwidth:1] expnode;
-  reg [manwidth:1] )" + man_regs + ";\n" + more_regs + R"(  reg nanclassff, infclassff;
-  reg [)" + flags + R"(:1] nanff, infff;
+  reg [manwidth:1] )" + man_regs + ";\n" + more_regs + R"(  reg nanclassff, infclassff, zeroclassff;
+  reg [)" + flags + R"(:1] nanff, infff, zeroff;
   integer k;
 
   assign offset = )" + offset + R"(;
@@ -545,8 +546,10 @@ std::string verilog_invsqr_output_process(const std::string &more_man_clear, con
 )" + more_man_clear + R"(      manff <= {(manwidth){1'b0}};
 )" + more_clear + R"(      nanclassff <= 1'b0;
       infclassff <= 1'b0;
+      zeroclassff <= 1'b0;
       nanff <= {()" + flags + R"(){1'b0}};
       infff <= {()" + flags + R"(){1'b0}};
+      zeroff <= {()" + flags + R"(){1'b0}};
     end
     else if (enable == 1'b1)
     begin
@@ -561,11 +564,17 @@ std::string verilog_invsqr_output_process(const std::string &more_man_clear, con
       expff[5] <= expff[4] - )" + one + R"(;
       for (k = 6; k <= )" + shift_last + R"(; k = k + 1)
         expff[k] <= expff[k-1];
-      expff[)" + last + "] <= expnode | {(expwidth){nanff[" + flag + "] | infff[" + flag + R"(]}};
-)" + mantissa_steps + R"(      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
-      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
+      expff[)" + last + "] <= (expnode & {(expwidth){~zeroff[" + flag + "]}}) | {(expwidth){nanff[" + flag +
+           "] | infff[" + flag + R"(]}};
+)" + mantissa_steps + R"(      // as 1/sqrt(x): a negative number (-infinity included) or a NaN gives
+      // NaN, a zero (denormals too) the infinity of its sign, and +infinity
+      // +0
+      nanclassff <= (signff[1] & (|expinff)) | ((&expinff) & (|maninff));
+      infclassff <= ~(|expinff);
+      zeroclassff <= ~signff[1] & (&expinff) & ~(|maninff);
       nanff <= {nanff[)" + flag + R"(:1], nanclassff};
       infff <= {infff[)" + flag + R"(:1], infclassff};
+      zeroff <= {zeroff[)" + flag + R"(:1], zeroclassff};
     end
   end
 

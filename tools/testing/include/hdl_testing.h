@@ -320,6 +320,9 @@ struct DatapathTest {
   // a reference below the smallest normal number also accepts a zero of
   // either sign.
   double tolerance_ulps = 0;
+  // A zero must also have the reference's sign (a zero in place of a
+  // reference below the smallest normal number included).
+  bool zero_signs = false;
   std::vector<std::vector<double>> corner_cases;  // applied first, in order
   unsigned random_vectors = 200;
   // Random input values; by default finite values of either sign with

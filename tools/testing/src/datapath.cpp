@@ -76,12 +76,13 @@ double decode(ValueKind kind, std::uint64_t bits) {
 double rounded(ValueKind kind, double v) { return decode(kind, encode(kind, v)); }
 
 // Whether `got` is acceptable for the reference value `expected`.
-bool acceptable(ValueKind kind, double expected, double got, double tolerance) {
+bool acceptable(ValueKind kind, double expected, double got, double tolerance, bool zero_signs) {
   if (kind == ValueKind::Long) return std::fabs(got - expected) <= tolerance;
   const double e = rounded(kind, expected);
   if (std::isnan(e)) return std::isnan(got);
   if (std::isinf(e)) return got == e;
   if (!std::isfinite(got)) return false;
+  if (zero_signs && got == 0 && std::signbit(got) != std::signbit(e)) return false;
   const bool single = kind == ValueKind::Single;
   const double smallest = single ? FLT_MIN : DBL_MIN;
   if (std::fabs(e) < smallest && got == 0) return true;  // flushed to zero
@@ -393,7 +394,7 @@ void judge(const DatapathTest& t, const Run& run, const std::vector<std::vector<
         continue;
       }
       const double got = decode(kind, bits);
-      if (!acceptable(kind, want[o], got, t.tolerance_ulps)) {
+      if (!acceptable(kind, want[o], got, t.tolerance_ulps, t.zero_signs)) {
         std::ostringstream s;
         s << "input " << k << ":";
         for (std::size_t i = 0; i < in.size(); ++i)

@@ -122,42 +122,42 @@ TEST(WrittenText, ConstantsAreEncodedInTheFormTheirCoreReads) {
        nullptr},
       {"float a, y;\nvoid main() {\ny = a + -2.5;\n}\n", {}, "42",
        "  -- -2.500000\n"
-       "  const####(42 DOWNTO 14) <= conv_std_logic_vector(526385151,29);  -- X Float\n"
-       "  const####(13 DOWNTO 11) <= conv_std_logic_vector(7,3);  -- X Float\n"
+       "  const####(42 DOWNTO 14) <= conv_std_logic_vector(526385152,29);  -- X Float\n"
+       "  const####(13 DOWNTO 11) <= conv_std_logic_vector(0,3);  -- X Float\n"
        "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
        nullptr},
       {"float a, y;\nvoid main() {\ny = a + -2.5;\n}\n", {"-mm", "36"}, "46",
        "  -- -2.500000\n"
-       "  const####(46 DOWNTO 18) <= conv_std_logic_vector(526385151,29);  -- X Float\n"
-       "  const####(17 DOWNTO 11) <= conv_std_logic_vector(127,7);  -- X Float\n"
+       "  const####(46 DOWNTO 18) <= conv_std_logic_vector(526385152,29);  -- X Float\n"
+       "  const####(17 DOWNTO 11) <= conv_std_logic_vector(0,7);  -- X Float\n"
        "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
        nullptr},
       // A multiplier with an IEEE output still reads its operand in the
       // multiplier format.
       {"float a, y;\nvoid main() {\ny = a * -2.5;\n}\n", {}, "42",
        "  -- -2.500000\n"
-       "  const####(42 DOWNTO 18) <= conv_std_logic_vector(23068671,25);  -- X Float (mult)\n"
-       "  const####(17 DOWNTO 11) <= conv_std_logic_vector(127,7);  -- X Float (mult)\n"
+       "  const####(42 DOWNTO 18) <= conv_std_logic_vector(23068672,25);  -- X Float (mult)\n"
+       "  const####(17 DOWNTO 11) <= conv_std_logic_vector(0,7);  -- X Float (mult)\n"
        "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
        "  // -2.500000\n"
-       "  assign const####[42 : 18] = 25'd23068671;  // X Float (mult)\n"
-       "  assign const####[17 : 11] = 7'd127;  // X Float (mult)\n"
+       "  assign const####[42 : 18] = 25'd23068672;  // X Float (mult)\n"
+       "  assign const####[17 : 11] = 7'd0;  // X Float (mult)\n"
        "  assign const####[10 : 1] = 10'd128;  // X Float\n\n"},
       {"float a, y;\nvoid main() {\ny = -2.5 * a;\n}\n", {"-mm", "36"}, "46",
        "  -- -2.500000\n"
-       "  const####(46 DOWNTO 22) <= conv_std_logic_vector(23068671,25);  -- X Float (mult)\n"
-       "  const####(21 DOWNTO 11) <= conv_std_logic_vector(2047,11);  -- X Float (mult)\n"
+       "  const####(46 DOWNTO 22) <= conv_std_logic_vector(23068672,25);  -- X Float (mult)\n"
+       "  const####(21 DOWNTO 11) <= conv_std_logic_vector(0,11);  -- X Float (mult)\n"
        "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
        nullptr},
       {"double p, w;\nvoid main() {\nw = p + -2.5;\n}\n", {}, "77",
        "  -- -2.500000\n"
-       "  const####(77 DOWNTO 49) <= conv_std_logic_vector(526385151,29);  -- Y Double\n"
-       "  const####(48 DOWNTO 20) <= conv_std_logic_vector(536870911,29);  -- Y Double\n"
+       "  const####(77 DOWNTO 49) <= conv_std_logic_vector(526385152,29);  -- Y Double\n"
+       "  const####(48 DOWNTO 20) <= conv_std_logic_vector(0,29);  -- Y Double\n"
        "  const####(19 DOWNTO 14) <= \"000000\";  -- Y Double\n"
        "  const####(13 DOWNTO 1) <= conv_std_logic_vector(1024,13);  -- Y Double\n\n",
        "  // -2.500000\n"
-       "  assign const####[77 : 49] = 29'd526385151;  // Y Double\n"
-       "  assign const####[48 : 20] = 29'd536870911;  // Y Double\n"
+       "  assign const####[77 : 49] = 29'd526385152;  // Y Double\n"
+       "  assign const####[48 : 20] = 29'd0;  // Y Double\n"
        "  assign const####[19 : 14] = 6'b000000;  // Y Double\n"
        "  assign const####[13 : 1] = 13'd1024;  // Y Double\n\n"},
       {"double p, w;\nvoid main() {\nw = p * 1.0;\n}\n", {}, "67",

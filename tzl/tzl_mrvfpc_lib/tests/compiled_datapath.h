@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysed_library.h"
 #include "generator_testing.h"
 
 #ifdef MRVFPC_PROGRAM
@@ -200,6 +201,23 @@ void check_together(const std::vector<PendingCheck> &checks, const CheckAll &che
         for (size_t part = 0; part < c.parts.size(); ++part, ++k)
             EXPECT_TRUE(r[k].ok) << r[k].report();
     }
+}
+
+// Runs every check of `checks` in one simulation of `sources` in `dir`: in
+// GHDL on the analysed `library`, or in Icarus when there is none.
+inline void check_all_together(const std::vector<PendingCheck> &checks, const std::vector<std::string> &sources,
+                               const hdl_testing::ScratchDir &dir, const AnalysedLibrary *library)
+{
+    if (!library) {
+        check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+            return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
+        });
+        return;
+    }
+    ASSERT_TRUE(library->seed(dir.path()));
+    check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+        return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
+    });
 }
 
 }  // namespace mrvfpc_lib_testing

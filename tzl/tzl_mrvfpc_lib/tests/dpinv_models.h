@@ -102,11 +102,18 @@ inline DoubleResult dp_invsqr(std::uint64_t word)
     const std::uint64_t m = word & mask(52);
     DoubleResult r;
     r.sign = sign;
-    const bool nan = sign || e == 0 || (e == 2047 && m != 0);
-    if (nan || e == 2047) {
+    // As 1/sqrt(x): a negative number or a NaN gives NaN, a zero the
+    // infinity of its sign, +infinity +0.
+    const bool nan = (sign && e != 0) || (e == 2047 && m != 0);
+    if (nan || e == 0) {
         r.exponent = 2047;
         r.mantissa = nan ? mask(52) : 0;
         r.nan = nan;
+        return r;
+    }
+    if (e == 2047) {
+        r.exponent = 0;
+        r.mantissa = 0;
         return r;
     }
     const std::uint64_t root = dp_invsqr_core((1ull << 53) | (m << 1), (e & 1) == 0);

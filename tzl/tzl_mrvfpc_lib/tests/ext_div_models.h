@@ -109,8 +109,8 @@ inline std::uint64_t ieee_word(const Quotient &q, unsigned expbits, unsigned fra
 }
 
 // An internal output form of `manbits` mantissa bits over `expbits`
-// exponent bits: the exponent held in its field's range, a zero empty with
-// exponent 0, an infinity or NaN the unit value with an all-ones exponent;
+// exponent bits: the exponent held in its field's range, a zero empty (all
+// ones when negative) with exponent 0, an infinity or NaN the unit value with an all-ones exponent;
 // negated in two's complement, or with the sign on top.
 inline Internal internal_number(const Quotient &q, unsigned manbits, unsigned expbits, unsigned precision,
                                 bool sign_magnitude)
@@ -132,6 +132,8 @@ inline Internal internal_number(const Quotient &q, unsigned manbits, unsigned ex
     }
     if (sign_magnitude)
         m |= std::uint64_t(q.sign) << (manbits - 1);
+    else if (q.sign && q.flags.zip && !q.flags.sat && !q.flags.nan)
+        m = mask(manbits);  // a negative zero: all ones
     else if (q.sign)
         m = (~m + 1) & mask(manbits);
     x.mantissa = m;

@@ -257,7 +257,7 @@ inline double explog_operand(const ExplogCore &c, std::mt19937_64 &rng)
 }
 
 // Operands every run starts with: the special values and the edges of the
-// ranges (-0, whose logarithm is a NaN here, is checked with the flags).
+// ranges (-0 is checked with the flags).
 inline std::vector<double> explog_corners(const ExplogCore &c)
 {
     const double inf = INFINITY;
@@ -357,12 +357,13 @@ inline std::vector<hdl_testing::Bits> explog_special_model(const ExplogCore &c, 
         }
     } else {
         const bool one = in.exponent == bias && in.mantissa == 0;
-        if (in.sign || (in.exponent == ones && in.mantissa != 0)) {
-            result(one ? 0 : 1, ones, quiet);
-            flag[0] = 1;
-        } else if (in.exponent == 0) {
+        if (in.exponent == 0) {
+            // a zero of either sign
             result(1, ones, 0);
             flag[1] = 1;
+        } else if (in.sign || (in.exponent == ones && in.mantissa != 0)) {
+            result(one ? 0 : 1, ones, quiet);
+            flag[0] = 1;
         } else if (in.exponent == ones) {
             result(0, ones, 0);
             flag[1] = 1;

@@ -93,7 +93,7 @@ Scaled value_of(const Internal &n, Layout layout)
     return {};
 }
 
-Internal cast_ftox(std::uint32_t ieee, int target, int roundconvert, unsigned mantissa)
+Internal cast_ftox(std::uint32_t ieee, int target, int /*roundconvert*/, unsigned mantissa)
 {
     const bool s = bit(ieee, 32);
     const std::uint32_t e = (ieee >> 23) & 0xff;
@@ -106,18 +106,17 @@ Internal cast_ftox(std::uint32_t ieee, int target, int roundconvert, unsigned ma
         x.mantissa = (std::uint64_t(s) << (mantissa - 1)) | (significand << (mantissa - 25));
         return x;
     }
-    // The positive pattern, inverted for a negative number.
+    // The positive pattern, negated exactly for a negative number, whether
+    // conversions round or not.
     const unsigned shift = target == 0 ? mantissa - 29 : mantissa - 25;
     std::uint64_t m = significand << shift;
     if (s)
-        m = ~m & mask(mantissa);
-    if (roundconvert)
-        m = (m + s) & mask(mantissa);
+        m = (~m + 1) & mask(mantissa);
     x.mantissa = m;
     return x;
 }
 
-Internal cast_dtoy(std::uint64_t ieee, int target, int roundconvert)
+Internal cast_dtoy(std::uint64_t ieee, int target, int /*roundconvert*/)
 {
     const bool s = bit(ieee, 64);
     const std::uint32_t e = (ieee >> 52) & 0x7ff;
@@ -134,9 +133,7 @@ Internal cast_dtoy(std::uint64_t ieee, int target, int roundconvert)
     y.mantissa_bits = 64;
     std::uint64_t m = ((1ull << 52) | fraction) << 6;
     if (s)
-        m = ~m;
-    if (roundconvert)
-        m += s;
+        m = ~m + 1;
     y.mantissa = m;
     return y;
 }
@@ -267,15 +264,27 @@ Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int t
         out.exponent = (e + overflow) & 0x1fff;
         return out;
     }
-    std::uint64_t r = (copies(s, 5) << 59) | (((n >> 4) & mask(59)) ^ copies(s, 59));
-    if (roundnormalize)
-        r += s;
+    // A negative mantissa leaves as the exact two's complement, rounded
+    // normalisation or not.
+    const std::uint64_t r = ((copies(s, 5) << 59) | (((n >> 4) & mask(59)) ^ copies(s, 59))) + s;
     out.mantissa = r;
     out.exponent = e;
     return out;
 }
 
 namespace {
+
+// The operand an adder puts on the left whatever the exponents, dropping
+// the other: an infinity beside a finite number, a number beside a zero.
+// -1 when none is.
+int forced_left(const Internal &a, const Internal &b)
+{
+    if (a.flags.sat != b.flags.sat)
+        return a.flags.sat ? 0 : 1;
+    if (a.flags.sat || a.flags.zip == b.flags.zip)
+        return -1;
+    return b.flags.zip ? 0 : 1;
+}
 
 // Infinities of opposite signs once the operation is applied: the only sum
 // of infinities that is invalid. The sign is the mantissa's top bit, in the
@@ -285,15 +294,33 @@ bool opposite_infinities(const Internal &a, const Internal &b, bool subtract, un
     return a.flags.sat && b.flags.sat && (bit(a.mantissa, width) != (bit(b.mantissa, width) != subtract));
 }
 
+// The result of an adder from the `width`-bit sum of its mantissas: a sum
+// that cancels (no bit differs from the sign) is +0 with exponent 0, a sum
+// of two zeros the zero of its sign (negative only when both operands are,
+// once the operation is applied).
+void adder_result(Internal &out, std::uint64_t sum, std::uint32_t exponent, const Internal &a, const Internal &b,
+                  bool subtract, unsigned width)
+{
+    const bool empty = sum == 0 || sum == mask(width);
+    const bool zip = a.flags.zip && b.flags.zip;
+    const bool zero_sign = bit(a.mantissa, width) && (bit(b.mantissa, width) != subtract);
+    out.mantissa = zip ? copies(zero_sign, width) : empty ? 0 : sum;
+    out.exponent = zip || empty ? 0 : exponent;
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || opposite_infinities(a, b, subtract, width);
+}
+
 }  // namespace
 
 Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
 {
     const unsigned w = a.mantissa_bits;
     const std::uint32_t difference = (a.exponent - b.exponent) & 0x3ff;
-    const bool swap = bit(difference, 10);
+    const int forced = forced_left(a, b);
+    const bool swap = forced >= 0 ? forced == 1 : bit(difference, 10);
     const Internal &left = swap ? b : a, &right = swap ? a : b;
-    const std::uint32_t distance = swap ? (b.exponent - a.exponent) & 0x3ff : difference;
+    const std::uint32_t distance = forced >= 0 ? 511 : swap ? (b.exponent - a.exponent) & 0x3ff : difference;
     // The dot core's operands: sign on top, magnitude below.
     auto operand = [w, dot](const Internal &n) { return dot ? n.mantissa & mask(w - 1) : n.mantissa; };
     const bool invert_left = (dot && bit(left.mantissa, w)) != (subtract && swap);
@@ -304,14 +331,13 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const unsigned shift = distance & (w == 32 ? 31 : 63);
     std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
     shifted &= mask(w);
-    const bool carry = dot ? invert_left : subtract;
+    // The carry completes the inverted operand's negation: none for a
+    // dropped right operand.
+    const bool carry = dot ? invert_left : subtract && (swap || !dropped);
     const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
     Internal out = a;
-    out.mantissa = ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w);
-    out.exponent = left.exponent;
-    out.flags.sat = a.flags.sat || b.flags.sat;
-    out.flags.zip = a.flags.zip && b.flags.zip;
-    out.flags.nan = a.flags.nan || b.flags.nan || opposite_infinities(a, b, subtract, w);
+    adder_result(out, ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w), left.exponent, a, b,
+                 subtract, w);
     return out;
 }
 
@@ -496,7 +522,7 @@ Internal mulfp2x(const Internal &in_a, const Internal &in_b, int form, int round
     const std::uint64_t m = out.mantissa;
     const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
     if (form == 0) {
-        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + (roundconvert && sign);
+        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + sign;
         return out;
     }
     const bool below_two = !bit(m, 62);
@@ -535,20 +561,19 @@ std::uint64_t mulfp2x_ieee(const Internal &in_a, const Internal &in_b, int round
 Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
 {
     const std::uint32_t difference = (a.exponent - b.exponent) & 0x1fff;
-    const bool swap = bit(difference, 13);
+    const int forced = forced_left(a, b);
+    const bool swap = forced >= 0 ? forced == 1 : bit(difference, 13);
     const Internal &left = swap ? b : a, &right = swap ? a : b;
-    const std::uint32_t distance = swap ? (b.exponent - a.exponent) & 0x1fff : difference;
+    const std::uint32_t distance = forced >= 0 ? 4095 : swap ? (b.exponent - a.exponent) & 0x1fff : difference;
     const bool keep = bit((distance - 64) & 0x1fff, 13);
     const unsigned shift = distance & 63;
     const std::uint64_t shifted = std::uint64_t(std::int64_t(right.mantissa) >> shift);
     const bool invert_left = subtract && swap, invert_right = subtract && !swap;
     Internal out = a;
-    out.mantissa = (left.mantissa ^ copies(invert_left, 64)) + (keep ? shifted ^ copies(invert_right, 64) : 0) +
-                   subtract;
-    out.exponent = left.exponent;
-    out.flags.sat = a.flags.sat || b.flags.sat;
-    out.flags.zip = a.flags.zip && b.flags.zip;
-    out.flags.nan = a.flags.nan || b.flags.nan || opposite_infinities(a, b, subtract, 64);
+    adder_result(out,
+                 (left.mantissa ^ copies(invert_left, 64)) + (keep ? shifted ^ copies(invert_right, 64) : 0) +
+                     (subtract && (swap || keep)),
+                 left.exponent, a, b, subtract, 64);
     return out;
 }
 

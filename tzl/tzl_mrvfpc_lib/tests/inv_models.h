@@ -142,11 +142,18 @@ inline SingleResult fp_invsqr(std::uint32_t word)
     const std::uint64_t m = word & mask(23);
     SingleResult r;
     r.sign = sign;
-    const bool nan = sign || e == 0 || (e == 255 && m != 0);
-    if (nan || e == 255) {
+    // As 1/sqrt(x): a negative number or a NaN gives NaN, a zero the
+    // infinity of its sign, +infinity +0.
+    const bool nan = (sign && e != 0) || (e == 255 && m != 0);
+    if (nan || e == 0) {
         r.exponent = 255;
         r.mantissa = nan ? mask(23) : 0;
         r.nan = nan;
+        return r;
+    }
+    if (e == 255) {
+        r.exponent = 0;
+        r.mantissa = 0;
         return r;
     }
     const std::uint64_t root = invsqr_core((1ull << 35) | (m << 12), (e & 1) == 0);

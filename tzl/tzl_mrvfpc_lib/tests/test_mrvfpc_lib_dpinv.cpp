@@ -62,10 +62,10 @@ TEST(MrvfpcLibDoubleInverseModels, VectorTables)
         {0x3ff0000000000001, 0x3fe, ones, 0, 0},      {0x3fffffffffffffff, 0x3fe, half_root, 0, 0},
         {0x400fffffffffffff, 0x3fe, 0, 0, 0},         {0x0010000000000000, 0x5fe, 0, 0, 0},
         {0x0020000000000000, 0x5fd, half_root, 0, 0}, {0x7fefffffffffffff, 0x1ff, 0, 0, 0},
-        {0x7fe0000000000000, 0x1ff, half_root, 0, 0}, {0x0000000000000000, 2047, ones, 1, 0},
-        {0x8000000000000000, 2047, ones, 1, 0},       {0x0000000000000001, 2047, ones, 1, 0},
+        {0x7fe0000000000000, 0x1ff, half_root, 0, 0}, {0x0000000000000000, 2047, 0, 0, 0},
+        {0x8000000000000000, 2047, 0, 0, 0},          {0x0000000000000001, 2047, 0, 0, 0},
         {0xbff0000000000000, 2047, ones, 1, 0},       {0xfff0000000000000, 2047, ones, 1, 0},
-        {0x7ff8000000000000, 2047, ones, 1, 0},       {0x7ff0000000000000, 2047, 0, 0, 0},
+        {0x7ff8000000000000, 2047, ones, 1, 0},       {0x7ff0000000000000, 0, 0, 0, 0},
     };
     for (const Row &row : root) {
         const model::DoubleResult r = model::dp_invsqr(row.in);

@@ -73,17 +73,14 @@ TEST(MrvfpcLibFormats, CastsFromIeeeHoldTheInputValue)
     for (int trial = 0; trial < 400; ++trial) {
         const std::uint32_t f = bits_of(trial < 4 ? (trial % 2 ? -1.0f : 1.0f) * (trial < 2 ? 1.0f : 1.99999988f)
                                                   : single(rng));
-        const bool negative = f >> 31;
         for (unsigned mantissa : {32u, 36u})
             for (int target : {0, 1, 2})
                 for (int rc : {0, 1}) {
                     const Internal x = model::cast_ftox(f, target, rc, mantissa);
                     const Layout layout = target == 0 ? Layout::xfloat : target == 1 ? Layout::single_mult
                                                                                      : Layout::single_div;
-                    model::Scaled v = model::value_of(x, layout);
-                    // The ones' complement sits one unit of bit 1 below.
-                    if (negative && !rc && target < 2)
-                        v.mantissa += 1;
+                    // Exact with or without rounded conversions.
+                    const model::Scaled v = model::value_of(x, layout);
                     ASSERT_EQ(exact(v), widen(fp::kSingle, f)) << std::hex << f << " target " << target;
                     ASSERT_FALSE(x.flags.sat || x.flags.zip || x.flags.nan);
                 }
@@ -91,9 +88,7 @@ TEST(MrvfpcLibFormats, CastsFromIeeeHoldTheInputValue)
         for (int target : {0, 1})
             for (int rc : {0, 1}) {
                 const Internal y = model::cast_dtoy(d, target, rc);
-                model::Scaled v = model::value_of(y, target ? Layout::ydouble : Layout::double_mult);
-                if ((d >> 63) && !rc && target == 1)
-                    v.mantissa += 1;
+                const model::Scaled v = model::value_of(y, target ? Layout::ydouble : Layout::double_mult);
                 ASSERT_EQ(exact(v), widen(fp::kDouble, d)) << std::hex << d;
             }
     }
@@ -105,7 +100,7 @@ TEST(MrvfpcLibFormats, CastFromIeeeLayoutsAndFlags)
     EXPECT_EQ(model::cast_ftox(0x3f800000, 0, 1, 32).mantissa, 1ull << 26);
     EXPECT_EQ(model::cast_ftox(0x3f800000, 0, 1, 32).exponent, 127u);
     EXPECT_EQ(model::cast_ftox(0xbf800000, 0, 1, 32).mantissa, model::mask(32) & -(1ull << 26));
-    EXPECT_EQ(model::cast_ftox(0xbf800000, 0, 0, 32).mantissa, model::mask(32) & (-(1ull << 26) - 1));
+    EXPECT_EQ(model::cast_ftox(0xbf800000, 0, 0, 32).mantissa, model::mask(32) & -(1ull << 26));
     EXPECT_EQ(model::cast_ftox(0xbfc00000, 2, 1, 32).mantissa, 0xe0000000ull);
     // Zero, subnormal, infinity, NaN: one flag each, exponent field kept.
     struct Special {

@@ -201,13 +201,15 @@ TEST(MrvfpcLibInverseModels, VectorTables)
         {0x00800000, 190, 0, 0, 0},
         {0x7f7fffff, 63, 0, 0, 0},
         {0x7f000000, 63, half_root & 0x7fffff, 0, 0},
-        {0x00000000, 255, 0x7fffff, 1, 0},
-        {0x80000000, 255, 0x7fffff, 1, 0},
-        {0x00000001, 255, 0x7fffff, 1, 0},
+        // As 1/sqrt(x): zeros (denormals too) give the infinity of their
+        // sign, +infinity +0, negative numbers and NaNs NaN.
+        {0x00000000, 255, 0, 0, 0},
+        {0x80000000, 255, 0, 0, 0},
+        {0x00000001, 255, 0, 0, 0},
         {0xbf800000, 255, 0x7fffff, 1, 0},
         {0xff800000, 255, 0x7fffff, 1, 0},
         {0x7fc00000, 255, 0x7fffff, 1, 0},
-        {0x7f800000, 255, 0, 0, 0},
+        {0x7f800000, 0, 0, 0, 0},
     };
     for (const Row &row : root)
         expect_row(row, model::fp_invsqr(row.in));

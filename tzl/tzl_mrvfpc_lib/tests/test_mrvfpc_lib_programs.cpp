@@ -51,6 +51,9 @@ struct WholeProgram {
     std::vector<std::vector<std::string>> settings = {};  // none: SETTINGS below
     std::vector<Values> near = {};  // operands checked within `tolerance`
     std::vector<Variable> locals = {};  // assigned and read inside the program
+    // Only the exact operands, bit for bit and zeros with their signs: no
+    // random run.
+    bool exact_only = false;
 };
 
 const char *type_word(ValueKind k) { return k == F ? "float" : k == D ? "double" : "long"; }
@@ -283,14 +286,15 @@ const std::vector<WholeProgram> &programs()
           "z7 = c / 1.0e+309;"},
          [](const Values &v) {
              const double a = v[0], c = v[1];
-             // (The literal of a float operation is a float: 1.0e+39 is
-             // an infinity there.)
-             return Values{a * 0.0, a / 0.0, 0.0 / a, a + 0.0, a * -0.0, a * INF, c * 0.0,
+             // (A float operation with a literal that float cannot hold
+             // is computed in double, as C computes it.)
+             return Values{a * 0.0, a / 0.0, 0.0 / a, a + 0.0, a * -0.0, double(float(a * 1.0e+39)), c * 0.0,
                            c / 0.0, 0.0 / c, c + 0.0, c * -0.0, c * INF,    c / INF};
          },
          2,
-         {{-3.75e10, 1.0}, {7.6e-35, 7.6e-300}, {1.0, -2.5}, {-2.5, 3.0e300}},
-         TWO_SETTINGS},
+         {{-3.75e10, 1.0}, {1.0, -2.5}, {-2.5, 3.0e300}},
+         TWO_SETTINGS,
+         {{7.6e-35, 7.6e-300}}},
         // Variables hold their declared types, literals and built-ins
         // take the types C gives them.
         {"ctypes",
@@ -341,6 +345,114 @@ const std::vector<WholeProgram> &programs()
          TWO_SETTINGS,
          {},
          {{"u", F}}},
+        // Results that C gives exactly, through specials and cancellations:
+        // an infinity beside a finite number keeps its sign, whichever
+        // operand it is and whichever core made it.
+        {"infsign",
+         {{"a", D}, {"b", D}, {"c", D}, {"p", F}, {"q", F}, {"r", F}},
+         {{"y", D}, {"f", F}, {"g", F}},
+         {"y = a * b + c;", "f = p / q + r;", "g = r - sqrt(p) * q;"},
+         [](const Values &v) {
+             const float p = float(v[3]), q = float(v[4]), r = float(v[5]);
+             return Values{v[0] * v[1] + v[2], p / q + r, r - std::sqrt(p) * q};
+         },
+         0,
+         {{INF, 2.0, -5.0, 1.0, 0.0, -5.0}, {-INF, 3.0, 1.0, INF, 2.0, 1.0}, {2.0, INF, -1.0e300, 1.0, -0.0, 5.0},
+          {-3.0, INF, 7.0, INF, -2.0, -1.0}},
+         TWO_SETTINGS, {}, {}, true},
+        // A sum that cancels exactly is a zero to the adder that reads it.
+        {"cancel",
+         {{"a", D}, {"b", D}, {"c", D}, {"p", F}, {"q", F}, {"r", F}},
+         {{"y", D}, {"z", D}, {"w", D}, {"f", F}, {"g", F}, {"h", F}},
+         {"y = (a - b) + c;", "z = c + (a - a);", "w = 1.0 / (a - b);", "f = (p - q) + r;", "g = r + (p - p);",
+          "h = 1.0 / (p - q);"},
+         [](const Values &v) {
+             const double a = v[0], b = v[1], c = v[2];
+             const float p = float(v[3]), q = float(v[4]), r = float(v[5]);
+             return Values{(a - b) + c, c + (a - a), 1.0 / (a - b), (p - q) + r, r + (p - p), 1.0f / (p - q)};
+         },
+         0,
+         {{std::ldexp(1.0, 66), std::ldexp(1.0, 66), 1.0, std::ldexp(1.0, 66), std::ldexp(1.0, 66), 1.0},
+          {1.0, 1.0, 0.75, 1.0, 1.0, 0.75}, {-3.0, 1.0, 5.0, -3.0, 1.0, 5.0},
+          {1.0, 1.0, double(float(3.0e-5)), 1.0, 1.0, 3.0e-5}},
+         TWO_SETTINGS, {}, {}, true},
+        // Zeros with the signs C gives them: a sum that cancels exactly is
+        // +0 unless both operands are -0, a product's zero has the sign of
+        // the product.
+        {"zerosigns",
+         {{"a", D}, {"b", D}, {"c", D}, {"p", F}, {"q", F}, {"r", F}},
+         {{"u", D}, {"s", D}, {"t", D}, {"m", D}, {"v", F}, {"j", F}, {"i", F}, {"n", F}},
+         {"u = a + b;", "s = a / b - c;", "t = a * b + c;", "m = a * 0.0;", "v = p + q;", "j = p / q - r;",
+          "i = p * q + r;", "n = p * 0.0;"},
+         [](const Values &v) {
+             const double a = v[0], b = v[1], c = v[2];
+             const float p = float(v[3]), q = float(v[4]), r = float(v[5]);
+             return Values{a + b, a / b - c, a * b + c, a * 0.0, p + q, p / q - r, p * q + r, p * 0.0f};
+         },
+         0,
+         {{1.5, -1.5, 2.0, 1.5, -1.5, 2.0}, {-3.0, 3.0, 2.0, -3.0, 3.0, 2.0}, {0.0, 2.0, 0.0, 0.0, 2.0, 0.0},
+          {-0.0, 2.0, 0.0, -0.0, 2.0, 0.0}, {-0.0, -0.0, 2.0, -0.0, -0.0, 2.0}, {-2.5, 2.5, 4.0, -2.5, 2.5, 4.0}},
+         TWO_SETTINGS, {}, {}, true},
+        // Negative literals, in every form a constant takes, and exact
+        // results of products, sums and quotients, a Long read as a float
+        // or a double among them.
+        {"exact",
+         {{"a", F}, {"b", F}, {"c", F}, {"d", D}, {"e", D}, {"g", D}, {"n", L}},
+         {{"y", F}, {"x", F}, {"z", D}, {"t", D}, {"r", D}, {"j", F}, {"i", D}, {"o", D}, {"v", F}, {"l", F},
+          {"h", F}, {"q", D}},
+         {"y = a * b + c;", "x = b / (a + c);", "z = d * e + g;", "t = e / (d + g);", "r = d + -3.0;",
+          "j = a + -3.0;", "i = n + -3.0;", "o = d * -3.0;", "v = a * -3.0;", "l = n - c;", "h = 1.0 / (n - c);",
+          "q = n - g;"},
+         [](const Values &v) {
+             const float a = float(v[0]), b = float(v[1]), c = float(v[2]);
+             const double d = v[3], e = v[4], g = v[5];
+             const int n = int(v[6]);
+             return Values{a * b + c, b / (a + c), d * e + g,   e / (d + g),      d + -3.0,  a + -3.0f,
+                           n + -3.0,  d * -3.0,    a * -3.0f,   float(n) - c, 1.0f / (float(n) - c), n - g};
+         },
+         0,
+         {{2.0, 3.0, -5.0, 2.0, 3.0, -5.0, 3.0}, {4.0, 3.0, 0.0, 0.5, -1.5, 3.5, -4.0},
+          {-7.0, -3.5, -7.0, 3.0, 1.0, -7.0, -7.0}, {1004.0, 6.0, -1000.0, 0.0, -2000.0, -1000.0, -1000.0},
+          {0.0, -2.0, 1.0, -0.5, 2.5, 1.0, 9.0}},
+         TWO_SETTINGS, {}, {}, true},
+        // The specials of the inverse square root and the logarithm, as C
+        // gives them (1/sqrt).
+        {"funcspecials",
+         {{"a", F}, {"d", D}},
+         {{"y", F}, {"l", F}, {"z", D}, {"m", D}},
+         {"y = invsqr(a);", "l = log(a);", "z = invsqr(d);", "m = log(d);"},
+         [](const Values &v) {
+             const float a = float(v[0]);
+             const double d = v[1];
+             return Values{1.0 / std::sqrt(double(a)), std::log(double(a)), 1.0 / std::sqrt(d), std::log(d)};
+         },
+         0,
+         {{0.0, 0.0}, {-0.0, -0.0}, {INF, INF}, {-INF, -INF}, {-1.0, -1.0}, {NaN, NaN}, {1.0, 1.0}},
+         TWO_SETTINGS, {}, {}, true},
+        // Float operations with literals that float cannot hold, computed
+        // in double as C computes them, and sums of three under the
+        // smallest cluster limit, in Long, single and double precision (a
+        // negative sum normalised between two adders is exact).
+        {"literals",
+         {{"a", F, 1.0e-12, 1.0e12},
+          {"n", L, -100000, 100000},
+          {"c", L, -100000, 100000},
+          {"d", D, 0.5, 64, true},
+          {"g", D, 0.5, 64, true}},
+         {{"y", F}, {"w", F}, {"u", F}, {"m", L}, {"s", F}, {"q", D}},
+         {"y = a * 1.0e+39;", "w = a * 0.1;", "u = a + 1.0e-50;", "m = n + n + c;", "s = a + a + a;",
+          "q = d + d + g;"},
+         [](const Values &v) {
+             const float a = float(v[0]);
+             const int n = int(v[1]), c = int(v[2]);
+             return Values{float(a * 1.0e+39), float(a * 0.1), float(a + 1.0e-50), double(n + n + c),
+                           a + a + a, v[3] + v[3] + v[4]};
+         },
+         2,
+         {{0.0, 5.0, -3.0, -1.5, 7.0}},
+         {{}, {"-xc", "2"}},
+         {{1.0e-10, 5.0, -3.0, 3.0, 1.0}, {3.0, -100000.0, 7.0, -2.5, 1.0}, {3.0e38, 0.0, 0.0, 1.0, 1.0},
+          {-1.5, 0.0, 0.0, 1.0, -1.0}}},
     };
     return all;
 }
@@ -439,20 +551,14 @@ void check_whole_programs(bool verilog)
             // for them (each run is a pair of instances in the simulation).
             std::vector<hdl_testing::DatapathTest> &parts = checks.back().parts;
             parts[1].corner_cases = p.near;
-            if (p.exact.empty())
+            parts[0].zero_signs = p.exact_only;
+            if (p.exact_only)
+                parts.pop_back();
+            else if (p.exact.empty())
                 parts.erase(parts.begin());
         }
     }
-    if (verilog) {
-        mrvfpc_lib_testing::check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-            return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
-        });
-        return;
-    }
-    ASSERT_TRUE(library->seed(dir.path()));
-    mrvfpc_lib_testing::check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-        return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
-    });
+    mrvfpc_lib_testing::check_all_together(checks, sources, dir, library.get());
 }
 
 TEST(MrvfpcLibWholePrograms, EveryOperatorComputesInVhdl) { check_whole_programs(false); }

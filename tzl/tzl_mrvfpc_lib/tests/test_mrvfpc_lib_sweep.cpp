@@ -473,16 +473,15 @@ TEST(MrvfpcLibSweep, SumCancellingToZeroIntoAProduct)
 }
 
 // Sums that cancel exactly, and dot products whose products cancel, reach
-// the cores after them with nothing in the mantissa and no zero flag: all
-// zeros, or all ones where a ones' complement took part, which stands for a
-// negative zero.  The sum keeps its operands' exponent, up to the top of
-// the range.  Each row is a program on operands that cancel, its result
-// given in terms of the zero that the cancellation leaves; the inverse
-// square root of a zero of either sign is a NaN.
+// the cores after them as +0 (an empty mantissa, exponent 0, no zero
+// flag), as IEEE's x - x is, whatever exponent their operands had, up to
+// the top of the range, and however negatives entered.  Each row is a
+// program on operands that cancel, its result given in terms of that zero;
+// the inverse square root of a zero is the infinity of its sign.
 enum class Cancels {
-    exactly,        // equal operands subtracted: a positive zero
-    by_complement,  // opposite operands added: negative unless conversions round
-    in_dot_adder,   // equal products subtracted: negative in the dot-product adder
+    exactly,        // equal operands subtracted
+    by_complement,  // opposite operands added
+    in_dot_adder,   // equal products subtracted, in the dot-product adder under its settings
 };
 
 struct CancelledZero {
@@ -495,7 +494,7 @@ struct CancelledZero {
 };
 
 double reciprocal(const Values &, double zero) { return 1 / zero; }
-double not_a_number(const Values &, double) { return std::nan(""); }
+double inverse_root(const Values &, double zero) { return 1 / std::sqrt(zero); }
 double itself(const Values &, double zero) { return zero; }
 
 // The largest operands of a precision: their exponent, with the headroom
@@ -526,34 +525,16 @@ std::vector<Values> equal_products(bool)
 const CancelledZero CANCELLED_ZEROS[] = {
     {"zdiff", "a - b", 2, Cancels::exactly, itself, equal},
     {"zdiffinv", "inv(a - b)", 2, Cancels::exactly, reciprocal, equal},
-    {"zdiffrsq", "invsqr(a - b)", 2, Cancels::exactly, not_a_number, equal},
+    {"zdiffrsq", "invsqr(a - b)", 2, Cancels::exactly, inverse_root, equal},
     {"zsum", "a + b", 2, Cancels::by_complement, itself, opposite},
     {"zsuminv", "inv(a + b)", 2, Cancels::by_complement, reciprocal, opposite},
-    {"zsumrsq", "invsqr(a + b)", 2, Cancels::by_complement, not_a_number, opposite},
+    {"zsumrsq", "invsqr(a + b)", 2, Cancels::by_complement, inverse_root, opposite},
     {"zdot", "a * b - c * d", 4, Cancels::in_dot_adder, itself, equal_products},
     {"zdotinv", "inv(a * b - c * d)", 4, Cancels::in_dot_adder, reciprocal, equal_products},
-    {"zdotrsq", "invsqr(a * b - c * d)", 4, Cancels::in_dot_adder, not_a_number, equal_products},
+    {"zdotrsq", "invsqr(a * b - c * d)", 4, Cancels::in_dot_adder, inverse_root, equal_products},
     {"zdotprod", "(a * b - c * d) * e", 5, Cancels::in_dot_adder,
      [](const Values &v, double zero) { return zero * v[4]; }, equal_products},
 };
-
-// Whether the settings map a sum of two products of inputs onto the
-// dot-product adder, which takes a negated right operand in ones'
-// complement.
-bool dot_adder(const Options &options)
-{
-    for (size_t k = 0; k + 1 < options.size(); ++k)
-        if (options[k] == "-mv")
-            return options[k + 1] == "2" || options[k + 1] == "3";
-    return false;
-}
-
-double cancelled_zero(Cancels cancels, const Options &options)
-{
-    const bool negative = (cancels == Cancels::by_complement && !has(options, "-rc")) ||
-                          (cancels == Cancels::in_dot_adder && dot_adder(options));
-    return negative ? -0.0 : 0.0;
-}
 
 // Compiles every row of `rows` under `options` into one directory and runs
 // them in one simulation, each against its own reference: in GHDL on the
@@ -583,7 +564,7 @@ void check_cancelled_zero_rows(const std::vector<const CancelledZero *> &rows, b
         EXPECT_GT(latency, 0u);
         if (latency == 0)
             continue;
-        const double zero = cancelled_zero(z.cancels, options);
+        const double zero = 0.0;
         const auto result = z.result;
         hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
             z.name, z.inputs, dbl, latency, [result, zero](const Values &v) { return result(v, zero); });

@@ -285,13 +285,15 @@ TEST(MrvfpcLibVerilogModels, NormalisersAndAddersGiveTheStatedValues)
         EXPECT_EQ(out.exponent, 1000u);
     }
 
-    // A subtrahend aligned away still leaves the carry of its negation.
+    // A subtrahend aligned away changes nothing: its negation's carry goes
+    // with it.
     const Internal a32 = number(0x12345678ull, 32, 300), far32 = number(0x0fffffffull, 32, 268);
-    EXPECT_EQ(model::alufp1x(a32, far32, true, false).mantissa, 0x12345679ull);
-    EXPECT_NE(model::alufp1x(a32, number(0x0fffffffull, 32, 269), true, false).mantissa, 0x12345679ull);
+    EXPECT_EQ(model::alufp1x(a32, far32, true, false).mantissa, 0x12345678ull);
+    // Just within reach, -1 shifted stays -1 and is subtracted.
+    EXPECT_EQ(model::alufp1x(a32, number(0xffffffffull, 32, 269), true, false).mantissa, 0x12345679ull);
     const Internal a64 = number(0x0123456789abcdefull, 64, 4000);
-    EXPECT_EQ(model::alufp2x(a64, number(0x0fffffffffffffffull, 64, 3936), true).mantissa, 0x0123456789abcdf0ull);
-    EXPECT_NE(model::alufp2x(a64, number(0x0fffffffffffffffull, 64, 3937), true).mantissa, 0x0123456789abcdf0ull);
+    EXPECT_EQ(model::alufp2x(a64, number(0x0fffffffffffffffull, 64, 3936), true).mantissa, 0x0123456789abcdefull);
+    EXPECT_EQ(model::alufp2x(a64, number(~0ull, 64, 3937), true).mantissa, 0x0123456789abcdf0ull);
     // Two negative dot-product operands: both inverted, one carry.
     const std::uint64_t ma = 0x1234567, mb = 0x0765432;
     const Internal na = number((1ull << 31) | ma, 32, 300), nb = number((1ull << 31) | mb, 32, 300);
