@@ -272,6 +272,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::vector<std::vector<std::uint8_t>> m_position_autoselect;
   std::vector<std::uint32_t> m_word_address;
   SLD_NODE m_node = 0;
+  // Every capture of a node scan is queued into these words, never into a
+  // caller's locals: a flush that fails leaves the scans queued.
+  PGME_SLD_CAPTURES m_captures;
   SLD_ERROR m_last_error = SLD_OK;
   bool m_node_open = false;
   std::vector<SLD_HUB> m_hubs;
