@@ -196,7 +196,7 @@ bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool ex
           pgme_debug_log("Block address %d is a bad block", static_cast<int>(block));
           pgme_debug_log("Reading the data stored in the replaced block address %d to replace the bad block address %d",
                          static_cast<int>(source), static_cast<int>(block));
-        } else if (!m_bbt_complete && !is_good_block(block)) {
+        } else if (!m_bbt_complete && !is_good_block(block) && !node_failed()) {
           pgme_debug_log("Block address %d is a bad block", static_cast<int>(block));
         }
         for (std::uint32_t page = first ? s.first_page : 0; page < m_nand_pages_per_block && offset < size && ok;

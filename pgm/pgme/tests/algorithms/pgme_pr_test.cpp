@@ -378,6 +378,38 @@ TEST_F(PartialReconfiguration, TimingLinesCarryTheSecondsOfEachPhase) {
                                                           "PR overall operation time : 1.000 sec"}));
 }
 
+// A hub call that fails once fails the run with the hub's error (a status
+// read's capture never lands in a frame that is gone), and everything is
+// closed after it.
+TEST_F(PartialReconfiguration, HubCallThatFailsOnceFailsTheRunNamingIt) {
+  const struct {
+    const char* function;
+    int occurrence;
+  } cases[] = {
+      {"sld_get_hardware_name", 1}, {"sld_refresh_device", 1}, {"sld_get_device", 1},
+      {"sld_node_open", 1},         {"sld_node_access_ir", 1}, {"sld_node_access_dr", 1},
+      {"sld_node_flush", 1},        {"sld_node_flush", 5},     {"sld_node_flush", 7},
+      {"sld_node_flush", 10},       {"sld_node_flush", 12},    {"sld_node_rti", 1},
+      {"sld_node_access_dr", 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.occurrence));
+    fresh();
+    setup_words(stream(200, {{120, &kPlainDone}}));
+    auto count = std::make_shared<int>(0);
+    auto fired = std::make_shared<bool>(false);
+    const int n = c.occurrence;
+    sld_sim::script_result_when(
+        c.function, [count, fired, n](const std::string&) { return *fired = ++*count == n; }, 5);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(*fired);
+    const std::vector<std::string> t = run_texts();
+    EXPECT_NE(std::find(t.begin(), t.end(), "Unexpected error in JTAG server -- error code 5"), t.end());
+    EXPECT_EQ(std::find(t.begin(), t.end(), "Successfully performed operation(s)"), t.end());
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+  }
+}
+
 TEST_F(PartialReconfiguration, SecondElementIsSkippedAfterAFailure) {
   SLD_PR_NODE_FAULTS bad;
   bad.pr_error_at_end = true;
