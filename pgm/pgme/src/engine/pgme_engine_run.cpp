@@ -188,8 +188,11 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN
       result = player.read_checksum(element);
     }
   }
-  player.release_device();
-  return result;
+  // A device the cable would not give back fails the run, after an action
+  // that had said it succeeded too.
+  const bool released = player.release_device();
+  if (result && !released) pgme_post(make_msg_EPGME_OPERATION_FAILED());
+  return released && result;
 }
 
 bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
