@@ -385,8 +385,9 @@ bool PGME_HW_ALGORITHM::run_adapter() {
     else if (family == 54)
       result = setup_jam_galdrim();
   }
-  (void)jlk_unlock_chain(m_chain_handle);
-  return result;
+  // The adapter set up with the chain still held is no success.
+  const bool unlocked = pgme_check_jlk(jlk_unlock_chain(m_chain_handle));
+  return unlocked && result;
 }
 
 bool PGME_HW_ALGORITHM::setup_jam_cpld() {

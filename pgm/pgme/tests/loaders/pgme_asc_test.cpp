@@ -241,6 +241,24 @@ TEST_F(ActiveSerial, SectorEraseCoversTheSectorTheImageEndsIn) {
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 209011u), 1) << "Successfully performed operation(s)";
 }
 
+// A child of no bytes touches no sector: beside a child with data only
+// that child's sector is erased, and alone it leaves the flash as it was.
+TEST_F(ActiveSerial, EmptyChildErasesNothing) {
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "alone" : "beside a child with data");
+    std::vector<CHILD_AREA> children = {{0x10000, 0, PGM_OP_PROGRAM | PGM_OP_VERIFY}};
+    if (!alone) children.push_back({0x40000, 1000, PGM_OP_PROGRAM | PGM_OP_VERIFY});
+    setup(kfds16(), "KFDS16", 2u << 20, children);
+    std::fill(flash->memory().begin(), flash->memory().end(), 0x5A);
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
+    EXPECT_EQ(flash->erased_sectors(), alone ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{4});
+    EXPECT_EQ(flash_bytes(0x10000, 0x20000), Bytes(0x10000, 0x5A));
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    restart();
+  }
+}
+
 TEST_F(ActiveSerial, FourByteFlashFoundByJedecIdentifier) {
   const std::uint32_t high = 0x1000100;  // above 16 MiB: needs the fourth address byte
   setup(kfdq256(), "KFDQ256", 32u << 20, {{high, 5000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
