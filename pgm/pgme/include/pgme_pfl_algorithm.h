@@ -69,6 +69,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // 1 when every selected flash was read back into its element.
   std::uint32_t examine(std::uint32_t position) override;
   bool terminate(std::uint32_t position) override;
+  // A step's result: false, with the hub's error posted, when a node call
+  // of the step failed and nothing has posted it yet.
+  bool step_result(bool ok);
   std::string get_flash_device_name(std::uint32_t position) override;
   // Names of the `count` CFI flashes behind the loader at `position`, or an
   // empty list when any of them is not found.

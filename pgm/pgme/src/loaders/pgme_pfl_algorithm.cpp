@@ -251,6 +251,12 @@ void PGME_PFL_ALGORITHM::report_node_failure() {
   m_last_error = SLD_OK;
 }
 
+bool PGME_PFL_ALGORITHM::step_result(bool ok) {
+  if (m_last_error == SLD_OK) return ok;
+  report_node_failure();
+  return false;
+}
+
 bool PGME_PFL_ALGORITHM::dr_scan(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* capture) {
   if (m_fast_cable && !node_ok(sld_node_rti(m_node, m_extra_clocks))) return false;
   if (!node_ok(sld_node_access_dr(m_node, bits, in, capture, 0))) return false;

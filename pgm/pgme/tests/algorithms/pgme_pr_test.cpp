@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_pr_algorithm.h"
 #include "pgmio_files.h"
 #include "sld_pr_node_sim.h"
@@ -408,6 +409,20 @@ TEST_F(PartialReconfiguration, HubCallThatFailsOnceFailsTheRunNamingIt) {
     EXPECT_EQ(std::find(t.begin(), t.end(), "Successfully performed operation(s)"), t.end());
     EXPECT_EQ(sld_sim::open_handles(), 0u);
   }
+}
+
+TEST_F(PartialReconfiguration, FaultSweep) {
+  const Words words = stream(200, {{120, &kPlainDone}});
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    fresh();
+    setup_words(words);
+  };
+  s.run = [&] { return run(); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return nodes[0]->words() == words && nodes[0]->completed() == 1u; };
+  run_fault_sweep(s);
 }
 
 TEST_F(PartialReconfiguration, SecondElementIsSkippedAfterAFailure) {

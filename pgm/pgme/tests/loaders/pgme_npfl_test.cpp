@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "nand_flash_sim.h"
 #include "npfl_node_sim.h"
 #include "pgme_npfl_algorithm.h"
@@ -1191,6 +1192,33 @@ TEST_F(NandFlash, StopDuringTheLastPageReadOfAnExamineCancels) {
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(Bytes(kept, kept + image.size()), image);
   EXPECT_EQ(sld_sim::open_handles(), 0u);
+}
+
+// Every hub and JTAG-client call of a NAND run failing once, and a stop at
+// calls spread over it: programmed and verified, or examined.
+TEST_F(NandFlash, FaultSweep) {
+  for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}, std::uint32_t{PGM_OP_EXAMINE}}) {
+    SCOPED_TRACE(ops);
+    FAULT_SWEEP s;
+    // Small pages (the large ones have the tests above): an image of two
+    // pages and a part.
+    s.setup = [&] {
+      restart();
+      build(small8(), 4, 1024 + 100, ops);
+    };
+    s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+    s.engine = [&] { return engine.get(); };
+    s.chain = [&] { return jchain; };
+    s.data_as_asked = [&] {
+      if (ops == PGM_OP_EXAMINE) {
+        const std::uint8_t* got = loader->get_bitfield()->get_sec_base_address(0);
+        return got != nullptr && Bytes(got, got + image.size()) == Bytes(image.size(), 0xFF);
+      }
+      const Bytes block = flash_block(0);
+      return Bytes(block.begin(), block.begin() + image.size()) == image;
+    };
+    run_fault_sweep(s);
+  }
 }
 
 TEST_F(NandFlash, EngineNamesTheNandFlash) {
