@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_asc_algorithm.h"
 #include "pgmio_flash_manager.h"
 #include "spi_flash_as_port.h"
@@ -257,6 +258,26 @@ TEST_F(ActiveSerial, EmptyChildErasesNothing) {
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     restart();
   }
+}
+
+// Every JTAG-client call of an active-serial run failing once, and a stop
+// at calls spread over it.
+TEST_F(ActiveSerial, FaultSweep) {
+  FAULT_SWEEP s;
+  s.per_kind = 6;
+  s.setup = [&] {
+    restart();
+    setup(kfds16(), "KFDS16", 2u << 20, {{0x10000, 3001, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+    std::fill(flash->memory().begin(), flash->memory().end(), 0x5A);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    return flash_bytes(0x10000, 0x10000 + 3001) == expected_flash(0x10000, 0x10000 + 3001) &&
+           flash_bytes(0, 0x10000) == Bytes(0x10000, 0x5A) && flash_bytes(0x20000, 0x30000) == Bytes(0x10000, 0x5A);
+  };
+  run_fault_sweep(s);
 }
 
 TEST_F(ActiveSerial, FourByteFlashFoundByJedecIdentifier) {
