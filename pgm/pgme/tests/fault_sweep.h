@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -36,6 +37,9 @@ struct FAULT_SWEEP {
   // After a run that succeeded: the flash or the element holds what was
   // asked.
   std::function<bool()> data_as_asked;
+  // After every run: the devices are given back (out of their programming
+  // mode, their loader released); none to check when not set.
+  std::function<bool()> released;
   // Occurrences sampled of each call kind: the first, the last and some
   // between them.
   std::size_t per_kind = 4;
@@ -94,7 +98,7 @@ inline std::vector<POINT> spread(const std::vector<std::string>& log, bool hub, 
   return points;
 }
 
-inline std::vector<std::string> texts(const MSG_CAPTURE& capture) {
+inline std::vector<std::string> posted_lines(const MSG_CAPTURE& capture) {
   std::vector<std::string> out;
   for (const auto& e : capture.posted()) out.push_back(std::to_string(e.id) + " " + e.text);
   return out;
@@ -123,20 +127,22 @@ inline bool named_cause(const MSG_CAPTURE& capture) {
 }
 
 // Sets the fault (or the stop) of `p`; `*fired` tells whether its call came.
-inline void arm(const FAULT_SWEEP& s, const POINT& p, bool stop, std::shared_ptr<bool> fired) {
+inline void arm(const FAULT_SWEEP& s, const POINT& p, bool stop, std::shared_ptr<bool> fired,
+                std::shared_ptr<std::string> call) {
   auto count = std::make_shared<int>(0);
   const int n = p.occurrence;
   PGME_PROGRAMMER* engine = s.engine();
-  auto hit = [count, n, fired, stop, engine]() {
+  auto hit = [count, n, fired, stop, engine, call](const std::string& arguments) {
     if (++*count != n) return false;
     *fired = true;
+    *call = arguments;
     if (stop) engine->set_user_stop(true);
     return !stop;
   };
   if (p.hub)
-    sld_sim::script_result_when(p.function, [hit](const std::string&) { return hit(); }, s.sld_code);
+    sld_sim::script_result_when(p.function, hit, s.sld_code);
   else
-    jlk_fake::script_result_when(p.function, [hit](const std::string&) { return hit(); }, s.jlk_code);
+    jlk_fake::script_result_when(p.function, hit, s.jlk_code);
 }
 
 // What is wrong with the run of `p` (empty: nothing).
@@ -154,6 +160,7 @@ inline std::string judge(const FAULT_SWEEP& s, const POINT& p, bool stop, bool r
       wrong += " failure naming no cause;";
     }
   }
+  if (s.released && !s.released()) wrong += " device not given back;";
   // The refused release itself may keep what it was to release.
   if (jlk_fake::open_handle_count() != 0 && (stop || p.function != "jlk_close_device")) wrong += " device left open;";
   if (jlk_fake::chain_lock_count(s.chain()) != 0 && (stop || p.function != "jlk_unlock_chain"))
@@ -177,10 +184,14 @@ inline void run_fault_sweep(const FAULT_SWEEP& s) {
   {
     MSG_CAPTURE capture;
     const bool ok = s.run();
-    ASSERT_TRUE(ok) << "the clean run\n" << join(texts(capture));
+    ASSERT_TRUE(ok) << "the clean run\n" << join(posted_lines(capture));
     ASSERT_TRUE(s.data_as_asked()) << "the clean run";
     jlk_log = jlk_fake::log();
     sld_log = sld_sim::log();
+    // FAULT_SWEEP_LOG=1 writes the clean run's calls, to read a report by.
+    if (std::getenv("FAULT_SWEEP_LOG") != nullptr)
+      for (const auto* log : {&jlk_log, &sld_log})
+        for (const std::string& line : *log) std::printf("%s\n", line.c_str());
   }
   std::vector<POINT> faults = sample(jlk_log, false, s.per_kind);
   const std::vector<POINT> hub_faults = sample(sld_log, true, s.per_kind);
@@ -194,10 +205,12 @@ inline void run_fault_sweep(const FAULT_SWEEP& s) {
   for (bool stop : {false, true}) {
     for (const POINT& p : stop ? stops : faults) {
       s.setup();
-      jlk_fake::set_logging(false);
+      // The client logs the call's arguments, which name the failed call.
+      jlk_fake::set_logging(true);
       sld_sim::set_logging(false);
       auto fired = std::make_shared<bool>(false);
-      arm(s, p, stop, fired);
+      auto call = std::make_shared<std::string>();
+      arm(s, p, stop, fired, call);
       MSG_CAPTURE capture;
       const auto t0 = std::chrono::steady_clock::now();
       const bool result = s.run();
@@ -208,7 +221,7 @@ inline void run_fault_sweep(const FAULT_SWEEP& s) {
       const std::string wrong = judge(s, p, stop, result, capture);
       if (!wrong.empty())
         problems.push_back(std::string(stop ? "stop at " : "failed ") + p.function + " #" +
-                           std::to_string(p.occurrence) + ":" + wrong + "\n" + join(texts(capture)));
+                           std::to_string(p.occurrence) + " (" + *call + "):" + wrong + "\n" + join(posted_lines(capture)));
     }
   }
   std::string report;
