@@ -135,7 +135,7 @@ inline void arm(const FAULT_SWEEP& s, const POINT& p, bool stop, std::shared_ptr
   auto hit = [count, n, fired, stop, engine, call](const std::string& arguments) {
     if (++*count != n) return false;
     *fired = true;
-    *call = arguments;
+    *call = arguments.size() > 120 ? arguments.substr(0, 120) + "..." : arguments;
     if (stop) engine->set_user_stop(true);
     return !stop;
   };
@@ -202,26 +202,30 @@ inline void run_fault_sweep(const FAULT_SWEEP& s) {
 
   std::vector<std::string> problems;
   std::size_t runs = 0;
+  // One run of `p`; `logged` has the client log the calls' arguments,
+  // which name the failed call in a report.
+  const auto one = [&](const POINT& p, bool stop, bool logged, std::string* call) {
+    s.setup();
+    jlk_fake::set_logging(logged);
+    sld_sim::set_logging(false);
+    auto fired = std::make_shared<bool>(false);
+    auto called = std::make_shared<std::string>();
+    arm(s, p, stop, fired, called);
+    MSG_CAPTURE capture;
+    const bool result = s.run();
+    ++runs;
+    *call = *called;
+    if (!*fired) return std::string();
+    const std::string wrong = judge(s, p, stop, result, capture);
+    return wrong.empty() ? wrong : wrong + "\n" + join(posted_lines(capture));
+  };
   for (bool stop : {false, true}) {
     for (const POINT& p : stop ? stops : faults) {
-      s.setup();
-      // The client logs the call's arguments, which name the failed call.
-      jlk_fake::set_logging(true);
-      sld_sim::set_logging(false);
-      auto fired = std::make_shared<bool>(false);
-      auto call = std::make_shared<std::string>();
-      arm(s, p, stop, fired, call);
-      MSG_CAPTURE capture;
-      const auto t0 = std::chrono::steady_clock::now();
-      const bool result = s.run();
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-      if (ms > 60) std::printf("SLOW %s #%d %s %lld ms\n", p.function.c_str(), p.occurrence, stop ? "stop" : "fail", (long long)ms);
-      ++runs;
-      if (!*fired) continue;
-      const std::string wrong = judge(s, p, stop, result, capture);
-      if (!wrong.empty())
-        problems.push_back(std::string(stop ? "stop at " : "failed ") + p.function + " #" +
-                           std::to_string(p.occurrence) + " (" + *call + "):" + wrong + "\n" + join(posted_lines(capture)));
+      std::string call;
+      if (one(p, stop, false, &call).empty()) continue;
+      const std::string wrong = one(p, stop, true, &call);
+      problems.push_back(std::string(stop ? "stop at " : "failed ") + p.function + " #" +
+                         std::to_string(p.occurrence) + " (" + call + "):" + wrong);
     }
   }
   std::string report;
