@@ -222,8 +222,9 @@ inline void run_fault_sweep(const FAULT_SWEEP& s) {
   for (bool stop : {false, true}) {
     for (const POINT& p : stop ? stops : faults) {
       std::string call;
-      if (one(p, stop, false, &call).empty()) continue;
-      const std::string wrong = one(p, stop, true, &call);
+      const std::string wrong = one(p, stop, false, &call);
+      if (wrong.empty()) continue;
+      (void)one(p, stop, true, &call);
       problems.push_back(std::string(stop ? "stop at " : "failed ") + p.function + " #" +
                          std::to_string(p.occurrence) + " (" + call + "):" + wrong);
     }

@@ -9,6 +9,7 @@
 
 #include "core_ini.h"
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "jbc_assembler.h"
 #include "pgme_jbi.h"
 #include "pgme_jbi_algorithm.h"
@@ -1302,6 +1303,32 @@ TEST_F(JbiPlayer, EngageFailsNamingAFailedJtagClientCallOfThePlayer) {
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), locks + (function == "jlk_unlock_chain" ? 1 : 0));
     pgme_set_last_percent(0);
   }
+}
+
+// Every JTAG-client call of a player run (an instruction scan, a data
+// scan, then the exit) failing once, and a stop at calls spread over it.
+TEST_F(JbiPlayer, FaultSweep) {
+  FAULT_SWEEP s;
+  s.per_kind = 5;
+  s.setup = [&] {
+    clear_chain();
+    build({kDevA});
+    set_program(v1_program([](JBC_ASSEMBLER& a) {
+                  a.push(static_cast<std::int32_t>(kDevA.ir_length)).push(6).op(0x17);
+                  a.push(32).push(0).op(0x16).op(0x4D, a.scalar("ID", 0));
+                  a.push(0);
+                }),
+                PGM_OP_PROGRAM, 4);
+  };
+  s.run = [&] {
+    const bool ok = engine->engage(PGM_MODE_JTAG, &chain);
+    pgme_set_last_percent(0);
+    return ok;
+  };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [] { return true; };
+  run_fault_sweep(s);
 }
 
 }  // namespace
