@@ -231,6 +231,5 @@ inline void run_fault_sweep(const FAULT_SWEEP& s) {
   }
   std::string report;
   for (std::size_t i = 0; i < problems.size() && i < 25; ++i) report += problems[i];
-  std::printf("SWEEP %zu runs %zu faults %zu stops\n", runs, faults.size(), stops.size());
   EXPECT_TRUE(problems.empty()) << problems.size() << " of " << runs << " runs went wrong:\n" << report;
 }

@@ -278,6 +278,15 @@ TEST_F(ActiveSerial, FaultSweep) {
            flash_bytes(0, 0x10000) == Bytes(0x10000, 0x5A) && flash_bytes(0x20000, 0x30000) == Bytes(0x10000, 0x5A);
   };
   run_fault_sweep(s);
+
+  // The same in the socket, which drives the port without the chain set-up.
+  s.setup = [&] {
+    restart();
+    setup(kfdq_nv(false), "KFDS16", 64 * 1024, {{0, 4000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
+  s.data_as_asked = [&] { return flash_bytes(0, 4000) == expected_flash(0, 4000); };
+  run_fault_sweep(s);
 }
 
 TEST_F(ActiveSerial, FourByteFlashFoundByJedecIdentifier) {
