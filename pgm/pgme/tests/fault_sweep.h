@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,6 +73,8 @@ inline std::vector<POINT> sample(const std::vector<std::string>& log, bool hub, 
     std::set<int> picked;
     if (static_cast<std::size_t>(n) <= per_kind) {
       for (int k = 1; k <= n; ++k) picked.insert(k);
+    } else if (per_kind == 1) {
+      picked.insert(1);
     } else {
       for (std::size_t i = 0; i < per_kind; ++i)
         picked.insert(1 + static_cast<int>(i * static_cast<std::size_t>(n - 1) / (per_kind - 1)));
