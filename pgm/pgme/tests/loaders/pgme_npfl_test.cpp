@@ -1157,7 +1157,9 @@ TEST_F(NandFlash, JtagRunNamesAHubCallThatFailsOnce) {
     }
     const std::uint8_t* kept = loader->get_bitfield()->get_sec_base_address(0);
     ASSERT_NE(kept, nullptr);
-    if (c.ops == PGM_OP_EXAMINE) EXPECT_EQ(Bytes(kept, kept + image.size()), image) << "the element keeps its data";
+    if (c.ops == PGM_OP_EXAMINE) {
+      EXPECT_EQ(Bytes(kept, kept + image.size()), image) << "the element keeps its data";
+    }
     EXPECT_EQ(sld_sim::open_handles(), 0u);
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     restart();

@@ -796,6 +796,23 @@ TEST_F(ParallelFlash, JtagRunStopsAtAFailingMiddlePositionAfterReleasingIt) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+// A hub device list that cannot be read or rescanned names the hub's error,
+// not a loader missing from a device 0 that does not exist.
+TEST_F(ParallelFlash, JtagRunNamesAHubDeviceListThatCannotBeRead) {
+  for (const char* function : {"sld_get_device", "sld_refresh_device", "sld_get_hardware_name"}) {
+    SCOPED_TRACE(function);
+    restart();
+    build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 1024, PGM_OP_PROGRAM, 4);
+    sld_sim::script_result(function, 5);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(posted(capture, "Unexpected error in JTAG server -- error code 5"));
+    EXPECT_FALSE(posted(capture, "Flash Loader IP not loaded on device 0"));
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  }
+}
+
 // Every hub and JTAG-client call of a parallel-flash run failing once, and
 // a stop at calls spread over it; an image of an even and of an odd size.
 TEST_F(ParallelFlash, FaultSweep) {
