@@ -459,7 +459,10 @@ bool PGME_PR_ALGORITHM::terminate(std::uint32_t device_index) {
   bool result = true;
   if (m_node != 0) {
     SLD_ERROR code = SLD_OK;
-    if (select_node_instruction(m_node, kPrRelease, &code)) code = sld_node_unlock(m_node);
+    // The flush carries the release out: a release left queued would be
+    // dropped with the node handle, the paramodule never released.
+    if (select_node_instruction(m_node, kPrRelease, &code)) code = m_captures.flush(m_node);
+    if (code == SLD_OK) code = sld_node_unlock(m_node);
     if (code != SLD_OK) {
       pgme_report_sld_error(code);
       result = false;

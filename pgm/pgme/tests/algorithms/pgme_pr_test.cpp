@@ -140,7 +140,8 @@ TEST_F(PartialReconfiguration, RunStreamsEveryWordIntoTheNodeAndReleasesIt) {
   const std::vector<std::uint32_t>& ir = nodes[0]->instructions();
   EXPECT_EQ(std::vector<std::uint32_t>(ir.begin(), ir.begin() + 5), (std::vector<std::uint32_t>{7, 8, 7, 1, 3}));
   EXPECT_EQ(std::count(ir.begin(), ir.end(), 5u), 10) << "the data instruction and again after each of nine checks";
-  EXPECT_EQ(ir.back(), 7u) << "the end status read";
+  EXPECT_EQ(ir[ir.size() - 2], 7u) << "the end status read";
+  EXPECT_EQ(ir.back(), 9u) << "the release reaches the node";
   EXPECT_EQ(nodes[0]->idles().back().instruction, 6u);
   EXPECT_EQ(nodes[0]->idles().back().clocks, 1000u);
   EXPECT_EQ(sld_sim::open_handles(), 0u);
