@@ -29,6 +29,10 @@ class PGME_7KAE_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // program-done row left out.
   std::uint32_t margin_verify(std::uint32_t device_index);
 
+  // A device was taken into its programming mode and not out of it yet:
+  // a run that failed still terminates, to give it back.
+  bool in_isp() const { return m_in_isp; }
+
   // Row image of 32-bit words in column order (see the source) from the
   // element's vdata() row scan, and into its pdata() row scan.
   static void unpack_row(std::uint32_t* image, PGM_CHAIN_ELEMENT* element);
@@ -40,7 +44,8 @@ class PGME_7KAE_ALGORITHM : public PGME_JTAG_ALGORITHM {
   static bool match_silicon_id(const std::uint32_t* words, PGM_CHAIN_ELEMENT* element);
 
  private:
-  void load_address(std::int32_t row);
+  // False when the address did not go out: no pulse or read may follow.
+  bool load_address(std::int32_t row);
   bool read_row(std::int32_t row, bool track);
   bool read_rows(std::uint32_t device_index);
   bool read_programming_parameters(PGM_CHAIN_ELEMENT* element);
@@ -56,11 +61,15 @@ class PGME_7KAE_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool stop_requested() const;
   bool check_read_back();
   bool load_done_rows(std::uint32_t* buffer);
+  // Opens and locks the devices, writes the done rows (when asked), takes
+  // them out of their programming mode and closes them.
+  bool release_devices(std::uint32_t device_index, bool done_rows);
   std::vector<std::uint32_t> instruction_codes(const PGM_CHAIN_ELEMENT* element) const;
 
   PGME_JTAG_CHAIN* m_chain_sink;
   std::uint32_t m_read_instruction = 14;
   bool m_program_ok = false;
+  bool m_in_isp = false;
   std::int32_t m_last_row = -1;
   bool m_auto_increment = true;
   std::uint32_t m_vpp_mv = 0;

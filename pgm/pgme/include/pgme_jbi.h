@@ -38,7 +38,9 @@ class PGME_JBI {
   void bind(PGME_JTAG_CHAIN* jtag_chain);
   bool open_device_chain(JLK_CHAIN* chain_handle);
   bool lock_device();
-  void release_device();
+  // Unlocks and closes the device; false, each error posted, when either
+  // failed (the device is forgotten all the same).
+  bool release_device();
   JLK_OPEN* get_device() const { return m_interpreter->get_device(); }
   PGME_JBI_ALGORITHM* get_interpreter() const { return m_interpreter; }
   bool is_high_speed() const { return m_high_speed; }

@@ -140,7 +140,18 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool ecc_on_small_page() const { return m_small_page && !settings().ecc_disabled; }
   bool stopped() const { return user_stop(); }
   bool ir(std::uint32_t instruction, SLD_ERROR* code = nullptr);
+  // `out` (when given) is capture words of m_captures: the flush that
+  // writes them may come after the caller's frame is gone.
   bool dr(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* out);
+  // Notes the first node call of the run that failed; true for success.
+  bool node_ok(SLD_ERROR code) { return m_fault.note(code); }
+  bool flush_node() { return node_ok(m_captures.flush(m_node)); }
+  // A step's result: false, with the hub's error posted once, after a
+  // failed node call.
+  bool step_result(bool ok) { return m_fault.result(ok, m_quiet); }
+  // A node call failed: nothing read since can be trusted, and no block
+  // may be taken for bad on its account.
+  bool node_failed() const { return m_fault.failed(); }
   bool data_scan(std::uint32_t bits, std::uint32_t value);
   bool node_lock();
   // `count` word scans of the data output (instruction 0x13) under the
@@ -211,6 +222,8 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::vector<std::uint32_t> m_flash_positions;
   SLD_NODE m_node = 0;
   bool m_node_open = false;
+  PGME_SLD_CAPTURES m_captures;
+  PGME_SLD_FAULT m_fault;
   std::vector<SLD_HUB> m_hub;
   std::vector<bool> m_hub_open;
   std::uint32_t m_loader_position = 0xFFFFFFFFu;

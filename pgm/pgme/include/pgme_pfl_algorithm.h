@@ -69,6 +69,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // 1 when every selected flash was read back into its element.
   std::uint32_t examine(std::uint32_t position) override;
   bool terminate(std::uint32_t position) override;
+  // A step's result: false, with the hub's error posted, when a node call
+  // of the step failed and nothing has posted it yet.
+  bool step_result(bool ok);
   std::string get_flash_device_name(std::uint32_t position) override;
   // Names of the `count` CFI flashes behind the loader at `position`, or an
   // empty list when any of them is not found.
@@ -272,6 +275,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::vector<std::vector<std::uint8_t>> m_position_autoselect;
   std::vector<std::uint32_t> m_word_address;
   SLD_NODE m_node = 0;
+  // Every capture of a node scan is queued into these words, never into a
+  // caller's locals: a flush that fails leaves the scans queued.
+  PGME_SLD_CAPTURES m_captures;
   SLD_ERROR m_last_error = SLD_OK;
   bool m_node_open = false;
   std::vector<SLD_HUB> m_hubs;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pgme_algorithm.h"
+#include "pgme_sld.h"
 #include "sld_hostapi.h"
 
 class PGME_PR_ALGORITHM : public PGME_JTAG_ALGORITHM {
@@ -42,6 +43,11 @@ class PGME_PR_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // `code` (when given) gets the hub's answer to a load that failed.
   bool select_node_instruction(SLD_NODE node, std::uint32_t instruction, SLD_ERROR* code = nullptr);
   bool read_pr_status(SLD_NODE node, std::uint32_t* status, bool wait);
+  // One read of the status register (its instruction loaded), its capture
+  // in the algorithm's capture words; false when the access or the flush
+  // failed.
+  bool read_status_word(SLD_NODE node, std::uint32_t* status);
+  bool node_ok(SLD_ERROR code) { return m_fault.note(code); }
   bool check_pr_error(SLD_NODE node, bool* error);
   bool reset_pr_ip(SLD_NODE node);
   bool find_node(std::uint32_t position, SLD_HUB hub, std::uint8_t count);
@@ -57,4 +63,6 @@ class PGME_PR_ALGORITHM : public PGME_JTAG_ALGORITHM {
   SLD_NODE m_node = 0;
   std::unique_ptr<SLD_HUB[]> m_hubs;
   std::uint32_t m_node_instruction = 15;
+  PGME_SLD_CAPTURES m_captures;
+  PGME_SLD_FAULT m_fault;
 };

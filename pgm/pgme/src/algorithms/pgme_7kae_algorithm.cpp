@@ -228,9 +228,10 @@ std::uint32_t PGME_7KAE_ALGORITHM::row_count() const {
   return rows;
 }
 
-void PGME_7KAE_ALGORITHM::load_address(std::int32_t row) {
-  if (m_last_row >= 2 && m_last_row == row - 1 && m_auto_increment) return;
-  if (load_instruction(k7kaeInstrAddress, 1)) {
+bool PGME_7KAE_ALGORITHM::load_address(std::int32_t row) {
+  if (m_last_row >= 2 && m_last_row == row - 1 && m_auto_increment) return true;
+  bool ok = load_instruction(k7kaeInstrAddress, 1);
+  if (ok) {
     // The address goes out in arrays of its own, so that the row data in
     // pdata() stay for a row that has none of its own.
     std::vector<PGM_BIT_ARRAY> addresses(chain_size());
@@ -250,14 +251,17 @@ void PGME_7KAE_ALGORITHM::load_address(std::int32_t row) {
       arrays[position] = &a;
     }
     const std::vector<JLK_OPEN*> handles = pgme_cfgdev::active_handles(*this);
-    if (!handles.empty()) m_chain_sink->load_dr(arrays, 1, handles.data(), 1);
+    if (!handles.empty()) ok = m_chain_sink->load_dr(arrays, 1, handles.data(), 1);
   }
-  wait_ms(1);
+  // A pulse after an address that did not go out would program another row.
+  const bool waited = wait_ms(1);
+  return ok && waited;
 }
 
 bool PGME_7KAE_ALGORITHM::read_row(std::int32_t row, bool track) {
-  load_address(row);
-  if (track) m_last_row = row;
+  const bool addressed = load_address(row);
+  if (track) m_last_row = addressed ? row : -1;
+  if (!addressed) return false;
   if (m_last_row <= 2 && !load_instruction(m_read_instruction, 1)) return false;
   return read_vdata(1);
 }
@@ -323,6 +327,8 @@ bool PGME_7KAE_ALGORITHM::initialize(std::uint32_t device_index) {
   set_active_device(device_index, DEFAULT_STATE);
   if (ok) {
     ok = load_instruction(kInstrEnterIsp, 1);
+    // Taken for entered once asked: the leave is harmless when it was not.
+    m_in_isp = true;
     if (!wait_ms(1)) {
       post(make_msg_EPGME_PROCESSING_ERROR("Unable to delay"));
       ok = false;
@@ -381,8 +387,7 @@ bool PGME_7KAE_ALGORITHM::read_programming_parameters(PGM_CHAIN_ELEMENT* element
     const std::int32_t row =
         table != nullptr && !table->siid_reads.empty() ? static_cast<std::int32_t>(table->siid_reads[0].register_number)
                                                        : 1;
-    load_address(row);
-    ok = read_vdata(0);
+    ok = load_address(row) && read_vdata(0);
     byte8 = get_row_byte(8, element);
     byte9 = get_row_byte(9, element);
   }

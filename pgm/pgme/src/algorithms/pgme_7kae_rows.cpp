@@ -143,8 +143,7 @@ std::uint32_t PGME_7KAE_ALGORITHM::program(std::uint32_t device_index) {
       std::copy_n(range->expected.begin(), std::min<std::size_t>(range->expected.size(), kImageWords), image);
       pack_row(image, element);
     }
-    const bool loaded = load_pdata();
-    load_address(static_cast<std::int32_t>(r));
+    const bool loaded = load_pdata() && load_address(static_cast<std::int32_t>(r));
     ok = loaded && load_instruction(kInstrProgramPulse, 1);
     if (!wait_ms(m_pulse_ms)) ok = false;
     set_percent_complete(r * 100 / rows);
@@ -203,7 +202,7 @@ std::uint32_t PGME_7KAE_ALGORITHM::verify(std::uint32_t device_index) {
   post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", static_cast<int>(device_index + 1)));
   bool ok = read_rows(device_index) && check_read_back();
   size_vdata();
-  load_address(0);
+  if (!load_address(0)) ok = false;
   if (ok) ok = load_instruction(m_read_instruction, 1) && read_vdata(1);
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     if (!ok) break;
@@ -281,9 +280,8 @@ std::uint32_t PGME_7KAE_ALGORITHM::secure(std::uint32_t device_index) {
     }
     pack_row(words, element);
   }
-  const bool loaded = load_pdata();
-  load_address(1);
-  m_last_row = 1;
+  const bool loaded = load_pdata() && load_address(1);
+  m_last_row = loaded ? 1 : -1;
   bool ok = loaded && load_instruction(kInstrProgramPulse, 1);
   if (!wait_ms(m_pulse_ms)) ok = false;
   if (!unlock(device_index, locked)) ok = false;
@@ -302,14 +300,13 @@ bool PGME_7KAE_ALGORITHM::load_done_rows(std::uint32_t* words) {
     pack_row(words, element);
   }
   m_pulse_ms = m_tprogram;
-  const bool loaded = load_pdata();
-  load_address(0);
+  const bool loaded = load_pdata() && load_address(0);
   bool ok = loaded && load_instruction(kInstrProgramPulse, 1);
   if (!wait_ms(m_pulse_ms)) ok = false;
   return ok;
 }
 
-bool PGME_7KAE_ALGORITHM::terminate(std::uint32_t device_index) {
+bool PGME_7KAE_ALGORITHM::release_devices(std::uint32_t device_index, bool done_rows) {
   std::uint32_t words[kImageWords] = {};
   set_active_device(device_index, DEFAULT_STATE);
   const std::vector<std::uint32_t> codes = instruction_codes(pgme_cfgdev::first_active(*this));
@@ -328,16 +325,28 @@ bool PGME_7KAE_ALGORITHM::terminate(std::uint32_t device_index) {
          checked(jlk_lock(m_device_handles[0], pgme::kLockTimeoutMs, JLK_PACK_STYLE_1));
     locked = ok;
   }
-  if (ok && m_program_ok) {
+  if (ok && done_rows) {
     ok = load_instruction(kInstrRowData, 1);
     if (ok) ok = load_done_rows(words);
   }
   if (m_device_handles && m_device_handles[0] != nullptr) {
     set_active_device(device_index, DEFAULT_STATE);
-    if (ok) ok = load_instruction(kInstrLeaveIsp, 1);
+    // The programming mode is left whatever went before: a device is never
+    // left in it.
+    const bool left = locked && load_instruction(kInstrLeaveIsp, 1);
+    if (left) m_in_isp = false;
+    ok = left && ok;
     if (!wait_ms(1)) ok = false;
   }
   if (locked && !checked(jlk_unlock(m_device_handles[0]))) ok = false;
   const bool closed = close_devices(true);
   return ok && closed;
+}
+
+bool PGME_7KAE_ALGORITHM::terminate(std::uint32_t device_index) {
+  const bool ok = release_devices(device_index, m_program_ok);
+  // Devices the first try could not take out of their programming mode
+  // get one more, without the done rows.
+  if (m_in_isp) (void)release_devices(device_index, false);
+  return ok;
 }

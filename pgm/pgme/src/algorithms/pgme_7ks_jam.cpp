@@ -155,6 +155,5 @@ bool PGME_7KS_ALGORITHM::run_jam_file(const std::vector<PGM_CHAIN_ELEMENT*>& lis
       result = player.read_checksum(&loaded);
     }
   }
-  player.release_device();
-  return result;
+  return player.release_device() && result;
 }

@@ -285,7 +285,7 @@ std::vector<std::vector<std::uint8_t>> PGME_DMW_GALDRIM_ALGORITHM::capture_dr_se
   JLK_OPEN* h = handle();
   JLK_ERROR code = jlk_any_sequence(h, static_cast<std::uint32_t>(clocks), nullptr, tms.data(), tdo.data());
   if (code == JLK_OK) code = jlk_flush(h);
-  if (code != JLK_OK) return {};
+  if (!jlk(code)) return {};
   std::vector<std::vector<std::uint8_t>> out(count, std::vector<std::uint8_t>((length + 7) / 8, 0));
   for (std::uint32_t c = 0; c < count; ++c) {
     const std::uint64_t first = static_cast<std::uint64_t>(c) * period + 3;

@@ -659,7 +659,9 @@ bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
       else
         leave = load_instruction(kDrumlowInstrLeaveIsp, 1) && leave;
       leave = flush() && leave;
-      m_in_isp = false;
+      // A leave the device did not take is tried once more below: a device
+      // is never left in its programming mode.
+      if (leave) m_in_isp = false;
     }
     ok = ok && leave;
   }

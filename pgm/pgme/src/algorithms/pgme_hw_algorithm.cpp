@@ -148,9 +148,10 @@ bool PGME_HW_ALGORITHM::set_pin(const char* pin, std::uint32_t level, std::uint3
 // Adapter identification.
 
 bool PGME_HW_ALGORITHM::read_adapter() {
-  if (send('E', 255) != JLK_OK) return false;
+  // What the programmer refuses is posted: the run says why it stopped.
+  if (!pgme_check_jlk(send('E', 255))) return false;
   std::uint32_t id = 0;
-  if (jlk_get_parameter(m_chain_handle, "b", &id) != JLK_OK) return false;
+  if (!pgme_check_jlk(jlk_get_parameter(m_chain_handle, "b", &id))) return false;
   pgme_debug_log("Adapter Id %d", static_cast<int>(id));
   CATALOGUE_SCOPE catalogue;
   m_mapping = PGMIO_ADAPTER_MANAGER::get_instance()->get_adapter_info(id);
@@ -162,14 +163,14 @@ bool PGME_HW_ALGORITHM::read_adapter() {
   if (!check_adapter_supports_device()) return false;
   auto channel = [&](const char* pin) { return static_cast<std::uint32_t>(m_mapping->get_pin_to_channel(pin)) & 0xFF; };
   const std::uint32_t packed = channel("tck") << 24 | channel("tdi") << 16 | channel("tdo") << 8 | channel("tms");
-  return send('C', packed) == JLK_OK;
+  return pgme_check_jlk(send('C', packed));
 }
 
 bool PGME_HW_ALGORITHM::identify_adapter() {
   std::uint32_t id = 0;
-  // The identifier is taken as read: an unreadable adapter is not in the
-  // catalogue under the value left behind.
-  (void)jlk_get_parameter(m_chain_handle, "b", &id);
+  // An identifier the cable could not read names no adapter: the run stops
+  // with the cable's error rather than set up the socket for a guess.
+  if (!pgme_check_jlk(jlk_get_parameter(m_chain_handle, "b", &id))) return false;
   pgme_debug_log("Adapter Id %d", static_cast<int>(id));
   CATALOGUE_SCOPE catalogue;
   m_mapping = PGMIO_ADAPTER_MANAGER::get_instance()->get_adapter_info(id);
@@ -179,8 +180,7 @@ bool PGME_HW_ALGORITHM::identify_adapter() {
   }
   if (!check_adapter_supports_device()) return false;
   auto channel = [&](const char* pin) { return static_cast<std::uint32_t>(m_mapping->get_pin_to_channel(pin)) & 0xFF; };
-  (void)send('C', channel("tck") << 24 | channel("tdi") << 16 | channel("tdo") << 8 | channel("tms"));
-  return true;
+  return pgme_check_jlk(send('C', channel("tck") << 24 | channel("tdi") << 16 | channel("tdo") << 8 | channel("tms")));
 }
 
 bool PGME_HW_ALGORITHM::check_adapter_supports_device() {
@@ -287,15 +287,16 @@ bool PGME_HW_ALGORITHM::cpld_start_family_20() {
 
 bool PGME_HW_ALGORITHM::power_on_with_io_voltage() {
   if (send('t', 0x4FF) != JLK_OK || set_adapter_io_voltage() != JLK_OK || send('x', 1) != JLK_OK) return false;
-  (void)send('y', 10000);
+  // A power-up wait the programmer did not take leaves the device unpowered
+  // for the next command.
+  if (!pgme_check_jlk(send('y', 10000))) return false;
   if (send('D', 255) != JLK_OK) return false;
-  (void)send('y', 150000);
-  return true;
+  return pgme_check_jlk(send('y', 150000));
 }
 
 bool PGME_HW_ALGORITHM::enable_ntpw() {
   if (set_adapter_io_voltage() != JLK_OK || send('x', 1) != JLK_OK) return false;
-  (void)send('y', 10000);
+  if (!pgme_check_jlk(send('y', 10000))) return false;
   const std::int32_t channel = m_mapping != nullptr ? m_mapping->get_pin_to_channel("NTPW") : -1;
   if (channel >= 0 && send('j', static_cast<std::uint32_t>(channel) << 8 | 1) != JLK_OK) return false;
   static const COMMAND kCommands[] = {{'y', 10000}, {'t', 0x301}, {'y', 1000}};
@@ -385,8 +386,9 @@ bool PGME_HW_ALGORITHM::run_adapter() {
     else if (family == 54)
       result = setup_jam_galdrim();
   }
-  (void)jlk_unlock_chain(m_chain_handle);
-  return result;
+  // The adapter set up with the chain still held is no success.
+  const bool unlocked = pgme_check_jlk(jlk_unlock_chain(m_chain_handle));
+  return unlocked && result;
 }
 
 bool PGME_HW_ALGORITHM::setup_jam_cpld() {

@@ -69,19 +69,6 @@ const std::uint16_t kCompressedDone[7] = {0xB43C, 0xBAEF, 0x000F, 0x46E0, 0x0004
   MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kPrSource, line);
 }
 
-// One read of the status register (its instruction loaded); false when the
-// access or the flush failed.
-bool read_status_word(SLD_NODE node, std::uint32_t* status) {
-  const std::uint32_t zero = 0;
-  std::uint32_t word = 0;
-  const bool shifted = sld_node_access_dr(node, kStatusBits, &zero, &word, 0) == SLD_OK;
-  const bool flushed = sld_node_flush(node) == SLD_OK;
-  if (!shifted || !flushed) return false;
-  *status = word & ((1u << kStatusBits) - 1u);
-  PGME_PR_ALGORITHM::dump_pr_status(*status);
-  return true;
-}
-
 bool frozen_or_busy(std::uint32_t status) { return (status & kFreeze) != 0 || (status & kJtagIdle) == 0; }
 
 // The element's partial bitstream: its reconfiguration file, else its
@@ -144,9 +131,22 @@ bool PGME_PR_ALGORITHM::set_active_device(std::uint32_t device_index, std::uint3
 bool PGME_PR_ALGORITHM::select_node_instruction(SLD_NODE node, std::uint32_t instruction, SLD_ERROR* code) {
   if (instruction == m_node_instruction) return true;
   const SLD_ERROR rc = sld_node_access_ir(node, instruction, nullptr, 0);
-  m_node_instruction = instruction;
+  // Only a load that took effect is remembered.
+  m_node_instruction = rc == SLD_OK ? instruction : 15;
   if (code != nullptr) *code = rc;
-  return rc == SLD_OK;
+  return node_ok(rc);
+}
+
+bool PGME_PR_ALGORITHM::read_status_word(SLD_NODE node, std::uint32_t* status) {
+  const std::uint32_t zero = 0;
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* word = m_captures.take(1);
+  const bool shifted = node_ok(sld_node_access_dr(node, kStatusBits, &zero, word, 0));
+  const bool flushed = node_ok(m_captures.flush(node));
+  if (!shifted || !flushed) return false;
+  *status = *word & ((1u << kStatusBits) - 1u);
+  PGME_PR_ALGORITHM::dump_pr_status(*status);
+  return true;
 }
 
 void PGME_PR_ALGORITHM::dump_pr_status(std::uint32_t status) {
@@ -167,7 +167,7 @@ bool PGME_PR_ALGORITHM::read_pr_status(SLD_NODE node, std::uint32_t* status, boo
       pgme_post(make_msg_EPGME_PR_ACCESS_TIMEOUT());
       return false;
     }
-    if (sld_node_rti(node, 5000) != SLD_OK) return false;
+    if (!node_ok(sld_node_rti(node, 5000))) return false;
     thr_msleep(500);
   }
 }
@@ -204,10 +204,10 @@ bool PGME_PR_ALGORITHM::reset_pr_ip(SLD_NODE node) {
     if (user_stop()) return false;
     bool ok = select_node_instruction(node, kReset);
     pgme_debug_log("Resetting PR IP : Issue 5000 RTI");
-    ok = sld_node_rti(node, 5000) == SLD_OK && ok;
+    ok = node_ok(sld_node_rti(node, 5000)) && ok;
     if (ok) {
       if (!select_node_instruction(node, kStatus)) {
-        (void)sld_node_rti(node, 5000);
+        (void)node_ok(sld_node_rti(node, 5000));
         thr_msleep(500);
         ok = false;
       } else {
@@ -274,14 +274,19 @@ bool PGME_PR_ALGORITHM::find_node(std::uint32_t position, SLD_HUB hub, std::uint
     PGM_CHAIN_ELEMENT* element = (*m_chain)[position];
     element->set_flags(element->get_flags() | PGM_FLAG_PARTIAL_RECONFIG);
     pgme_debug_log("Device %d PR IP is version %d", static_cast<int>(position + 1), static_cast<int>(info.version));
-    if (sld_node_open(hub, k, &m_node) != SLD_OK) return false;
+    const SLD_ERROR opened = sld_node_open(hub, k, &m_node);
+    if (opened != SLD_OK) {
+      m_node = 0;
+      pgme_report_sld_error(opened);
+      return false;
+    }
     const SLD_ERROR lock = sld_node_lock_manual(m_node, pgme::kLockTimeoutMs);
     if (lock != SLD_OK) {
       pgme_report_sld_error(lock);
       return false;
     }
     std::uint32_t status = 0;
-    if (!read_pr_status(m_node, &status, false)) return false;
+    if (!read_pr_status(m_node, &status, false)) return m_fault.result(false);
     pgme_post(make_msg_IPGME_PR_MESSAGE((status & kInternalHost) != 0
                                             ? "Detected PR Paramodule is configured as Internal Host"
                                             : "Detected PR Paramodule is configured as External Host"));
@@ -295,12 +300,15 @@ bool PGME_PR_ALGORITHM::initialize(std::uint32_t device_index) {
   m_pr_ip_found = false;
   (void)set_active_device(device_index, DEFAULT_STATE);
   m_hubs.reset(new SLD_HUB[chain_size()]());
-  const char* name = nullptr;
-  if (sld_get_hardware_name(m_hardware_id, &name) != SLD_OK || name == nullptr) return false;
+  const char* name = pgme_sld_hardware_name(m_hardware_id);
+  if (name == nullptr) return false;
   std::uint32_t count = 0;
   const SLD_DEVICE_ID* ids = nullptr;
-  if (sld_refresh_device(name) != SLD_OK || sld_get_device(name, &count, &ids) != SLD_OK || count != chain_size())
+  SLD_ERROR listed = SLD_OK;
+  if (!pgme_sld_device_list(name, chain_size(), true, &count, &ids, &listed)) {
+    pgme_report_device_list_length(count, ids, chain_size(), listed);
     return false;
+  }
   for (std::uint32_t position = 0; position < chain_size(); ++position) {
     if (!m_device_states[position].active()) continue;
     if (sld_hub_open(name, ids[position], &m_hubs[position]) != SLD_OK) {
@@ -327,7 +335,7 @@ bool PGME_PR_ALGORITHM::stream(const std::uint8_t* bits, std::uint32_t n_bytes, 
   bool ok = true;
   for (std::uint32_t i = 0; i < n_words && ok && !*error; ++i) {
     const std::uint32_t word = get_data_word(16 * i, bits, n_bytes);
-    if (sld_node_access_dr(m_node, 16, &word, nullptr, 0) != SLD_OK) {
+    if (!node_ok(sld_node_access_dr(m_node, 16, &word, nullptr, 0))) {
       ok = false;
       break;
     }
@@ -338,7 +346,7 @@ bool PGME_PR_ALGORITHM::stream(const std::uint8_t* bits, std::uint32_t n_bytes, 
     if (ok && double_cycle && i == double_point) {
       pgme_debug_log("Double PR: just sent first PR_DONE instruction");
       pgme_debug_log("Issue 5000 RTI to meet back-to-back PR_REQUEST spec");
-      ok = sld_node_rti(m_node, 5000) == SLD_OK;
+      ok = node_ok(sld_node_rti(m_node, 5000));
     }
     if (i < 20) pgme_debug_log("The FIRST 20 PR data being programmed at data_word_count %d is 0x%04X", i, word);
     if (n_words - i < 21) pgme_debug_log("The LAST 20 PR data being programmed at data_word_count %d is 0x%04X", i, word);
@@ -406,7 +414,7 @@ bool PGME_PR_ALGORITHM::program_element(PGM_CHAIN_ELEMENT* element, bool* ready,
   const bool streamed = ok && stream(bits, n_bytes, n_words, double_point, double_cycle, error);
   const bool ended = select_node_instruction(m_node, kEndOfStream);
   bool idle_ok = true;
-  if (streamed) idle_ok = sld_node_rti(m_node, 1000) == SLD_OK;
+  if (streamed) idle_ok = node_ok(sld_node_rti(m_node, 1000));
   const bool read = read_pr_status(m_node, &status, false);
   if (ended && read && report_pr_errors(status)) *error = true;
   bool recovered = true;
@@ -428,11 +436,13 @@ std::uint32_t PGME_PR_ALGORITHM::program(std::uint32_t device_index) {
     bool ready = true, error = false, ok = false;
     if (m_device_states[i].active()) ok = program_element(element, &ready, &error);
     const int number = static_cast<int>(element->get_position() + 1);
-    if (ok && ready && !error) {
+    if (ok && ready && !error && !m_fault.failed()) {
       const std::string text =
           "Successfully performed Partial Reconfiguration operation at device index " + std::to_string(number);
       pgme_post(make_msg_IPGME_PR_MESSAGE(text.c_str()));
     } else {
+      // The hub's error of the call that failed, then the device's result.
+      (void)m_fault.result(false);
       const std::string text =
           "Failed to perform Partial Reconfiguration operation at device index " + std::to_string(number);
       pgme_post(make_msg_EPGME_PR_ERROR_MESSAGE(text.c_str()));
@@ -449,7 +459,10 @@ bool PGME_PR_ALGORITHM::terminate(std::uint32_t device_index) {
   bool result = true;
   if (m_node != 0) {
     SLD_ERROR code = SLD_OK;
-    if (select_node_instruction(m_node, kPrRelease, &code)) code = sld_node_unlock(m_node);
+    // The flush carries the release out: a release left queued would be
+    // dropped with the node handle, the paramodule never released.
+    if (select_node_instruction(m_node, kPrRelease, &code)) code = m_captures.flush(m_node);
+    if (code == SLD_OK) code = sld_node_unlock(m_node);
     if (code != SLD_OK) {
       pgme_report_sld_error(code);
       result = false;

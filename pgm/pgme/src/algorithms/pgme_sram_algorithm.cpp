@@ -324,7 +324,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
         const int size = cfg_get_int_value("pgme_sram_max_shift_size", 0);
         m_configured_shift_size = size > 0 ? static_cast<std::uint32_t>(size) & ~31u : 0;
       }
-      (void)pgme_check_jlk(jlk_unlock_chain(m_chain_handle));
+      if (!pgme_check_jlk(jlk_unlock_chain(m_chain_handle))) cable_ok = false;
     }
   }
   JLK_OPEN* handle = handle_of(device_index);

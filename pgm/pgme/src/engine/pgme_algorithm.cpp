@@ -383,9 +383,9 @@ bool PGME_ALGORITHM::request_hardware() {
 }
 
 bool PGME_ALGORITHM::release_hardware() {
-  const JLK_ERROR code = jlk_unlock_chain(m_chain_handle);
-  if (code != JLK_OK) pgme_report_jlk_error(code);
-  return true;
+  // A chain the cable keeps locked is reported and fails the step that
+  // released it: no run ends in success with the chain still held.
+  return pgme_check_jlk(jlk_unlock_chain(m_chain_handle));
 }
 
 bool PGME_ALGORITHM::accepts_unverified_chain() {
@@ -500,7 +500,7 @@ bool PGME_ALGORITHM::define_no_idcode_devices(JLK_DEVICE* descriptions, std::uin
     }
   }
   std::uint32_t again = count;
-  return jlk_read_device_chain(m_chain_handle, &again, descriptions, false) == JLK_OK;
+  return pgme_check_jlk(jlk_read_device_chain(m_chain_handle, &again, descriptions, false));
 }
 
 // ---------------------------------------------------------------------------

@@ -108,17 +108,19 @@ bool run_parallel(PGME_PFL_ALGORITHM& loader, std::uint32_t p) {
   PHASE_TIMES t;
   t.watch[PHASE_TIMES::OVERALL].start();
   t.ran[PHASE_TIMES::OVERALL] = true;
-  bool ok = t.time(PHASE_TIMES::INIT, [&] { return loader.initialize(p); });
+  // Each step names a node call that failed in it, if nothing else did.
+  bool ok = t.time(PHASE_TIMES::INIT, [&] { return loader.step_result(loader.initialize(p)); });
   std::uint32_t n = 0;
   if (ok && (n = w(kEngineLoadersEraseStep)) > 0)
-    ok = t.time(PHASE_TIMES::ERASE, [&] { return loader.erase_or_program(p, false) == n; });
-  if (ok && w(PGM_OP_EXAMINE) > 0) ok = t.time(PHASE_TIMES::EXAMINE, [&] { return loader.examine(p) == 1; });
+    ok = t.time(PHASE_TIMES::ERASE, [&] { return loader.step_result(loader.erase_or_program(p, false) == n); });
+  if (ok && w(PGM_OP_EXAMINE) > 0)
+    ok = t.time(PHASE_TIMES::EXAMINE, [&] { return loader.step_result(loader.examine(p) == 1); });
   if (ok && (n = w(PGM_OP_BLANK_CHECK)) > 0)
-    ok = t.time(PHASE_TIMES::BLANK, [&] { return loader.blank_check_or_verify(p, false) == n; });
+    ok = t.time(PHASE_TIMES::BLANK, [&] { return loader.step_result(loader.blank_check_or_verify(p, false) == n); });
   if (ok && (n = w(PGM_OP_PROGRAM)) > 0)
-    ok = t.time(PHASE_TIMES::PROGRAM, [&] { return loader.erase_or_program(p, true) == n; });
+    ok = t.time(PHASE_TIMES::PROGRAM, [&] { return loader.step_result(loader.erase_or_program(p, true) == n); });
   if (ok && (n = w(PGM_OP_VERIFY)) > 0)
-    ok = t.time(PHASE_TIMES::VERIFY, [&] { return loader.blank_check_or_verify(p, true) == n; });
+    ok = t.time(PHASE_TIMES::VERIFY, [&] { return loader.step_result(loader.blank_check_or_verify(p, true) == n); });
   const bool released = t.time(PHASE_TIMES::RELEASE, [&] { return loader.terminate(p); });
   t.watch[PHASE_TIMES::OVERALL].stop();
   t.write(kParallelLines);

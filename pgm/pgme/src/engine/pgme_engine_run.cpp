@@ -188,8 +188,11 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN
       result = player.read_checksum(element);
     }
   }
-  player.release_device();
-  return result;
+  // A device the cable would not give back fails the run, after an action
+  // that had said it succeeded too.
+  const bool released = player.release_device();
+  if (result && !released) pgme_post(make_msg_EPGME_OPERATION_FAILED());
+  return released && result;
 }
 
 bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
@@ -393,7 +396,10 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
     result = sram.terminate(DEFAULT_STATE);
     if (result) pgme_post(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(n_sram)));
   }
-  if (result && work(dovra_7kae, DEFAULT_STATE) > 0) result = dovra_7kae.terminate(DEFAULT_STATE);
+  if ((result || dovra_7kae.in_isp()) && work(dovra_7kae, DEFAULT_STATE) > 0) {
+    const bool released = dovra_7kae.terminate(DEFAULT_STATE);
+    result = released && result;
+  }
   if (result && work(dovra_ii, DEFAULT_STATE) > 0) result = dovra_ii.terminate(DEFAULT_STATE);
   if (result && work(cpld, DEFAULT_STATE) > 0) result = cpld.terminate(DEFAULT_STATE);
   if (revert_galdrim && result && work(galdrim, DEFAULT_STATE) > 0) result = galdrim.terminate(DEFAULT_STATE);

@@ -35,8 +35,13 @@ bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK
     JLK_ERROR code = jlk_lock_chain(chain_handle, pgme::kLockTimeoutMs);
     if (code == JLK_OK) {
       code = jlk_open_entire_device_chain(chain_handle, &device, JLK_CHAIN_PASSIVE_SERIAL, pgme::kOwnerName);
-      (void)jlk_unlock_chain(chain_handle);
+      const JLK_ERROR unlocked = jlk_unlock_chain(chain_handle);
       if (code == JLK_OK && device == nullptr) code = JLK_ERR_BAD_HANDLE;
+      if (code == JLK_OK) code = unlocked;
+      if (code != JLK_OK && device != nullptr) {
+        (void)jlk_close_device(device);
+        device = nullptr;
+      }
     }
     if (code == JLK_OK) {
       code = jlk_lock(device, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1);
@@ -46,8 +51,10 @@ bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK
         code = jlk_passive_serial_download(device, stream->get_base_address(), stream->n_bits, &sent);
         (void)jlk_register_progress_callback(device, nullptr, nullptr);
       }
-      (void)jlk_unlock(device);
-      (void)jlk_close_device(device);
+      // A device the cable would not give back is no success.
+      const JLK_ERROR unlocked = jlk_unlock(device);
+      const JLK_ERROR closed = jlk_close_device(device);
+      if (code == JLK_OK) code = unlocked != JLK_OK ? unlocked : closed;
     }
 
     if (code == JLK_ERR_CABLE_AMBIGUOUS || code == JLK_ERR_NOT_MET) {

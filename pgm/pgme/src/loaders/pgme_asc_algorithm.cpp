@@ -168,6 +168,8 @@ bool PGME_ASC_ALGORITHM::is_address_selected(std::uint32_t address, std::uint32_
       if (bits == 0) continue;
       const std::uint64_t start = element->get_child_start_addr(k);
       const std::uint64_t end = start + (element->get_child_bitstream_size(k) + 7) / 8;
+      // A child without data has no byte in any sector or window.
+      if (end == start) continue;
       const std::uint64_t window = (op_mask & PGM_OP_ERASE) != 0 ? m_sector_size : kWindow;
       const std::uint64_t a = address;
       const bool covers = (start <= a && a < end) || address == 0xFFFFFFFFu || (a <= start && start < a + window);
@@ -247,9 +249,11 @@ bool PGME_ASC_ALGORITHM::initialize() {
   if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
   JLK_OPEN* opened = nullptr;
   JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_ACTIVE_SERIAL, pgme::kOwnerName);
-  (void)jlk_unlock_chain(m_chain_handle);
+  const JLK_ERROR unlocked = jlk_unlock_chain(m_chain_handle);
+  if (code == JLK_OK) code = unlocked;
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
+    if (opened != nullptr) (void)jlk_close_device(opened);
     return false;
   }
   m_device_handles[0] = opened;

@@ -59,13 +59,13 @@ bool PGME_NPFL_ALGORITHM::ir(std::uint32_t instruction, SLD_ERROR* code) {
   SLD_ERROR rc = sld_node_access_ir(m_node, instruction, nullptr, 0);
   if (rc == SLD_OK) rc = sld_node_rti(m_node, 1);
   if (code != nullptr) *code = rc;
-  return rc == SLD_OK;
+  return node_ok(rc);
 }
 
 bool PGME_NPFL_ALGORITHM::dr(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* out) {
   SLD_ERROR rc = sld_node_access_dr(m_node, bits, in, out, 0);
   if (rc == SLD_OK) rc = sld_node_rti(m_node, 1);
-  return rc == SLD_OK;
+  return node_ok(rc);
 }
 
 bool PGME_NPFL_ALGORITHM::data_scan(std::uint32_t bits, std::uint32_t value) {
@@ -117,19 +117,19 @@ bool PGME_NPFL_ALGORITHM::send_address_cycles(std::uint32_t count) {
 
 bool PGME_NPFL_ALGORITHM::read_word(std::uint32_t* word) {
   *word = 0;
-  std::uint32_t out = 0;
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* out = m_captures.take(1);
   const std::uint32_t zero = 0;
-  if (!load_node_instruction(kDataOut) || !dr(m_nand_data_bus_width, &zero, &out)) return false;
-  if (sld_node_flush(m_node) != SLD_OK) return false;
-  *word = out & (m_nand_data_bus_width == 16 ? 0xFFFFu : 0xFFu);
+  if (!load_node_instruction(kDataOut) || !dr(m_nand_data_bus_width, &zero, out)) return false;
+  if (!flush_node()) return false;
+  *word = *out & (m_nand_data_bus_width == 16 ? 0xFFFFu : 0xFFu);
   return true;
 }
 
 bool PGME_NPFL_ALGORITHM::node_lock() {
   const SLD_ERROR rc = sld_node_lock_manual(m_node, 0);
   if (rc == SLD_OK || rc == SLD_ERR_ALREADY_LOCKED) return true;
-  pgme_report_sld_error(rc);
-  return false;
+  return node_ok(rc);
 }
 
 bool PGME_NPFL_ALGORITHM::read_scans(std::uint32_t count, std::vector<std::uint32_t>* words) {
@@ -137,9 +137,13 @@ bool PGME_NPFL_ALGORITHM::read_scans(std::uint32_t count, std::vector<std::uint3
   (void)load_node_instruction(kDataOut);
   bool ok = node_lock();
   words->assign(count, 0);
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* slots = m_captures.take(count);
   const std::uint32_t zero = 0;
-  for (std::uint32_t i = 0; i < count && ok; ++i) ok = dr(m_nand_data_bus_width, &zero, &(*words)[i]);
-  return sld_node_flush(m_node) == SLD_OK && ok;
+  for (std::uint32_t i = 0; i < count && ok; ++i) ok = dr(m_nand_data_bus_width, &zero, &slots[i]);
+  ok = flush_node() && ok;
+  if (ok) std::copy(slots, slots + count, words->begin());
+  return ok;
 }
 
 bool PGME_NPFL_ALGORITHM::read_words(std::uint32_t count, std::uint8_t* out) {
@@ -170,10 +174,7 @@ bool PGME_NPFL_ALGORITHM::read_status_words(std::uint32_t count, std::uint32_t* 
 }
 
 bool PGME_NPFL_ALGORITHM::node_delay(std::uint32_t microseconds) {
-  const SLD_ERROR rc = sld_node_delay(m_node, microseconds);
-  if (rc == SLD_OK) return true;
-  pgme_report_sld_error(rc);
-  return false;
+  return node_ok(sld_node_delay(m_node, microseconds));
 }
 
 bool PGME_NPFL_ALGORITHM::read_status(std::uint32_t* status, bool rewrite_check) {
@@ -213,10 +214,11 @@ bool PGME_NPFL_ALGORITHM::wait_flash_access(std::uint32_t* information, bool wai
   for (;;) {
     bool result = false;
     bool again = false;
+    PGME_SLD_CAPTURES::SCOPE scope(m_captures);
     if (load_node_instruction(kAccess)) {
       std::uint32_t in[1] = {0};
-      std::uint32_t out[1] = {0};
-      result = dr(settings().access_scan_bits, in, out) && sld_node_flush(m_node) == SLD_OK;
+      std::uint32_t* out = m_captures.take(1);
+      result = dr(settings().access_scan_bits, in, out) && flush_node();
       if (result) {
         *information = out[0];
         if ((out[0] & (1u << 16)) == 0 && wait) {
@@ -335,8 +337,9 @@ void PGME_NPFL_ALGORITHM::read_settings() {
 bool PGME_NPFL_ALGORITHM::discover(std::uint32_t position) {
   std::uint32_t count = 0;
   const SLD_DEVICE_ID* devices = nullptr;
-  if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices)) {
-    if (!m_quiet) pgme_report_device_list_length(count, devices, chain_size());
+  SLD_ERROR listed = SLD_OK;
+  if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices, &listed)) {
+    if (!m_quiet) pgme_report_device_list_length(count, devices, chain_size(), listed);
     return false;
   }
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -413,23 +416,18 @@ bool PGME_NPFL_ALGORITHM::initialize(std::uint32_t position) {
   read_settings();
   m_hub.assign(chain_size(), 0);
   m_hub_open.assign(chain_size(), false);
-  if (sld_get_hardware_name(m_hardware_id, &m_hardware_name) == SLD_OK && m_hardware_name != nullptr) {
-    if (!work || !discover(position)) return false;
-  }
+  m_hardware_name = pgme_sld_hardware_name(m_hardware_id, m_quiet);
+  if (m_hardware_name == nullptr || !work || !discover(position)) return step_result(false);
   if (!select_devices(kNpflAll, kNpflAll, position, false, false)) return false;
-  const SLD_ERROR rc = sld_node_delay(m_node, 100);
-  if (rc != SLD_OK)
-    pgme_report_sld_error(rc);
-  else if (send_command(0xFF))
-    (void)node_delay(1000);
+  if (node_delay(100) && send_command(0xFF)) (void)node_delay(1000);
   const bool identified = identify_flash();
   if (identified && m_small_page && m_nand_data_bus_width == 16 && !settings().ecc_disabled) {
     // The spare layout of the host's ECC is defined for an 8-bit bus only.
     status_message("ECC is not supported on a small-page NAND flash with a 16-bit data bus");
     return false;
   }
-  if (m_small_page || !identified) return identified;
-  return set_features();
+  if (m_small_page || !identified) return step_result(identified);
+  return step_result(set_features());
 }
 
 bool PGME_NPFL_ALGORITHM::identify_flash() {
@@ -509,7 +507,7 @@ bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
     SLD_ERROR rc = SLD_OK;
     if (load_node_instruction(kRelease, &rc)) rc = sld_node_unlock(m_node);
     // The flush carries the release out.
-    const SLD_ERROR flushed = sld_node_flush(m_node);
+    const SLD_ERROR flushed = m_captures.flush(m_node);
     if (rc == SLD_OK) rc = flushed;
     if (rc != SLD_OK) {
       pgme_report_sld_error(rc);

@@ -165,7 +165,9 @@ bool PGME_NPFL_ALGORITHM::allocate_replacement_block(std::uint32_t* next_candida
     }
     *replacement = candidate;
     bool erased = false;
-    if (is_good_block(candidate)) {
+    const bool good = is_good_block(candidate);
+    if (node_failed()) return false;
+    if (good) {
       status_message(format("Erasing NAND flash replaced block address %d to replace bad block address %d",
                             static_cast<int>(candidate), static_cast<int>(bad_block)));
       erased = erase_block(candidate);
@@ -230,13 +232,17 @@ bool PGME_NPFL_ALGORITHM::find_bad_block_table() {
     for (std::uint32_t page : {0u, kSecondTablePage}) {
       if (page >= m_nand_pages_per_block) continue;
       std::uint32_t header = 0;
-      if (!read_table_header(block, page, &header, true)) continue;
+      if (!read_table_header(block, page, &header, true)) {
+        if (node_failed()) return false;
+        continue;
+      }
       if (header != kHeaderComplete && header != kHeaderPartial) continue;
       m_bbt_complete = header == kHeaderComplete;
       std::vector<std::uint8_t> buffer(single_page_bytes(), 0xFF);
       buffer[0] = static_cast<std::uint8_t>(header >> 8);
       buffer[1] = static_cast<std::uint8_t>(header);
       bool accepted = read_words(words, buffer.data() + 2);
+      if (node_failed()) return false;
       if (accepted && ecc_on_small_page()) accepted = check_page_ecc(buffer.data());
       const std::uint32_t entries = static_cast<std::uint32_t>(buffer[2]) << 8 | buffer[3];
       pgme_debug_log("m_nand_bbt_total_bad_block: 0x%08X or %d", entries, static_cast<int>(entries));
@@ -307,7 +313,7 @@ bool PGME_NPFL_ALGORITHM::write_table_pages(std::uint32_t target, const std::vec
 }
 
 void PGME_NPFL_ALGORITHM::clear_table_header(std::uint32_t target) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < 100 && !node_failed(); ++attempt) {
     (void)erase_block(target);
     std::uint32_t h0 = 0;
     std::uint32_t h16 = 0;
@@ -334,6 +340,7 @@ bool PGME_NPFL_ALGORITHM::write_bad_block_table(bool complete) {
     if (target < m_rba_first_block || stopped()) return false;
     if (target == highest_bad) return false;
     if (target != m_nand_bbt_block && !is_good_block(target)) {
+      if (node_failed()) return false;
       if (target == 0) return false;
       --target;
       continue;
@@ -343,6 +350,7 @@ bool PGME_NPFL_ALGORITHM::write_bad_block_table(bool complete) {
       pgme_debug_log("The bad block table was programmed successfully at block address %d.", static_cast<int>(target));
       return true;
     }
+    if (node_failed()) return false;
     clear_table_header(target);
     if (target == 0) return false;
     --target;

@@ -149,13 +149,16 @@ bool PGME_NPFL_ALGORITHM::replace_in_rba(std::uint32_t* candidate, std::uint32_t
   for (; *candidate <= m_rba_last_block; ++*candidate) {
     if (stopped()) return false;
     if (*candidate == m_nand_bbt_block && m_nand_bbt_block != 0) continue;
-    if (!is_good_block(*candidate)) continue;
+    const bool good = is_good_block(*candidate);
+    if (node_failed()) return false;
+    if (!good) continue;
     status_message(format("Erasing the replaced block address %d to replace the bad block address %d",
                           static_cast<int>(*candidate), static_cast<int>(bad_block)));
     if (erase_block(*candidate)) {
       *replacement = (*candidate)++;
       return true;
     }
+    if (node_failed()) return false;
   }
   return false;
 }
@@ -197,7 +200,7 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
       full_chip = full_chip || full;
       const bool found = find_bad_block_table();
       for (std::uint32_t block = s.first_block; block <= s.last_block && ok; ++block, ++done_blocks) {
-        if (stopped()) {
+        if (stopped() || node_failed()) {
           ok = false;
           break;
         }
@@ -212,6 +215,10 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
                                   static_cast<int>(replacement), static_cast<int>(block)));
             erased = erase_block(replacement);
           }
+          if (node_failed()) {
+            ok = false;
+            break;
+          }
           if (!erased) {
             std::uint32_t fresh = 0;
             ok = allocate_replacement_block(&candidate, &fresh, static_cast<std::uint32_t>(new_bad.size()),
@@ -222,9 +229,17 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
           continue;
         }
         const bool good = (found && m_bbt_complete) || is_good_block(block);
+        if (node_failed()) {
+          ok = false;
+          break;
+        }
         if (good) {
           pgme_debug_log("Erasing NAND flash block address %d", static_cast<int>(block));
           if (erase_block(block)) continue;
+          if (node_failed()) {
+            ok = false;
+            break;
+          }
           ++developed;
         } else {
           ++manufacturer;
@@ -247,6 +262,7 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
     }
   }
 
+  if (node_failed()) ok = false;
   if (ok) {
     pgme_debug_log("Number of bad block marked by manufacturer = %u", manufacturer);
     ok = add_new_entries(new_bad, new_replaced, developed, 2627);
@@ -274,7 +290,7 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
   }
   if (ok) set_percent_complete(100);
   if (!program_follows) forget_table();
-  return ok;
+  return step_result(ok);
 }
 
 // ---------------------------------------------------------------------------
@@ -380,7 +396,7 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
       const std::uint8_t* image = image_base(element, start, &copy, size);
       std::uint32_t offset = 0;
       for (std::uint32_t block = s.first_block; block <= s.last_block && offset < size && ok; ++block) {
-        if (stopped()) {
+        if (stopped() || node_failed()) {
           ok = false;
           break;
         }
@@ -402,6 +418,11 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
           progress(done_bytes, total_bytes);
           continue;
         }
+        // A block the hub could not reach has not gone bad.
+        if (node_failed()) {
+          ok = false;
+          break;
+        }
         went_bad = true;
         if (listed < 0) {
           new_bad.push_back(block);
@@ -419,7 +440,7 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
           done = program_image_block(fresh, s, first, &half, image, size, &offset, &failures);
           replacement = fresh;
         }
-        for (; !done && candidate <= m_rba_last_block; ++candidate) {
+        for (; !done && candidate <= m_rba_last_block && !node_failed(); ++candidate) {
           if (stopped()) break;
           if (candidate == m_nand_bbt_block && m_nand_bbt_block != 0) continue;
           replacement = candidate;
@@ -439,7 +460,7 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
           m_nand_bbt_replaced_block[listed] = replacement;
         else
           new_replaced.back() = replacement;
-        ok = done;
+        ok = done && !node_failed();
         done_bytes += offset - saved;
         progress(done_bytes, total_bytes);
       }
@@ -450,6 +471,7 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
     }
   }
 
+  if (node_failed()) ok = false;
   if (ok) {
     ok = add_new_entries(new_bad, new_replaced, attempts, 1667);
     if (ok && (m_bbt_update_pending || went_bad)) {
@@ -459,5 +481,5 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
   }
   if (ok) set_percent_complete(100);
   forget_table();
-  return ok ? 1 : 0;
+  return step_result(ok) ? 1 : 0;
 }

@@ -34,15 +34,19 @@ bool PGME_NPFL_ALGORITHM::read_page_with_header(std::uint32_t words, std::uint8_
   const std::uint32_t zero = 0;
   const std::uint32_t width = m_nand_data_bus_width;
   bool ok = node_lock() && load_node_instruction(kHeader);
-  std::uint32_t header_bytes[4] = {0, 0, 0, 0};
-  for (std::uint32_t i = 0; i < 4 && ok; ++i)
-    ok = sld_node_rti(m_node, 133) == SLD_OK && dr(8, &zero, &header_bytes[i]);
-  std::vector<std::uint32_t> spare(m_nand_spare_size, width == 16 ? 0xFFFFu : 0xFFu);
+  // Every capture goes into the loader's capture words (a failed flush
+  // leaves its scans queued for a later one).
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* header_bytes = m_captures.take(4);
+  for (std::uint32_t i = 0; i < 4 && ok; ++i) ok = node_ok(sld_node_rti(m_node, 133)) && dr(8, &zero, &header_bytes[i]);
+  const std::uint32_t ones = width == 16 ? 0xFFFFu : 0xFFu;
+  std::uint32_t* spare = m_captures.take(m_nand_spare_size);
+  std::fill(spare, spare + m_nand_spare_size, ones);
   if (ok && !settings().ecc_disabled) {
     ok = load_node_instruction(kDataOut);
     for (std::uint32_t i = 0; i < m_nand_spare_size && ok; ++i) ok = dr(width, &zero, &spare[i]);
   }
-  ok = sld_node_flush(m_node) == SLD_OK && ok;
+  ok = flush_node() && ok;
   if (!ok) return false;
   std::uint32_t header = 0;
   bool all_known = true;
@@ -56,8 +60,8 @@ bool PGME_NPFL_ALGORITHM::read_page_with_header(std::uint32_t words, std::uint8_
     if (!start_page_read(second_half, false, false) || !load_node_instruction(kDataOut)) return false;
     started = true;
   }
-  const std::uint32_t ones = width == 16 ? 0xFFFFu : 0xFFu;
-  std::vector<std::uint32_t> data(m_nand_page_size, ones);
+  std::uint32_t* data = m_captures.take(m_nand_page_size);
+  std::fill(data, data + m_nand_page_size, ones);
   for (std::uint32_t sector = 0; sector < m_nand_page_size / 512 && ok; ++sector)
     for (std::uint32_t b = 0; b < 4 && ok; ++b)
       for (std::uint32_t flag = 7; flag >= 4 && ok; --flag) {
@@ -73,15 +77,15 @@ bool PGME_NPFL_ALGORITHM::read_page_with_header(std::uint32_t words, std::uint8_
           }
         }
       }
-  if (started) ok = sld_node_flush(m_node) == SLD_OK && ok;
+  if (started) ok = flush_node() && ok;
   if (!ok) return false;
   const std::uint32_t bpw = bytes_per_word();
   std::uint32_t at = 0;
   auto put = [&](std::uint32_t word) {
     for (std::uint32_t b = 0; b < bpw; ++b) out[at++] = static_cast<std::uint8_t>(word >> (8 * b));
   };
-  for (std::uint32_t word : data) put(word & ones);
-  for (std::uint32_t word : spare) put(word & ones);
+  for (std::uint32_t i = 0; i < m_nand_page_size; ++i) put(data[i] & ones);
+  for (std::uint32_t i = 0; i < m_nand_spare_size; ++i) put(spare[i] & ones);
   return true;
 }
 
@@ -192,12 +196,12 @@ bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool ex
           pgme_debug_log("Block address %d is a bad block", static_cast<int>(block));
           pgme_debug_log("Reading the data stored in the replaced block address %d to replace the bad block address %d",
                          static_cast<int>(source), static_cast<int>(block));
-        } else if (!m_bbt_complete && !is_good_block(block)) {
+        } else if (!m_bbt_complete && !is_good_block(block) && !node_failed()) {
           pgme_debug_log("Block address %d is a bad block", static_cast<int>(block));
         }
         for (std::uint32_t page = first ? s.first_page : 0; page < m_nand_pages_per_block && offset < size && ok;
              ++page) {
-          if (stopped()) {
+          if (stopped() || node_failed()) {
             ok = false;
             break;
           }
@@ -225,7 +229,11 @@ bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool ex
         }
       }
       if (static_cast<int>(k) != nand) continue;
-      if (examine && ok && !stopped() && is_active(pos)) {
+      // A stop during the last page read still cancels: the element keeps
+      // its data rather than a part read.
+      if (examine && ok && stopped()) ok = false;
+      if (node_failed()) ok = false;
+      if (examine && ok && is_active(pos)) {
         element->set_sfl(false);
         element->set_flags((element->get_flags() | PGM_FLAG_LOADER_READBACK | kFlashFlag) & ~PGM_FLAG_QPFL_READBACK);
         element->set_nand_area(m_rba_start, m_rba_end, m_nand_density / 8 - 1);
@@ -237,5 +245,5 @@ bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool ex
     }
   }
   if (ok) set_percent_complete(100);
-  return ok;
+  return step_result(ok);
 }

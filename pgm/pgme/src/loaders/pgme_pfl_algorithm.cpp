@@ -251,6 +251,12 @@ void PGME_PFL_ALGORITHM::report_node_failure() {
   m_last_error = SLD_OK;
 }
 
+bool PGME_PFL_ALGORITHM::step_result(bool ok) {
+  if (m_last_error == SLD_OK) return ok;
+  report_node_failure();
+  return false;
+}
+
 bool PGME_PFL_ALGORITHM::dr_scan(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* capture) {
   if (m_fast_cable && !node_ok(sld_node_rti(m_node, m_extra_clocks))) return false;
   if (!node_ok(sld_node_access_dr(m_node, bits, in, capture, 0))) return false;
@@ -277,21 +283,23 @@ bool PGME_PFL_ALGORITHM::send_pfl_command(std::uint32_t value) {
 
 bool PGME_PFL_ALGORITHM::read_loader_status(bool request, bool bit1, bool bit22) {
   const std::uint32_t word = control_word(request, bit1, bit22);
-  std::uint32_t captured = 0;
-  if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, &captured)) return false;
-  if (!node_ok(sld_node_flush(m_node))) return false;
-  decode_status(captured);
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* captured = m_captures.take(1);
+  if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, captured)) return false;
+  if (!node_ok(m_captures.flush(m_node))) return false;
+  decode_status(*captured);
   return true;
 }
 
 std::uint32_t PGME_PFL_ALGORITHM::read_flash_count() {
   if (settings().loader_version < 6) return 1;
   const std::uint32_t word = (m_flash_index & 0x1F) << 27;
-  std::uint32_t captured = 0;
-  if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, &captured)) return 0;
-  if (!node_ok(sld_node_flush(m_node))) return 0;
-  m_loader_flag31 = ((captured >> 31) & 1u) != 0;
-  return (captured >> 23) & 0xFu;
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* captured = m_captures.take(1);
+  if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, captured)) return 0;
+  if (!node_ok(m_captures.flush(m_node))) return 0;
+  m_loader_flag31 = ((*captured >> 31) & 1u) != 0;
+  return (*captured >> 23) & 0xFu;
 }
 
 bool PGME_PFL_ALGORITHM::wait_for_flash_access() {
@@ -563,7 +571,8 @@ bool PGME_PFL_ALGORITHM::read_flash_words(std::vector<std::uint8_t>* out, std::u
   const std::uint32_t width = data_width();
   std::uint32_t words = byte_count * 8 / width;
   if (upper != nullptr) words *= 2;
-  std::vector<std::uint32_t> slots(static_cast<std::size_t>(words) * 2, 0);
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* slots = m_captures.take(static_cast<std::size_t>(words) * 2);
 
   bool setup = node_lock();
   if (setup) {
@@ -576,7 +585,7 @@ bool PGME_PFL_ALGORITHM::read_flash_words(std::vector<std::uint8_t>* out, std::u
   bool read_ok = true;
   const std::uint32_t zeros[2] = {0, 0};
   for (std::uint32_t i = 0; i < words && read_ok; ++i) read_ok = dr_scan(width + 1, zeros, &slots[2 * i]);
-  read_ok = node_ok(sld_node_flush(m_node)) && read_ok;
+  read_ok = node_ok(m_captures.flush(m_node)) && read_ok;
   if (!read_ok || !setup) return false;
 
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -624,12 +633,13 @@ bool PGME_PFL_ALGORITHM::read_block_crc(std::uint32_t word_address, std::uint32_
     (void)sld_node_flush(m_node);
     return false;
   }
-  std::uint32_t captured = 0;
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* captured = m_captures.take(1);
   const std::uint32_t zero = 0;
-  bool scanned = node_ok(sld_node_access_dr(m_node, 16, &zero, &captured, 0));
+  bool scanned = node_ok(sld_node_access_dr(m_node, 16, &zero, captured, 0));
   scanned = node_ok(sld_node_rti(m_node, 1)) && scanned;
-  scanned = node_ok(sld_node_flush(m_node)) && scanned;
-  *crc = captured & 0xFFFF;
+  scanned = node_ok(m_captures.flush(m_node)) && scanned;
+  *crc = *captured & 0xFFFF;
   return result && scanned;
 }
 
@@ -858,17 +868,18 @@ std::uint32_t PGME_PFL_ALGORITHM::examine(std::uint32_t position) {
       post_pfl(make_msg_IPGME_PERFORMING_EXAMINE());
       const std::uint32_t width = data_width();
       const std::uint32_t reads = kExamineChunk * 8 / width;
-      std::vector<std::uint32_t> slots(static_cast<std::size_t>(reads) * 2, 0);
       const std::uint32_t zeros[2] = {0, 0};
       for (std::uint32_t offset = 0; offset < bytes && !failed; offset += kExamineChunk) {
         if (stopped()) {
           failed = true;
           break;
         }
+        PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+        std::uint32_t* slots = m_captures.take(static_cast<std::size_t>(reads) * 2);
         if (!select_devices(offset, PGM_OP_EXAMINE, position, false, false)) continue;
         bool ok = write_address(offset / 2, kIrAddress) && write_data(read_array_command()) && load_ir(kIrRead);
         for (std::uint32_t i = 0; i < reads && ok; ++i) ok = dr_scan(width + 1, zeros, &slots[2 * i]);
-        ok = node_ok(sld_node_flush(m_node)) && ok;
+        ok = node_ok(m_captures.flush(m_node)) && ok;
         if (!ok) {
           report_node_failure();
           failed = true;

@@ -65,12 +65,16 @@ void PGME_PFL_ALGORITHM::measure_cable() {
 }
 
 bool PGME_PFL_ALGORITHM::discover_loader(std::uint32_t position, bool measure) {
-  if (sld_get_hardware_name(m_hardware_id, &m_hardware_name) != SLD_OK || m_hardware_name == nullptr) return false;
+  m_hardware_name = pgme_sld_hardware_name(m_hardware_id, m_quiet);
+  if (m_hardware_name == nullptr) return false;
   if (measure) measure_cable();
   std::uint32_t count = 0;
   const SLD_DEVICE_ID* devices = nullptr;
-  if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices)) {
-    if (!m_quiet) post_pfl(make_msg_EPGME_SFL_NOT_FOUND(0));
+  SLD_ERROR listed = SLD_OK;
+  if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices, &listed)) {
+    // The hub's own error when a request failed; a list of another length
+    // than the chain's is named by its two counts.
+    if (!m_quiet) pgme_report_device_list_length(count, devices, chain_size(), listed);
     return false;
   }
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -104,18 +108,19 @@ bool PGME_PFL_ALGORITHM::discover_loader(std::uint32_t position, bool measure) {
       report_sld_error(rc);
       return false;
     }
-    std::uint32_t info = 0;
+    PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+    std::uint32_t* info = m_captures.take(1);
     rc = sld_node_access_ir(m_node, kIrControl, nullptr, 0);
     if (rc == SLD_OK) rc = sld_node_rti(m_node, 1);
     if (rc == SLD_OK && m_fast_cable && measure) rc = sld_node_rti(m_node, m_extra_clocks);
-    if (rc == SLD_OK) rc = sld_node_access_dr(m_node, settings().control_bits, nullptr, &info, 0);
+    if (rc == SLD_OK) rc = sld_node_access_dr(m_node, settings().control_bits, nullptr, info, 0);
     if (rc == SLD_OK) rc = sld_node_rti(m_node, 1);
-    if (rc == SLD_OK) rc = sld_node_flush(m_node);
+    if (rc == SLD_OK) rc = m_captures.flush(m_node);
     if (rc != SLD_OK) {
       report_sld_error(rc);
       return false;
     }
-    m_option_address = ((info >> 6) & 0xFFFFu) * 8192u;
+    m_option_address = ((*info >> 6) & 0xFFFFu) * 8192u;
     return true;
   }
   return m_loader_found;

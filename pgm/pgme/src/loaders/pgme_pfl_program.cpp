@@ -88,8 +88,9 @@ bool PGME_PFL_ALGORITHM::read_word(std::uint64_t* word, bool step) {
   // The hold flag keeps the loader's address where the status is read;
   // without it the loader steps to the next word after the capture.
   const std::uint32_t in[2] = {step ? 0u : 1u, 0};
-  std::uint32_t out[2] = {0, 0};
-  if (!dr_scan(data_width() + 1, in, out) || !node_ok(sld_node_flush(m_node))) return false;
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* out = m_captures.take(2);
+  if (!dr_scan(data_width() + 1, in, out) || !node_ok(m_captures.flush(m_node))) return false;
   *word = (static_cast<std::uint64_t>(out[1]) << 32) | out[0];
   return true;
 }
@@ -220,7 +221,9 @@ bool PGME_PFL_ALGORITHM::read_back_block(std::uint32_t position, std::uint32_t a
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)
     if (in_range(element, position) && is_active(element->get_position())) elements.push_back(element);
   const std::uint32_t words = (length + word_bytes - 1) / word_bytes;
-  std::vector<std::uint32_t> slots(static_cast<std::size_t>(words) * elements.size() * 2, 0);
+  const std::size_t n_slots = static_cast<std::size_t>(words) * elements.size() * 2;
+  PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+  std::uint32_t* slots = m_captures.take(n_slots);
   // The Intel sets read their status after a program until told to read
   // the array; the others give the array back once the program ends.
   bool ok = write_address(kPflAll, kIrAddress);
@@ -228,8 +231,8 @@ bool PGME_PFL_ALGORITHM::read_back_block(std::uint32_t position, std::uint32_t a
   ok = ok && load_ir(kIrRead);
   // Reads without the hold flag step the loader through the block.
   const std::uint32_t zeros[2] = {0, 0};
-  for (std::size_t i = 0; ok && i < slots.size() / 2; ++i) ok = dr_scan(width + 1, zeros, &slots[2 * i]);
-  ok = node_ok(sld_node_flush(m_node)) && ok;
+  for (std::size_t i = 0; ok && i < n_slots / 2; ++i) ok = dr_scan(width + 1, zeros, &slots[2 * i]);
+  ok = node_ok(m_captures.flush(m_node)) && ok;
   *same = ok;
   for (std::uint32_t w = 0; ok && *same && w < words; ++w) {
     for (std::size_t e = 0; e < elements.size(); ++e) {

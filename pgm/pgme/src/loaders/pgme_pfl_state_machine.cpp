@@ -132,8 +132,10 @@ bool PGME_PFL_ALGORITHM::state_machine_status(std::uint32_t units, bool* error, 
   };
   for (; ok && !*error && state != 0 && poll <= limit; ++poll) {
     const std::uint32_t zero = 0;
-    std::uint32_t status = 0;
-    ok = dr_scan(3, &zero, &status) && node_ok(sld_node_flush(m_node));
+    PGME_SLD_CAPTURES::SCOPE scope(m_captures);
+    std::uint32_t* captured = m_captures.take(1);
+    ok = dr_scan(3, &zero, captured) && node_ok(m_captures.flush(m_node));
+    const std::uint32_t status = *captured;
     if (!ok) break;
     if ((status & kStatusFull) != 0) pgme_debug_log("FULL_BIT == 1");
     if ((status & kStatusDone) != 0) pgme_debug_log("DONE_BIT == 1");

@@ -174,11 +174,15 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
   (void)select_devices(0, position, 0, kAll);
 
   bool discovery_ok = true;
-  const char* hardware_name = nullptr;
-  if (sld_get_hardware_name(m_hardware_id, &hardware_name) == SLD_OK && hardware_name != nullptr) {
+  // A cable the hub server does not know leaves the loader to the raw
+  // reads of the hub.
+  const char* hardware_name = pgme_sld_hardware_name(m_hardware_id, true);
+  if (hardware_name != nullptr) {
     std::uint32_t count = 0;
     const SLD_DEVICE_ID* devices = nullptr;
-    discovery_ok = pgme_sld_device_list(hardware_name, chain_size(), false, &count, &devices);
+    SLD_ERROR listed = SLD_OK;
+    discovery_ok = pgme_sld_device_list(hardware_name, chain_size(), false, &count, &devices, &listed);
+    if (!discovery_ok) pgme_report_device_list_length(count, devices, chain_size(), listed);
     if (discovery_ok) {
       delete[] m_sfl_version;
       delete[] m_speed_mode_enhanced_sfl_data_reg_size;

@@ -2,6 +2,7 @@
 #include "pgme_jbi.h"
 
 #include <memory>
+#include <string>
 
 #include "core_gen.h"
 #include "core_ini.h"
@@ -62,16 +63,23 @@ bool PGME_JBI::open_device_chain(JLK_CHAIN* chain_handle) {
   }
   JLK_OPEN* device = nullptr;
   code = jlk_open_entire_device_chain(chain_handle, &device, JLK_CHAIN_JTAG, "JAM Player");
-  jlk_unlock_chain(chain_handle);
+  // A chain the cable keeps locked is not left behind a success.
+  const JLK_ERROR unlocked = jlk_unlock_chain(chain_handle);
+  if (code == JLK_OK) code = unlocked;
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
+    if (device != nullptr) (void)jlk_close_device(device);
     return false;
   }
   m_interpreter->set_device(device);
   if (jlk_lock_chain(chain_handle, 10000) == JLK_OK) {
     std::uint32_t clock = 0;
     if (jlk_get_parameter(chain_handle, "JtagClock", &clock) == JLK_OK && clock > 10000000u) m_high_speed = true;
-    jlk_unlock_chain(chain_handle);
+    const JLK_ERROR released = jlk_unlock_chain(chain_handle);
+    if (released != JLK_OK) {
+      pgme_report_jlk_error(released);
+      return false;
+    }
   }
   return true;
 }
@@ -85,12 +93,17 @@ bool PGME_JBI::lock_device() {
   return true;
 }
 
-void PGME_JBI::release_device() {
+bool PGME_JBI::release_device() {
   JLK_OPEN* device = m_interpreter->get_device();
-  if (device == nullptr) return;
-  jlk_unlock(device);
-  jlk_close_device(device);
+  if (device == nullptr) return true;
+  const JLK_ERROR unlocked = jlk_unlock(device);
+  const JLK_ERROR closed = jlk_close_device(device);
   m_interpreter->set_device(nullptr);
+  // An unlock of a device that was never locked (the lock failed) says
+  // nothing new.
+  if (unlocked != JLK_OK && unlocked != JLK_ERR_NOT_LOCKED) pgme_report_jlk_error(unlocked);
+  if (closed != JLK_OK) pgme_report_jlk_error(closed);
+  return (unlocked == JLK_OK || unlocked == JLK_ERR_NOT_LOCKED) && closed == JLK_OK;
 }
 
 void PGME_JBI::make_jam_init_list(const char* list[kInitListSize], int kind, std::uint32_t op_mask,
@@ -157,8 +170,13 @@ void PGME_JBI::post_failure(int status, std::int32_t exit_code) const {
     case 6: pgme_post(make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR()); break;
     case 7: case 9: pgme_post(make_msg_EPGME_CONFIGURATION_FAILED()); break;
     case 4: case 10: pgme_post(make_msg_EPGME_OPERATION_FAILED()); break;
-    // Any other exit code has no message: the action fails without one.
-    default: break;
+    // The table names no other code: the failure names the code itself
+    // rather than leaving the action's end unexplained.
+    default: {
+      const std::string text = "the STAPL program ended with exit code " + std::to_string(exit_code);
+      pgme_post(make_msg_EPGME_PROCESSING_ERROR(text.c_str()));
+      break;
+    }
   }
 }
 

@@ -1225,8 +1225,8 @@ int PGME_JBI_ALGORITHM::execute(const std::uint8_t* program, std::int32_t progra
   if (status != JBI_SUCCESS) {
     post_message("Current hardware doesn't support security key programming");
   } else {
-    init_jtag();
-    status = run.select_start(action, init_list);
+    status = init_jtag();
+    if (status == JBI_SUCCESS) status = run.select_start(action, init_list);
     if (status == JBI_SUCCESS) status = run.run(error_address, exit_code);
   }
   // Bits still pending go out; a failure there fails a run that succeeded.

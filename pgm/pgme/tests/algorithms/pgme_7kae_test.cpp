@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cfgdev_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_7kae_algorithm.h"
 #include "pgme_jtag.h"
 #include "sim_7kae.h"
@@ -283,6 +284,28 @@ TEST_F(Kae7Chain, ProgramVerifyExamineForEveryColumnOrder) {
     EXPECT_EQ(chain[0]->get_bitfield()->get_byte_size(), chain[0]->get_pcf_info()->get_image().size());
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   }
+}
+
+// Every JTAG-client call of a program-and-verify run failing once, and a
+// stop at calls spread over it.
+TEST_F(Kae7Chain, FaultSweep) {
+  const KAE plain;
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    clear_chain();
+    models.clear();
+    make({&plain}, PGM_OP_PROGRAM | PGM_OP_VERIFY);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    for (std::uint32_t r = 2; r < kRows; ++r)
+      if (models[0]->row(r) != raw(chain[0], table(0)->data_ranges[r].expected)) return false;
+    return models[0]->pulses(0) == 1u;
+  };
+  s.released = [&] { return !models[0]->in_isp(); };
+  run_fault_sweep(s);
 }
 
 // The widest row a row image holds (32 column groups): the examined data

@@ -14,6 +14,7 @@
 
 #include "core_msg.h"
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "jbc_assembler.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
@@ -614,6 +615,29 @@ TEST_F(Socket7ks, WholeInSocketRunProgramsVerifiesAndReleases) {
   const std::vector<std::string> posted = texts(capture);
   for (const char* t : {"Device 1 silicon ID is S7 (0)", "Programming device 1", "Performing verification on device 1"})
     EXPECT_NE(std::find(posted.begin(), posted.end(), t), posted.end()) << t;
+}
+
+// Every JTAG-client call of an in-socket run failing once, and a stop at
+// calls spread over it: the socket is given back every time.
+TEST_F(Socket7ks, FaultSweep) {
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    build_socket(300, PGM_OP_PROGRAM | PGM_OP_VERIFY);
+    answer_identification();
+    for (int r = 0; r < 2; ++r) {
+      std::vector<std::uint32_t> words;
+      for (std::uint32_t i = 0; i < 16; ++i) words.push_back(0x40 | i);
+      programmer.answer_words(words);
+    }
+    alg.reset();
+    sink.reset();
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return programmer.pending() == 0u; };
+  s.released = [] { return PGMIO_ADAPTER_MANAGER::get_instance()->depth() == 0u; };
+  run_fault_sweep(s);
 }
 
 // Securing programs every security range; one the programmer refuses

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cfgdev_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_cpld_algorithm.h"
 #include "sim_kfd2.h"
 
@@ -97,6 +98,27 @@ TEST_F(Kfd2Run, ProgramVerifyThenExamineThenVerifyOnly) {
   MSG_CAPTURE capture;
   EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
   EXPECT_EQ(models[0]->erases(), 1u);
+}
+
+// Every JTAG-client call of a program run failing once, and a stop at
+// calls spread over it (each run shifts the whole memory bit by bit: the
+// sample is small).
+TEST_F(Kfd2Run, FaultSweep) {
+  FAULT_SWEEP s;
+  s.per_kind = 1;
+  s.stops = 2;
+  s.setup = [&] {
+    models.clear();
+    images.clear();
+    clear_chain();
+    jlk_fake::reset();
+    make(1, PGM_OP_PROGRAM);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return models[0]->bytes() == completed(images[0]); };
+  run_fault_sweep(s);
 }
 
 TEST_F(Kfd2Run, RevCSiliconLoadsTheAddressBeforeEveryBlock) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cfgdev_fixture.h"
+#include "fault_sweep.h"
 #include "core_ini.h"
 #include "pgm_instr.h"
 #include "pgme_dmw_galdrim_algorithm.h"
@@ -143,6 +144,26 @@ TEST_F(DmwGaldrim, RunProgramsEachKindInItsOwnPass) {
 // With erase_blocks on, blank blocks of the programming data are left out
 // of the erase; a device that has no programming data has nothing to leave
 // out and is erased whole, in both passes.
+// Every JTAG-client call of a program-and-verify run of a device behind its
+// bridge failing once, and a stop at calls spread over it.
+TEST_F(DmwGaldrim, FaultSweep) {
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    flashes.clear();
+    bridges.clear();
+    images.clear();
+    clear_chain();
+    jlk_fake::reset();
+    make({{true, PGM_OP_PROGRAM | PGM_OP_VERIFY, 0x400}}, "USB-Wisp");
+    flashes[0]->memory().assign(0x400, 0x0F0F);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return flashes[0]->bytes() == done(images[0]); };
+  run_fault_sweep(s);
+}
+
 TEST_F(DmwGaldrim, EraseOfDevicesWithoutProgrammingDataErasesEveryBlock) {
   make({{false, PGM_OP_ERASE, kWords}, {true, PGM_OP_ERASE, kWords}});
   cfg_set_value("erase_blocks", "on");

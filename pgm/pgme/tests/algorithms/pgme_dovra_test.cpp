@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cfgdev_fixture.h"
+#include "fault_sweep.h"
 #include "core_ini.h"
 #include "pgme_drumlow_algorithm.h"
 #include "sim_dovra.h"
@@ -175,6 +176,33 @@ TEST_F(DovraRun, TwoDensitiesProgramVerifySecure) {
   const std::vector<std::uint32_t>& small = models[0]->addresses();
   EXPECT_EQ(std::find(small.begin(), small.end(), 520u), small.end());
   expect_released();
+}
+
+// Every JTAG-client call of a program-and-verify run failing once, and a
+// stop at calls spread over it.
+TEST_F(DovraRun, FaultSweep) {
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    reset_case();
+    make({k501}, PGM_OP_PROGRAM | PGM_OP_VERIFY);
+    models[0]->fill(0x1234);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    const std::vector<std::uint16_t>& held = models[0]->cfm();
+    for (std::size_t w = 0; w < held.size(); ++w) {
+      std::uint16_t expected = word(cfm[0], w);
+      if (w == PGM_DOVRA_COMPLETION_BIT / 16u) expected = with_bit(expected, PGM_DOVRA_COMPLETION_BIT, false);
+      if (held[w] != expected) return false;
+    }
+    for (std::size_t w = 0; w < PGM_DOVRA_UFM_WORDS; ++w)
+      if (models[0]->ufm()[w] != word(ufm[0], w)) return false;
+    return true;
+  };
+  s.released = [&] { return !models[0]->in_isp(); };
+  run_fault_sweep(s);
 }
 
 TEST_F(DovraRun, VerifyMismatchErasesEveryDeviceAndFails) {

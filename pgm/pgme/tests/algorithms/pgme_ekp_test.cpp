@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_ekp_algorithm.h"
 #include "pgme_jtag.h"
 #include "pgme_msgs.h"
@@ -159,6 +160,22 @@ TEST_F(KeyProgramming, KeysAreProgrammedCheckedAndSecured) {
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
   }
+}
+
+// Every JTAG-client call of a non-volatile key programming with fuses and
+// the security bit failing once, and a stop at calls spread over it.
+TEST_F(KeyProgramming, FaultSweep) {
+  FAULT_SWEEP s;
+  s.per_kind = 5;
+  s.setup = [&] { make(6, 4, false, 8, 0x80); };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    return model->nonvolatile_key() == bits_of(key, kKeyBits) && model->fuses() == bits_of(fuses, kFuseBits) &&
+           model->status() == 14u;
+  };
+  run_fault_sweep(s);
 }
 
 TEST_F(KeyProgramming, StateFoundBeforeProgrammingStopsOrContinues) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cfgdev_fixture.h"
+#include "fault_sweep.h"
 #include "core_ini.h"
 #include "pgme_galdrim_algorithm.h"
 #include "sim_galdrim.h"
@@ -129,6 +130,25 @@ TEST_F(Galdrim, RunProgramsVerifiesExaminesAndVerifiesAgain) {
   for (PGM_CHAIN_ELEMENT* e : chain) e->set_operation_mask(PGM_OP_VERIFY);
   MSG_CAPTURE capture;
   EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+}
+
+// Every JTAG-client call of a program-and-verify run failing once, and a
+// stop at calls spread over it.
+TEST_F(Galdrim, FaultSweep) {
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    models.clear();
+    images.clear();
+    clear_chain();
+    jlk_fake::reset();
+    cfg_set_value("PGME_REVERT_GALDRIM_ALGO", "on");
+    make({{0x400, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return models[0]->bytes() == done(images[0]); };
+  run_fault_sweep(s);
 }
 
 TEST_F(Galdrim, SiliconIdHalvesCombineAndAnUnknownIdFailsInitialize) {

@@ -10,6 +10,7 @@
 #include "chain_client_fake.h"
 #include "socket_fixture.h"
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_7ks_algorithm.h"
 #include "pgme_cpld_algorithm.h"
 #include "core_msg.h"
@@ -895,6 +896,51 @@ TEST_F(Kfd1Socket, RunProbesForAKfd2BeforeTheKfd1Steps) {
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     jlk_fake::set_parameter_reader(nullptr);
   }
+  pgmio_stub_clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Every JTAG-client call of a KFD1 run in the socket (the KFD2 probe, then
+// the KFD1 steps) failing once, and a stop at calls spread over it.
+TEST_F(Kfd1Socket, FaultSweep) {
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    kfd1.reset();
+    TearDown();
+    clear_chain();
+    seated = nullptr;
+    SetUp();
+    pgmio_stub_clear();
+    PGMIO_PCF_INFO probe_data;
+    for (int v = 0; v < 2; ++v) {
+      PGMIO_PCF_FILE_INFO variant;
+      variant.set_socket_tables(std::vector<std::uint16_t>(PGMIO_PCF_FILE_INFO::kSocketTableWords, 0));
+      probe_data.add_file_info(variant);
+    }
+    pgmio_stub_set_device_data("KFD2", probe_data);
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_device(300, 7);
+    adapter.add_device(7, PGM_DEVICE_INDEX::lookup_device("KFD2")->get_device_number());
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    jlk_fake::set_parameter_reader(
+        [](const std::string& name, const std::vector<std::uint8_t>&, std::vector<std::uint8_t>* answer) {
+          const std::uint32_t value = name == "b" ? kAdapter : name == "e" ? 0x11 : name == "f" ? 1 : 0;
+          *answer = {static_cast<std::uint8_t>(value), 0, 0, 0};
+          return name.size() == 1;
+        });
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [] { return true; };
+  s.released = [] { return PGMIO_ADAPTER_MANAGER::get_instance()->depth() == 0u; };
+  run_fault_sweep(s);
+  jlk_fake::set_parameter_reader(nullptr);
   pgmio_stub_clear();
 }
 

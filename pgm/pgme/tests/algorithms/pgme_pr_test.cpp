@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_pr_algorithm.h"
 #include "pgmio_files.h"
 #include "sld_pr_node_sim.h"
@@ -139,7 +140,8 @@ TEST_F(PartialReconfiguration, RunStreamsEveryWordIntoTheNodeAndReleasesIt) {
   const std::vector<std::uint32_t>& ir = nodes[0]->instructions();
   EXPECT_EQ(std::vector<std::uint32_t>(ir.begin(), ir.begin() + 5), (std::vector<std::uint32_t>{7, 8, 7, 1, 3}));
   EXPECT_EQ(std::count(ir.begin(), ir.end(), 5u), 10) << "the data instruction and again after each of nine checks";
-  EXPECT_EQ(ir.back(), 7u) << "the end status read";
+  EXPECT_EQ(ir[ir.size() - 2], 7u) << "the end status read";
+  EXPECT_EQ(ir.back(), 9u) << "the release reaches the node";
   EXPECT_EQ(nodes[0]->idles().back().instruction, 6u);
   EXPECT_EQ(nodes[0]->idles().back().clocks, 1000u);
   EXPECT_EQ(sld_sim::open_handles(), 0u);
@@ -376,6 +378,52 @@ TEST_F(PartialReconfiguration, TimingLinesCarryTheSecondsOfEachPhase) {
                                                           "PR programming time : 1.000 sec",
                                                           "PR release time : 0.000 sec",
                                                           "PR overall operation time : 1.000 sec"}));
+}
+
+// A hub call that fails once fails the run with the hub's error (a status
+// read's capture never lands in a frame that is gone), and everything is
+// closed after it.
+TEST_F(PartialReconfiguration, HubCallThatFailsOnceFailsTheRunNamingIt) {
+  const struct {
+    const char* function;
+    int occurrence;
+  } cases[] = {
+      {"sld_get_hardware_name", 1}, {"sld_refresh_device", 1}, {"sld_get_device", 1},
+      {"sld_node_open", 1},         {"sld_node_access_ir", 1}, {"sld_node_access_dr", 1},
+      {"sld_node_flush", 1},        {"sld_node_flush", 5},     {"sld_node_flush", 7},
+      {"sld_node_flush", 10},       {"sld_node_flush", 12},    {"sld_node_rti", 1},
+      {"sld_node_access_dr", 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.occurrence));
+    fresh();
+    setup_words(stream(200, {{120, &kPlainDone}}));
+    auto count = std::make_shared<int>(0);
+    auto fired = std::make_shared<bool>(false);
+    const int n = c.occurrence;
+    sld_sim::script_result_when(
+        c.function, [count, fired, n](const std::string&) { return *fired = ++*count == n; }, 5);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(*fired);
+    const std::vector<std::string> t = run_texts();
+    EXPECT_NE(std::find(t.begin(), t.end(), "Unexpected error in JTAG server -- error code 5"), t.end());
+    EXPECT_EQ(std::find(t.begin(), t.end(), "Successfully performed operation(s)"), t.end());
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+  }
+}
+
+TEST_F(PartialReconfiguration, FaultSweep) {
+  const Words words = stream(200, {{120, &kPlainDone}});
+  FAULT_SWEEP s;
+  s.setup = [&] {
+    fresh();
+    setup_words(words);
+  };
+  s.run = [&] { return run(); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return nodes[0]->words() == words && nodes[0]->completed() == 1u; };
+  run_fault_sweep(s);
 }
 
 TEST_F(PartialReconfiguration, SecondElementIsSkippedAfterAFailure) {

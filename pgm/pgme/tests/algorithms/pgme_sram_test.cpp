@@ -10,6 +10,7 @@
 
 #include "chain_client_ps.h"
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_msgs.h"
 #include "pgme_sram_algorithm.h"
 #include "pgmio_files.h"
@@ -354,6 +355,27 @@ TEST_F(FpgaConfiguration, Family51DataIsRealignedByChainPosition) {
     expected.insert(expected.end(), 32, true);
     EXPECT_EQ(model->received(), expected);
   }
+}
+
+// Every JTAG-client call of a configuration of two FPGAs failing once, and
+// a stop at calls spread over it.
+TEST_F(FpgaConfiguration, FaultSweep) {
+  std::shared_ptr<SIM_SRAM_FPGA> m0, m1;
+  FAULT_SWEEP s;
+  s.per_kind = 5;
+  s.setup = [&] {
+    reset_chain();
+    build({fpga("FPGA_A", 1, 0x020B10DD, 300, &m0), fpga("FPGA_B", 2, 0x020F30DD, 517, &m1)});
+    give_data();
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    return m0->received() == expected_stream(0, 2) && m1->received() == expected_stream(1, 2) && m0->started() &&
+           m1->started();
+  };
+  run_fault_sweep(s);
 }
 
 TEST_F(FpgaConfiguration, SpecialTreatDeviceGetsTheWholeChainValuesBeforeAndAfter) {

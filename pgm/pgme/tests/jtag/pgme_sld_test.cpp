@@ -134,13 +134,14 @@ TEST_F(DebugHub, NodeScanLoadsTheInstructionOnceAndClocksAroundTheScan) {
   SLD_NODE node = 0;
   ASSERT_EQ(sld_node_open(found.hub, found.index, &node), SLD_OK);
   ASSERT_EQ(sld_node_lock_manual(node, 0), SLD_OK);
+  PGME_SLD_CAPTURES pool;
   std::uint32_t cached = 255;
   const std::uint32_t first = 0x1ABCD;
   std::uint32_t capture = 0xFFFFFFFF;
   sld_sim::clear_log();
-  ASSERT_EQ(pgme_sld_node_scan(node, &cached, 0x11, 2, 17, &first, &capture), SLD_OK);
+  ASSERT_EQ(pgme_sld_node_scan(node, pool, &cached, 0x11, 2, 17, &first, &capture), SLD_OK);
   EXPECT_EQ(cached, 0x11u);
-  ASSERT_EQ(pgme_sld_node_scan(node, &cached, 0x11, 0, 17, nullptr, &capture), SLD_OK);
+  ASSERT_EQ(pgme_sld_node_scan(node, pool, &cached, 0x11, 0, 17, nullptr, &capture), SLD_OK);
   EXPECT_EQ(capture & 0x1FFFF, first) << "the second scan reads what the first wrote";
   EXPECT_EQ(calls(), (std::vector<std::string>{"sld_node_access_ir", "sld_node_rti", "sld_node_rti",
                                                "sld_node_access_dr", "sld_node_rti", "sld_node_flush",
@@ -148,8 +149,23 @@ TEST_F(DebugHub, NodeScanLoadsTheInstructionOnceAndClocksAroundTheScan) {
 
   sld_sim::script_result("sld_node_access_dr", 11);
   sld_sim::clear_log();
-  EXPECT_EQ(pgme_sld_node_scan(node, &cached, 0x11, 0, 17, nullptr, &capture), 11u);
+  EXPECT_EQ(pgme_sld_node_scan(node, pool, &cached, 0x11, 0, 17, nullptr, &capture), 11u);
   EXPECT_EQ(calls(), std::vector<std::string>{"sld_node_access_dr"}) << "no clock and no flush after a failed scan";
+
+  // A scan whose clock or flush fails stays queued: the next flush writes
+  // its capture into the pool, never into the caller's word.
+  for (const char* failing : {"sld_node_rti", "sld_node_flush"}) {
+    SCOPED_TRACE(failing);
+    {
+      std::uint32_t local = 0xFFFFFFFF;
+      sld_sim::script_result(failing, 5);
+      EXPECT_EQ(pgme_sld_node_scan(node, pool, &cached, 0x11, 0, 17, nullptr, &local), 5u);
+      EXPECT_EQ(local, 0xFFFFFFFFu);
+      EXPECT_TRUE(pool.pending());
+    }
+    EXPECT_EQ(pool.flush(node), SLD_OK);
+    EXPECT_FALSE(pool.pending());
+  }
   sld_node_unlock(node);
   sld_node_close(node);
   sld_hub_close(found.hub);

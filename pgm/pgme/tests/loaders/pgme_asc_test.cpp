@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "pgme_asc_algorithm.h"
 #include "pgmio_flash_manager.h"
 #include "spi_flash_as_port.h"
@@ -239,6 +240,53 @@ TEST_F(ActiveSerial, SectorEraseCoversTheSectorTheImageEndsIn) {
   EXPECT_EQ(flash_bytes(131072, 2u << 20), Bytes((2u << 20) - 131072, 0x5A));
   const auto ids = posted_ids(capture);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 209011u), 1) << "Successfully performed operation(s)";
+}
+
+// A child of no bytes touches no sector: beside a child with data only
+// that child's sector is erased, and alone it leaves the flash as it was.
+TEST_F(ActiveSerial, EmptyChildErasesNothing) {
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "alone" : "beside a child with data");
+    std::vector<CHILD_AREA> children = {{0x10000, 0, PGM_OP_PROGRAM | PGM_OP_VERIFY}};
+    if (!alone) children.push_back({0x40000, 1000, PGM_OP_PROGRAM | PGM_OP_VERIFY});
+    setup(kfds16(), "KFDS16", 2u << 20, children);
+    std::fill(flash->memory().begin(), flash->memory().end(), 0x5A);
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
+    EXPECT_EQ(flash->erased_sectors(), alone ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{4});
+    EXPECT_EQ(flash_bytes(0x10000, 0x20000), Bytes(0x10000, 0x5A));
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    restart();
+  }
+}
+
+// Every JTAG-client call of an active-serial run failing once, and a stop
+// at calls spread over it.
+TEST_F(ActiveSerial, FaultSweep) {
+  FAULT_SWEEP s;
+  s.per_kind = 6;
+  s.setup = [&] {
+    restart();
+    setup(kfds16(), "KFDS16", 2u << 20, {{0x10000, 3001, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+    std::fill(flash->memory().begin(), flash->memory().end(), 0x5A);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    return flash_bytes(0x10000, 0x10000 + 3001) == expected_flash(0x10000, 0x10000 + 3001) &&
+           flash_bytes(0, 0x10000) == Bytes(0x10000, 0x5A) && flash_bytes(0x20000, 0x30000) == Bytes(0x10000, 0x5A);
+  };
+  run_fault_sweep(s);
+
+  // The same in the socket, which drives the port without the chain set-up.
+  s.setup = [&] {
+    restart();
+    setup(kfdq_nv(false), "KFDS16", 64 * 1024, {{0, 4000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
+  s.data_as_asked = [&] { return flash_bytes(0, 4000) == expected_flash(0, 4000); };
+  run_fault_sweep(s);
 }
 
 TEST_F(ActiveSerial, FourByteFlashFoundByJedecIdentifier) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "nand_flash_sim.h"
 #include "npfl_node_sim.h"
 #include "pgme_npfl_algorithm.h"
@@ -1111,6 +1112,114 @@ TEST_F(NandFlash, JtagRunNamesWhyTheLoaderCannotStart) {
     EXPECT_EQ(flash->commands_seen(0x80), 0u) << "nothing programmed";
     EXPECT_EQ(sld_sim::open_handles(), 0u);
     restart();
+  }
+}
+
+// The n-th call of a function, counted from when the condition is set;
+// `*fired` tells that it came.
+sld_sim::CALL_CONDITION nth_call(int n, std::shared_ptr<bool> fired) {
+  auto count = std::make_shared<int>(0);
+  return [count, n, fired](const std::string&) { return *fired = ++*count == n; };
+}
+
+// A hub call that fails once fails the run with the hub's error: no capture
+// is written into a frame that is gone, no good block is taken for bad (the
+// 47th instruction load is the factory-marker read of block 0), and an
+// examine keeps the element's data.
+TEST_F(NandFlash, JtagRunNamesAHubCallThatFailsOnce) {
+  const struct {
+    const char* function;
+    int occurrence;
+    std::uint32_t ops;
+  } cases[] = {
+      {"sld_node_rti", 2, PGM_OP_PROGRAM},        {"sld_node_flush", 1, PGM_OP_PROGRAM},
+      {"sld_node_flush", 5, PGM_OP_PROGRAM},      {"sld_node_flush", 14, PGM_OP_PROGRAM},
+      {"sld_node_flush", 25, PGM_OP_PROGRAM},     {"sld_node_access_ir", 47, PGM_OP_PROGRAM},
+      {"sld_node_rti", 2, PGM_OP_EXAMINE},        {"sld_node_flush", 9, PGM_OP_EXAMINE},
+      {"sld_node_flush", 22, PGM_OP_EXAMINE},     {"sld_node_access_dr", 300, PGM_OP_EXAMINE},
+      {"sld_get_device", 1, PGM_OP_PROGRAM},      {"sld_refresh_device", 1, PGM_OP_PROGRAM},
+      {"sld_get_hardware_name", 1, PGM_OP_PROGRAM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.occurrence));
+    build(large8(), 100, 4096, c.ops);
+    auto fired = std::make_shared<bool>(false);
+    sld_sim::script_result_when(c.function, nth_call(c.occurrence, fired), 5);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(*fired);
+    EXPECT_TRUE(posted(capture, "Unexpected error in JTAG server -- error code 5"));
+    EXPECT_TRUE(posted(capture, "Operation failed"));
+    EXPECT_FALSE(posted(capture, "Successfully performed operation(s)"));
+    for (const auto& line : capture.debug_lines()) {
+      EXPECT_EQ(line.text.find("is a bad block"), std::string::npos) << line.text;
+      EXPECT_EQ(line.text.find("marked by manufacturer = 1"), std::string::npos) << line.text;
+    }
+    const std::uint8_t* kept = loader->get_bitfield()->get_sec_base_address(0);
+    ASSERT_NE(kept, nullptr);
+    if (c.ops == PGM_OP_EXAMINE) {
+      EXPECT_EQ(Bytes(kept, kept + image.size()), image) << "the element keeps its data";
+    }
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    restart();
+  }
+}
+
+// A stop during the examine's last page read cancels the run: the element
+// keeps its data, and the run does not say it succeeded.
+TEST_F(NandFlash, StopDuringTheLastPageReadOfAnExamineCancels) {
+  build(large8(), 100, 4096, PGM_OP_EXAMINE);
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  std::size_t flushes = 0;
+  for (const std::string& line : sld_sim::log()) flushes += line.rfind("sld_node_flush(", 0) == 0;
+  ASSERT_GT(flushes, 2u);
+  restart();
+  build(large8(), 100, 4096, PGM_OP_EXAMINE);
+  // The last flush is the release's; the one before it ends the last page.
+  PGME_PROGRAMMER* owner = engine.get();
+  auto count = std::make_shared<std::size_t>(0);
+  sld_sim::script_result_when(
+      "sld_node_flush",
+      [count, flushes, owner](const std::string&) {
+        if (++*count == flushes - 1) owner->set_user_stop(true);
+        return false;
+      },
+      5);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_TRUE(posted(capture, "Operation canceled"));
+  EXPECT_FALSE(posted(capture, "Successfully performed operation(s)"));
+  const std::uint8_t* kept = loader->get_bitfield()->get_sec_base_address(0);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(Bytes(kept, kept + image.size()), image);
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+}
+
+// Every hub and JTAG-client call of a NAND run failing once, and a stop at
+// calls spread over it: programmed and verified, or examined.
+TEST_F(NandFlash, FaultSweep) {
+  for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}, std::uint32_t{PGM_OP_EXAMINE}}) {
+    SCOPED_TRACE(ops);
+    FAULT_SWEEP s;
+    // Small pages (the large ones have the tests above): an image of two
+    // pages and a part.
+    s.setup = [&] {
+      restart();
+      build(small8(), 4, 1024 + 100, ops);
+    };
+    s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+    s.engine = [&] { return engine.get(); };
+    s.chain = [&] { return jchain; };
+    s.data_as_asked = [&] {
+      if (ops == PGM_OP_EXAMINE) {
+        const std::uint8_t* got = loader->get_bitfield()->get_sec_base_address(0);
+        return got != nullptr && Bytes(got, got + image.size()) == Bytes(image.size(), 0xFF);
+      }
+      const Bytes block = flash_block(0);
+      return Bytes(block.begin(), block.begin() + image.size()) == image;
+    };
+    run_fault_sweep(s);
   }
 }
 

@@ -1,6 +1,7 @@
 // Parallel flash loader, end to end: erase and programming by the host-driven
 // methods and by the loader's FIFO state machine, and whole programming runs
 // of the engine.
+#include "fault_sweep.h"
 #include "pfl_fixture.h"
 
 namespace pfl_test {
@@ -793,6 +794,45 @@ TEST_F(ParallelFlash, JtagRunStopsAtAFailingMiddlePositionAfterReleasingIt) {
   EXPECT_TRUE(posted(capture, "Operation failed"));
   EXPECT_EQ(sld_sim::open_handles(), 0u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+// A hub device list that cannot be read or rescanned names the hub's error,
+// not a loader missing from a device 0 that does not exist.
+TEST_F(ParallelFlash, JtagRunNamesAHubDeviceListThatCannotBeRead) {
+  for (const char* function : {"sld_get_device", "sld_refresh_device", "sld_get_hardware_name"}) {
+    SCOPED_TRACE(function);
+    restart();
+    build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 1024, PGM_OP_PROGRAM, 4);
+    sld_sim::script_result(function, 5);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(posted(capture, "Unexpected error in JTAG server -- error code 5"));
+    EXPECT_FALSE(posted(capture, "Flash Loader IP not loaded on device 0"));
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  }
+}
+
+// Every hub and JTAG-client call of a parallel-flash run failing once, and
+// a stop at calls spread over it; an image of an even and of an odd size.
+TEST_F(ParallelFlash, FaultSweep) {
+  for (std::uint32_t bytes : {1024u, 1021u}) {
+    SCOPED_TRACE(bytes);
+    FAULT_SWEEP s;
+    s.per_kind = bytes % 2 == 0 ? 4 : 2;
+    s.stops = bytes % 2 == 0 ? 12 : 4;
+    s.setup = [&] {
+      restart();
+      build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, bytes, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+    };
+    s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+    s.engine = [&] { return engine.get(); };
+    s.chain = [&] { return jchain; };
+    s.data_as_asked = [&] {
+      return std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin());
+    };
+    run_fault_sweep(s);
+  }
 }
 
 }  // namespace pfl_test

@@ -14,6 +14,7 @@
 #include "core_gen.h"
 #include "core_ini.h"
 #include "core_msg.h"
+#include "fault_sweep.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgme_engine.h"
@@ -1001,4 +1002,27 @@ TEST_F(QpflTest, EngineNamesTheQuadSpiFlashesBehindEachLoader) {
   EXPECT_EQ(engine->get_qpfl_device_name(chain, 1), "QSPI_256Mb");
   EXPECT_EQ(sld_sim::open_handles(), 0u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+// Every hub and JTAG-client call of a quad-SPI run failing once, and a stop
+// at calls spread over it: two flashes, an image whose last page group is
+// not whole.
+TEST_F(QpflTest, FaultSweep) {
+  QPFL_FPGA f;
+  f.count = 2;
+  f.image_bytes = 2 * 1024 + 77;
+  FAULT_SWEEP s;
+  s.per_kind = 5;
+  s.setup = [&] {
+    fresh();
+    clock.set_auto_step_us(1000);  // polls that never end time out
+    build({f});
+    fill_flashes(0, 0x00);
+    alg.reset();
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] { return holds_image(0, 0, f.image_bytes); };
+  run_fault_sweep(s);
 }

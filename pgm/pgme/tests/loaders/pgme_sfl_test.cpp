@@ -1,5 +1,6 @@
 // Serial flash loader, end to end: scans, detection, erase and protection,
 // and whole runs through the engine.
+#include "fault_sweep.h"
 #include "sfl_fixture.h"
 
 using namespace sfl_test;
@@ -786,6 +787,35 @@ TEST_F(SflTest, JtagRunWhoseLoaderIsNotReleasedFails) {
   std::uint32_t wrong = 0;
   for (std::uint32_t k = 0; k < a.image.size(); ++k) wrong += flashes[0]->memory()[k] != reversed(a.image[k]);
   EXPECT_EQ(wrong, 0u);
+}
+
+// Every hub and JTAG-client call of a serial-flash run failing once, and a
+// stop at calls spread over it; an image whose last page is not whole.
+TEST_F(SflTest, FaultSweep) {
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_sweep.ini";
+  FPGA a;
+  a.image = patterned(2 * 1024 + 100, 0x11);
+  a.part.program_busy_reads = 0;
+  FAULT_SWEEP s;
+  s.per_kind = 6;
+  s.setup = [&] {
+    fresh();
+    // Time passes while the loader polls: a grant that never comes times out.
+    clock.set_auto_step_us(1000);
+    build({a});
+    cfg_set_user_ini_file_path(ini.c_str());
+    cfg_set_user_ini_int_value(87, 0x100);
+  };
+  s.run = [&] { return engine->engage(PGM_MODE_JTAG, &chain); };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [&] {
+    for (std::uint32_t k = 0; k < a.image.size(); ++k)
+      if (flashes[0]->memory()[k] != reversed(a.image[k])) return false;
+    return true;
+  };
+  run_fault_sweep(s);
+  std::remove(ini.c_str());
 }
 
 }  // namespace

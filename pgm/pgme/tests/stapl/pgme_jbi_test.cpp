@@ -9,6 +9,7 @@
 
 #include "core_ini.h"
 #include "engine_fixture.h"
+#include "fault_sweep.h"
 #include "jbc_assembler.h"
 #include "pgme_jbi.h"
 #include "pgme_jbi_algorithm.h"
@@ -889,7 +890,7 @@ TEST_F(JbiTest, LongWaitsGoOutInPiecesAndHonourTheStopFlag) {
   EXPECT_EQ(r.address, 10);
 }
 
-TEST_F(JbiTest, JtagClientFailuresEndTheRunWithStatus25ExceptTheFirstReset) {
+TEST_F(JbiTest, JtagClientFailuresEndTheRunWithStatus25) {
   open({kDevA});
   JBC_ASSEMBLER a(1);
   a.push(32).push(0).op(0x16).op(0x25);
@@ -905,11 +906,15 @@ TEST_F(JbiTest, JtagClientFailuresEndTheRunWithStatus25ExceptTheFirstReset) {
   jlk_fake::script_result("jlk_any_sequence", JLK_ERR_BAD_HANDLE);
   EXPECT_EQ(run(b.build()).status, 25);
 
-  jlk_fake::script_result("jlk_test_logic_reset", JLK_ERR_BAD_HANDLE);
-  r = run(capture_scan);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.exit, static_cast<std::int32_t>(kDevA.idcode));
-  EXPECT_EQ(r.posted.size(), 1u);
+  // The reset and the clocks that start every run end it too: a program
+  // run from a state not known is not run at all.
+  for (const char* function : {"jlk_test_logic_reset", "jlk_run_test_idle"}) {
+    SCOPED_TRACE(function);
+    jlk_fake::script_result(function, JLK_ERR_BAD_HANDLE);
+    r = run(capture_scan);
+    EXPECT_EQ(r.status, 25);
+    EXPECT_EQ(r.posted.size(), 1u);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1110,7 +1115,10 @@ TEST_F(JbiPlayer, ActionOutcomesBecomeEngineMessages) {
     if (e.jesd71 == 0) continue;
     const std::int32_t code = e.jesd71;
     std::vector<std::string> posted;
-    if (*e.message != '\0') posted.push_back(e.message);
+    // A code the table does not name is named by its number.
+    posted.push_back(*e.message != '\0' ? std::string(e.message)
+                                         : "Programming error: the STAPL program ended with exit code " +
+                                               std::to_string(e.translated));
     cases.push_back({e.jesd71_meaning, [code](JBC_ASSEMBLER& a) { a.exit(code); }, false, posted});
   }
   for (const CASE& c : cases) {
@@ -1239,8 +1247,10 @@ TEST_F(JbiPlayer, EngageEndsWithThePlayersMessageForEachExitCode) {
       {7, {"Configuration failed"}},
       {9, {"Configuration failed"}},
       {10, {"Operation failed"}},
-      {3, {}},
-      {8, {}},
+      // Codes the table does not name are named by their number.
+      {3, {"Programming error: the STAPL program ended with exit code 3"}},
+      {8, {"Programming error: the STAPL program ended with exit code 8"}},
+      {12, {"Programming error: the STAPL program ended with exit code 12"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
@@ -1254,6 +1264,71 @@ TEST_F(JbiPlayer, EngageEndsWithThePlayersMessageForEachExitCode) {
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     pgme_set_last_percent(0);
   }
+}
+
+// A JTAG-client call of the player's own that fails (the chain's unlocks
+// around the open and the clock read, the reset and the clocks that start
+// the program, the device's unlock and close at the end) fails the run,
+// naming the client's error.
+TEST_F(JbiPlayer, EngageFailsNamingAFailedJtagClientCallOfThePlayer) {
+  build({kDevA});
+  const struct {
+    const char* function;
+    int occurrence;
+  } cases[] = {
+      {"jlk_test_logic_reset", 1}, {"jlk_run_test_idle", 1}, {"jlk_unlock", 1},
+      {"jlk_close_device", 1},     {"jlk_unlock_chain", 1},  {"jlk_unlock_chain", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.function) + " #" + std::to_string(c.occurrence));
+    set_program(v1_program([](JBC_ASSEMBLER& a) { a.push(0); }), PGM_OP_PROGRAM, 4);
+    auto count = std::make_shared<int>(0);
+    auto fired = std::make_shared<bool>(false);
+    const int n = c.occurrence;
+    jlk_fake::script_result_when(
+        c.function, [count, fired, n](const std::string&) { return *fired = ++*count == n; },
+        JLK_ERR_CHAIN_NOT_ACCESSIBLE);
+    const std::size_t handles = jlk_fake::open_handle_count();
+    const std::uint32_t locks = jlk_fake::chain_lock_count(jchain);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(*fired);
+    const std::vector<std::string> posted = capture.posted_texts();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), "Can't access JTAG chain"), posted.end());
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_NE(posted[posted.size() - 2], "Successfully performed operation(s)") << "the last word is the failure";
+    const std::string function = c.function;
+    // Only the refused call itself keeps its handle or lock.
+    EXPECT_EQ(jlk_fake::open_handle_count(), handles + (function == "jlk_close_device" ? 1 : 0));
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), locks + (function == "jlk_unlock_chain" ? 1 : 0));
+    pgme_set_last_percent(0);
+  }
+}
+
+// Every JTAG-client call of a player run (an instruction scan, a data
+// scan, then the exit) failing once, and a stop at calls spread over it.
+TEST_F(JbiPlayer, FaultSweep) {
+  FAULT_SWEEP s;
+  s.per_kind = 5;
+  s.setup = [&] {
+    clear_chain();
+    build({kDevA});
+    set_program(v1_program([](JBC_ASSEMBLER& a) {
+                  a.push(static_cast<std::int32_t>(kDevA.ir_length)).push(6).op(0x17);
+                  a.push(32).push(0).op(0x16).op(0x4D, a.scalar("ID", 0));
+                  a.push(0);
+                }),
+                PGM_OP_PROGRAM, 4);
+  };
+  s.run = [&] {
+    const bool ok = engine->engage(PGM_MODE_JTAG, &chain);
+    pgme_set_last_percent(0);
+    return ok;
+  };
+  s.engine = [&] { return engine.get(); };
+  s.chain = [&] { return jchain; };
+  s.data_as_asked = [] { return true; };
+  run_fault_sweep(s);
 }
 
 }  // namespace
