@@ -176,6 +176,11 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
     out << "\t\tza_next = !za_sat ? za_rnd[" << w - 1 << ":0] : za_sign ? (za_rnd[" << e - 1 << "] ? "
         << literal(w, "1" + repeat(w - 1, '0')) << " : " << literal(w, "0" + repeat(w - 1, '1')) << ") : (za_rnd["
         << e - 1 << "] ? " << literal(w, repeat(w, '0')) << " : " << literal(w, repeat(w, '1')) << ");\n";
+    // Every register powers up at 0, as the device's registers do.
+    out << "\t// synopsys translate_off\n\tinitial\n\tbegin\n\t\tza_acc = 0;\n\t\tza_ovf_q = 0;\n\t\tza_sat_q = 0;\n";
+    if (extra() > 0)
+        out << "\t\tza_delay = 0;\n";
+    out << "\tend\n\t// synopsys translate_on\n";
     out << "\talways @(posedge " << name_of(clock);
     if (aclr.is_used())
         out << " or posedge " << name_of(aclr);
@@ -229,10 +234,15 @@ void TZL_MRV_ZACCUM::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tza_load_x, za_acc_x, za_base, za_data, za_sum, za_half, za_up, za_rnd\t:\tSTD_LOGIC_VECTOR("
         << e - 1 << " DOWNTO 0);\n";
     out << "\t SIGNAL\tza_top\t:\tSTD_LOGIC_VECTOR(3 DOWNTO 0);\n";
-    out << "\t SIGNAL\tza_load, za_next, za_limit, za_acc\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
-    out << "\t SIGNAL\tza_sign, za_ovf, za_sat, za_ovf_q, za_sat_q\t:\tSTD_LOGIC;\n";
+    // The registers power up at 0, as the device's registers do.
+    const std::string zero = "\n\t -- synopsys translate_off\n\t := (OTHERS => '0')\n\t -- synopsys translate_on\n\t ;\n";
+    const std::string low = "\n\t -- synopsys translate_off\n\t := '0'\n\t -- synopsys translate_on\n\t ;\n";
+    out << "\t SIGNAL\tza_load, za_next, za_limit\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
+    out << "\t SIGNAL\tza_acc\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0)" << zero;
+    out << "\t SIGNAL\tza_sign, za_ovf, za_sat\t:\tSTD_LOGIC;\n";
+    out << "\t SIGNAL\tza_ovf_q, za_sat_q\t:\tSTD_LOGIC" << low;
     if (extra() > 0)
-        out << "\t SIGNAL\tza_delay\t:\tSTD_LOGIC_VECTOR(" << extra() * stage_width() - 1 << " DOWNTO 0);\n";
+        out << "\t SIGNAL\tza_delay\t:\tSTD_LOGIC_VECTOR(" << extra() * stage_width() - 1 << " DOWNTO 0)" << zero;
 }
 
 void TZL_MRV_ZACCUM::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)

@@ -181,7 +181,7 @@ bool TZL_MRV_MAC_MULT::simple_multiplier()
             return false;
         if (is_yes(USING_ROUNDING) || is_yes(USING_SATURATION))
             return false;
-        if (DATAA_WIDTH.get_value(true) < 4 || DATAB_WIDTH.get_value(true) < 4)
+        if (DATAA_WIDTH.get_value(true) < MIN_OPERAND_WIDTH || DATAB_WIDTH.get_value(true) < MIN_OPERAND_WIDTH)
             return false;
     }
     std::string common = pipeline_clock();
