@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nbl_post_error.h"
+#include "tzl_hdl_stages.h"
 
 namespace {
 
@@ -177,10 +178,10 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
         << literal(w, "1" + repeat(w - 1, '0')) << " : " << literal(w, "0" + repeat(w - 1, '1')) << ") : (za_rnd["
         << e - 1 << "] ? " << literal(w, repeat(w, '0')) << " : " << literal(w, repeat(w, '1')) << ");\n";
     // Every register powers up at 0, as the device's registers do.
-    out << "\t// synopsys translate_off\n\tinitial\n\tbegin\n\t\tza_acc = 0;\n\t\tza_ovf_q = 0;\n\t\tza_sat_q = 0;\n";
+    std::vector<std::string> registers = {"za_acc", "za_ovf_q", "za_sat_q"};
     if (extra() > 0)
-        out << "\t\tza_delay = 0;\n";
-    out << "\tend\n\t// synopsys translate_on\n";
+        registers.push_back("za_delay");
+    tzl_write_verilog_power_up(out, registers);
     out << "\talways @(posedge " << name_of(clock);
     if (aclr.is_used())
         out << " or posedge " << name_of(aclr);
@@ -235,8 +236,7 @@ void TZL_MRV_ZACCUM::dump_vhdl_custom_wires(std::ostream &out)
         << e - 1 << " DOWNTO 0);\n";
     out << "\t SIGNAL\tza_top\t:\tSTD_LOGIC_VECTOR(3 DOWNTO 0);\n";
     // The registers power up at 0, as the device's registers do.
-    const std::string zero = "\n\t -- synopsys translate_off\n\t := (OTHERS => '0')\n\t -- synopsys translate_on\n\t ;\n";
-    const std::string low = "\n\t -- synopsys translate_off\n\t := '0'\n\t -- synopsys translate_on\n\t ;\n";
+    const std::string zero = tzl_vhdl_power_up(true), low = tzl_vhdl_power_up(false);
     out << "\t SIGNAL\tza_load, za_next, za_limit\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
     out << "\t SIGNAL\tza_acc\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0)" << zero;
     out << "\t SIGNAL\tza_sign, za_ovf, za_sat\t:\tSTD_LOGIC;\n";

@@ -3,6 +3,8 @@
 #include "tzl_lpm_counter.h"
 
 #include <limits>
+
+#include "tzl_integer_values.h"
 #include "tzl_util.h"
 
 #include "nbl_device_info.h"
@@ -347,10 +349,7 @@ bool TZL_LPM_COUNTER::error_checking()
         "Behavior of counter is not defined./ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_AVALUE_RANGE_ERROR";
     int m = lpm_modulus.get_internal_value(false);
     // A value as given is shown as given, also beyond the int range.
-    auto text_of = [](NBL_PARAMETER_INTEGER &value) {
-        return value.wide_value_overflows() ? std::string("out of the 64-bit range")
-                                            : std::to_string(given_value(value));
-    };
+    auto text_of = [](const NBL_PARAMETER_INTEGER &value) { return tzl_integer_value_text(value); };
     if (lpm_avalue.is_used() && aset.is_used()) {
         long long a = given_value(lpm_avalue);
         std::string shown = text_of(lpm_avalue);

@@ -7,6 +7,7 @@
 #include "nbl_post_error.h"
 #include "tzl_morvane_mult_add.h"
 #include "tzl_util.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ bool TZL_MORVANE_MULT_ADD::ports_parameters_legality_check()
     const int n = NUMBER_OF_MULTIPLIERS.get_value();
     const std::string family = DEVICE_FAMILY.get_value();
     const char *f = family.c_str();
-    bool refused = false;
+    bool refused = tzl_refuse_unheld_integer_values(*this);
     auto refuse = [&](auto post, auto... args) {
         post(*this, args...);
         refused = true;

@@ -7,6 +7,7 @@
 #include "nbl_post_error.h"
 #include "tzl_lpm_mult.h"
 #include "tzl_mrv_mac_selectors.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ void TZL_MRV_MAC_MULT::multiplier_widths(int &wa, int &wb)
 
 bool TZL_MRV_MAC_MULT::check_ranges()
 {
-    bool ok = true;
+    bool ok = !tzl_refuse_unheld_integer_values(*this);
     struct RANGE {
         const char *name;
         int value;
