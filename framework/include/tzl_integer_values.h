@@ -34,7 +34,7 @@ inline bool refuse(NBL_GENERATOR &gen, const std::string &name, const NBL_PARAME
                        name.c_str(), text.c_str());
         return true;
     }
-    if (value.negative_value_assigned() && !negative_taken) {
+    if (value.negative_value_given() && !negative_taken) {
         nbl_post_error(gen,
                        "Parameter error: %1!s! parameter value %2!s! is negative, but the parameter takes no "
                        "negative value/ETZL_PARAMETER_NEGATIVE_VALUE",

@@ -304,6 +304,7 @@ NBL_PARAMETER_INTEGER &NBL_PARAMETER_INTEGER::operator=(int value)
         return *this;
     m_value = value;
     m_assigned = true;
+    m_from_text = false;
     m_wide = m_wide_overflow = false;
     m_value_changed = true;
     notify_parent();
@@ -356,7 +357,10 @@ void NBL_PARAMETER_INTEGER::assign_text(const std::string &text)
     long long value = parse_text(text, overflow);
     int fitted = saturate_to_int(value);
     *this = fitted;
-    if (m_value_changed && m_value == fitted && (overflow || value != fitted)) {
+    if (!m_value_changed || m_value != fitted)
+        return;
+    m_from_text = true;
+    if (overflow || value != fitted) {
         m_wide = true;
         m_wide_overflow = overflow;
         m_wide_value = value;

@@ -111,9 +111,10 @@ public:
     // default, the framework's own marker of a missing value.
     void set_accepts_negative_values() { m_accepts_negative = true; }
     bool accepts_negative_values() const { return m_accepts_negative; }
-    // Whether a value below zero was assigned (whatever the parameter makes
-    // of it), and that value.
-    bool negative_value_assigned() const { return m_assigned && m_value < 0; }
+    // Whether a parameter text gave a value below zero (whatever the
+    // parameter makes of it; a value assigned by code is not one a user
+    // gave), and the value last assigned.
+    bool negative_value_given() const { return m_from_text && m_value < 0; }
     int get_assigned_value() const { return m_value; }
 
     // Assignment from a parameter text: the number is read in 64 bits and
@@ -146,6 +147,7 @@ private:
     bool m_output_as_string;
     bool m_accepts_negative = false;
     bool m_assigned = false;
+    bool m_from_text = false;
     bool m_wide = false;
     bool m_accepts_wide = false;
     bool m_wide_overflow = false;

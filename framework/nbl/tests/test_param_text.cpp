@@ -80,7 +80,7 @@ TEST_F(ParamTextTest, NegativeAndWideValuesAsGiven)
         const char *text;
         bool negative;      // LPM_PIPELINE takes negative values
         int value;          // as read
-        bool negative_assigned;
+        bool negative_given;
         bool wide, overflow;
         long long wide_value;
     };
@@ -103,7 +103,7 @@ TEST_F(ParamTextTest, NegativeAndWideValuesAsGiven)
             gen.pipe.set_accepts_negative_values();
         EXPECT_TRUE(gen.init_param_list_from_string(c.text, false)) << c.text;
         EXPECT_EQ(gen.pipe.get_value(), c.value) << c.text;
-        EXPECT_EQ(gen.pipe.negative_value_assigned(), c.negative_assigned) << c.text;
+        EXPECT_EQ(gen.pipe.negative_value_given(), c.negative_given) << c.text;
         EXPECT_EQ(gen.pipe.has_wide_value(), c.wide) << c.text;
         EXPECT_EQ(gen.pipe.wide_value_overflows(), c.overflow) << c.text;
         EXPECT_EQ(gen.pipe.get_wide_value(), c.wide_value) << c.text;
@@ -114,11 +114,14 @@ TEST_F(ParamTextTest, NegativeAndWideValuesAsGiven)
     TEXT_GEN gen;
     gen.pipe.set_accepts_negative_values();
     EXPECT_EQ(gen.pipe.get_value(), 0);
-    EXPECT_FALSE(gen.pipe.negative_value_assigned());
+    EXPECT_FALSE(gen.pipe.negative_value_given());
     EXPECT_TRUE(gen.init_param_list_from_string("LPM_PIPELINE=5000000000", false));
     gen.pipe = 4;
     EXPECT_FALSE(gen.pipe.has_wide_value());
     EXPECT_EQ(gen.pipe.get_wide_value(), 4);
+    gen.pipe = -4;
+    EXPECT_EQ(gen.pipe.get_value(), -4);
+    EXPECT_FALSE(gen.pipe.negative_value_given());
 }
 
 TEST_F(ParamTextTest, InstanceNamesAndHints)
