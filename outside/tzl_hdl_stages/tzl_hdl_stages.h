@@ -34,12 +34,36 @@ inline std::vector<TZL_HDL_STAGE> tzl_hdl_pipeline(const std::string &prefix, in
     return stages;
 }
 
-// One always block over every stage.
+// The power-up value of registers written as module text: every register
+// starts at 0, as the device's registers do, rather than unknown until its
+// first clear. Verilog: an initial block over the registers named; VHDL: the
+// initial value that closes the declaration of a vector or a single signal.
+inline void tzl_write_verilog_power_up(std::ostream &out, const std::vector<std::string> &registers)
+{
+    if (registers.empty())
+        return;
+    out << "\t// synopsys translate_off\n\tinitial\n\tbegin\n";
+    for (const std::string &name : registers)
+        out << "\t\t" << name << " = 0;\n";
+    out << "\tend\n\t// synopsys translate_on\n";
+}
+
+inline const char *tzl_vhdl_power_up(bool vector)
+{
+    return vector ? "\n\t -- synopsys translate_off\n\t := (OTHERS => '0')\n\t -- synopsys translate_on\n\t ;\n"
+                  : "\n\t -- synopsys translate_off\n\t := '0'\n\t -- synopsys translate_on\n\t ;\n";
+}
+
+// One always block over every stage, which powers up at 0.
 inline void tzl_write_verilog_stages(std::ostream &out, const TZL_HDL_CONTROLS &controls,
                                      const std::vector<TZL_HDL_STAGE> &stages)
 {
     if (stages.empty())
         return;
+    std::vector<std::string> registers;
+    for (const TZL_HDL_STAGE &stage : stages)
+        registers.push_back(stage.name);
+    tzl_write_verilog_power_up(out, registers);
     out << "\talways @(posedge " << controls.clock;
     if (!controls.clear.empty())
         out << " or posedge " << controls.clear;

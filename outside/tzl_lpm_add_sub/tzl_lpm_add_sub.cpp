@@ -175,7 +175,7 @@ void TZL_LPM_ADD_SUB::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\taddsub_carry\t:\tSTD_LOGIC_VECTOR(" << w << " DOWNTO 0);\n";
     out << "\t SIGNAL\taddsub_op, addsub_ovf\t:\tSTD_LOGIC;\n";
     for (int k = 0; k < pipeline(); ++k)
-        out << "\t SIGNAL\taddsub_pipe" << k << "\t:\tSTD_LOGIC_VECTOR(" << w + 1 << " DOWNTO 0);\n";
+        out << "\t SIGNAL\taddsub_pipe" << k << "\t:\tSTD_LOGIC_VECTOR(" << w + 1 << " DOWNTO 0)" << tzl_vhdl_power_up(true);
 }
 
 void TZL_LPM_ADD_SUB::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)

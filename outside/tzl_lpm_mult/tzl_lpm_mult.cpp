@@ -162,7 +162,8 @@ void TZL_LPM_MULT::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tmult_a, mult_b\t:\tSTD_LOGIC_VECTOR(" << f - 1 << " DOWNTO 0);\n";
     out << "\t SIGNAL\tmult_full\t:\tSTD_LOGIC_VECTOR(" << 2 * f - 1 << " DOWNTO 0);\n";
     for (int k = 0; k < pipeline(); ++k)
-        out << "\t SIGNAL\tmult_pipe" << k << "\t:\tSTD_LOGIC_VECTOR(" << width_p() - 1 << " DOWNTO 0);\n";
+        out << "\t SIGNAL\tmult_pipe" << k << "\t:\tSTD_LOGIC_VECTOR(" << width_p() - 1 << " DOWNTO 0)"
+            << tzl_vhdl_power_up(true);
 }
 
 void TZL_LPM_MULT::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)

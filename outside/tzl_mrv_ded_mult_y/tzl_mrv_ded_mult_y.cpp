@@ -3,6 +3,7 @@
 #include "tzl_mrv_ded_mult_y.h"
 
 #include "nbl_post_error.h"
+#include "tzl_hdl_stages.h"
 
 namespace {
 
@@ -149,8 +150,13 @@ void TZL_MRV_DED_MULT_Y::dump_verilog_custom_wires(std::ostream &out)
     out << "\twire\tsigned\t[" << wb() << ":0]\tdm_bx;\n";
     out << "\twire\tsigned\t[" << p + 1 << ":0]\tdm_full;\n";
     out << "\twire\t[" << p - 1 << ":0]\tdm_p;\n";
-    for (const STAGE &s : stages(false))
+    std::vector<std::string> registers;
+    for (const STAGE &s : stages(false)) {
         out << "\t" << (s.clock < 0 ? "wire" : "reg") << "\t" << verilog_vector(s.width) << s.name << ";\n";
+        if (s.clock >= 0)
+            registers.push_back(s.name);
+    }
+    tzl_write_verilog_power_up(out, registers);
 }
 
 void TZL_MRV_DED_MULT_Y::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *)
@@ -208,7 +214,8 @@ void TZL_MRV_DED_MULT_Y::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tdm_full\t:\t" << vhdl_type(p + 2) << ";\n";
     out << "\t SIGNAL\tdm_p\t:\t" << vhdl_type(p) << ";\n";
     for (const STAGE &s : stages(true))
-        out << "\t SIGNAL\t" << s.name << "\t:\t" << vhdl_type(s.width) << ";\n";
+        out << "\t SIGNAL\t" << s.name << "\t:\t" << vhdl_type(s.width)
+            << (s.clock < 0 ? ";\n" : tzl_vhdl_power_up(s.width > 0));
 }
 
 void TZL_MRV_DED_MULT_Y::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nbl_post_error.h"
+#include "tzl_hdl_stages.h"
 
 namespace {
 
@@ -176,6 +177,11 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
     out << "\t\tza_next = !za_sat ? za_rnd[" << w - 1 << ":0] : za_sign ? (za_rnd[" << e - 1 << "] ? "
         << literal(w, "1" + repeat(w - 1, '0')) << " : " << literal(w, "0" + repeat(w - 1, '1')) << ") : (za_rnd["
         << e - 1 << "] ? " << literal(w, repeat(w, '0')) << " : " << literal(w, repeat(w, '1')) << ");\n";
+    // Every register powers up at 0, as the device's registers do.
+    std::vector<std::string> registers = {"za_acc", "za_ovf_q", "za_sat_q"};
+    if (extra() > 0)
+        registers.push_back("za_delay");
+    tzl_write_verilog_power_up(out, registers);
     out << "\talways @(posedge " << name_of(clock);
     if (aclr.is_used())
         out << " or posedge " << name_of(aclr);
@@ -229,10 +235,14 @@ void TZL_MRV_ZACCUM::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tza_load_x, za_acc_x, za_base, za_data, za_sum, za_half, za_up, za_rnd\t:\tSTD_LOGIC_VECTOR("
         << e - 1 << " DOWNTO 0);\n";
     out << "\t SIGNAL\tza_top\t:\tSTD_LOGIC_VECTOR(3 DOWNTO 0);\n";
-    out << "\t SIGNAL\tza_load, za_next, za_limit, za_acc\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
-    out << "\t SIGNAL\tza_sign, za_ovf, za_sat, za_ovf_q, za_sat_q\t:\tSTD_LOGIC;\n";
+    // The registers power up at 0, as the device's registers do.
+    const std::string zero = tzl_vhdl_power_up(true), low = tzl_vhdl_power_up(false);
+    out << "\t SIGNAL\tza_load, za_next, za_limit\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
+    out << "\t SIGNAL\tza_acc\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0)" << zero;
+    out << "\t SIGNAL\tza_sign, za_ovf, za_sat\t:\tSTD_LOGIC;\n";
+    out << "\t SIGNAL\tza_ovf_q, za_sat_q\t:\tSTD_LOGIC" << low;
     if (extra() > 0)
-        out << "\t SIGNAL\tza_delay\t:\tSTD_LOGIC_VECTOR(" << extra() * stage_width() - 1 << " DOWNTO 0);\n";
+        out << "\t SIGNAL\tza_delay\t:\tSTD_LOGIC_VECTOR(" << extra() * stage_width() - 1 << " DOWNTO 0)" << zero;
 }
 
 void TZL_MRV_ZACCUM::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)

@@ -3,6 +3,7 @@
 #include "tzl_mrvmult_add.h"
 
 #include "nbl_post_error.h"
+#include "tzl_hdl_stages.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ void TZL_MRVMULT_ADD::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
         NBL_PORT_INPUT &ena = ena_port(s.clock);
         bool clear = s.clear >= 0 && aclr_port(s.clear).is_used();
         out << "\treg\t" << range << "\t" << s.name << ";\n";
+        tzl_write_verilog_power_up(out, {s.name});
         out << "\talways @(posedge " << name_of(clock_port(s.clock));
         if (clear)
             out << " or posedge " << name_of(aclr_port(s.clear));
@@ -248,8 +250,15 @@ void TZL_MRVMULT_ADD::dump_vhdl_custom_wires(std::ostream &out)
 {
     const int f = full_width();
     auto vector = [](int w) { return "STD_LOGIC_VECTOR(" + std::to_string(w - 1) + " DOWNTO 0);\n"; };
-    for (const STAGE &s : stages())
-        out << "\t SIGNAL\t" << s.name << "_d, " << s.name << "\t:\t" << vector(s.width);
+    for (const STAGE &s : stages()) {
+        if (s.clock < 0) {
+            out << "\t SIGNAL\t" << s.name << "_d, " << s.name << "\t:\t" << vector(s.width);
+            continue;
+        }
+        out << "\t SIGNAL\t" << s.name << "_d\t:\t" << vector(s.width);
+        const std::string declared = vector(s.width);
+        out << "\t SIGNAL\t" << s.name << "\t:\t" << declared.substr(0, declared.size() - 2) << tzl_vhdl_power_up(true);
+    }
     for (int i = 0; i < multipliers(); ++i) {
         std::string k = std::to_string(i);
         out << "\t SIGNAL\tmra_xa" << k << ", mra_xb" << k << "\t:\t" << vector(f);

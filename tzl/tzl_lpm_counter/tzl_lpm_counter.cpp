@@ -1,6 +1,10 @@
 // Counter: declaration, parameter checks, the predicates the family builders
 // share, the choice of implementation and the version entry.
 #include "tzl_lpm_counter.h"
+
+#include <limits>
+
+#include "tzl_integer_values.h"
 #include "tzl_util.h"
 
 #include "nbl_device_info.h"
@@ -72,6 +76,13 @@ TZL_LPM_COUNTER::TZL_LPM_COUNTER(NBL_GENERATOR *parent, const char *parameters, 
     lpm_svalue.set_output_as_string_parameter();
     lpm_avalue.set_output_as_string_parameter();
     lpm_pvalue.set_output_as_string_parameter();
+    // The values may be negative (two's complement of the width) and, for
+    // a counter wider than 31 bits, wider than an int; a negative modulus is
+    // no modulus.
+    for (NBL_PARAMETER_INTEGER *value : {&lpm_svalue, &lpm_avalue, &lpm_pvalue, &lpm_modulus})
+        value->set_accepts_negative_values();
+    lpm_svalue.set_accepts_wide_values();
+    lpm_avalue.set_accepts_wide_values();
     DEVICE_FAMILY.set_as_inherit_only();
     update_vhdl_library("lpm.lpm_components", true);
     set_instance_basename("cntr");
@@ -158,6 +169,18 @@ int TZL_LPM_COUNTER::bit_count(int value)
     return k;
 }
 
+int TZL_LPM_COUNTER::bit_count(long long value)
+{
+    if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+        return bit_count(static_cast<int>(value));
+    if (value < 0)
+        return 64;
+    int k = 0;
+    while (k < 63 && (1ll << k) <= value)
+        ++k;
+    return k;
+}
+
 bool TZL_LPM_COUNTER::bit_is_inverted(unsigned i) const
 {
     return get_bit_value(static_cast<unsigned>(lpm_pvalue.get_internal_value(false)), i);
@@ -234,17 +257,32 @@ MLIB_UINTEGER TZL_LPM_COUNTER::ones_unit_lpm_width()
     return value;
 }
 
+long long TZL_LPM_COUNTER::given_value(NBL_PARAMETER_INTEGER &value)
+{
+    return value.has_wide_value() ? value.get_wide_value() : value.get_internal_value(false);
+}
+
+MLIB_UINTEGER TZL_LPM_COUNTER::width_bits(NBL_PARAMETER_INTEGER &value)
+{
+    MLIB_UINTEGER bits = ones_unit_lpm_width();
+    long long v = given_value(value);
+    auto u = static_cast<unsigned long long>(v);
+    for (unsigned i = 0; i < bits.width(); ++i)
+        bits.set_bit(static_cast<int>(i), i < 64 ? static_cast<unsigned>((u >> i) & 1u) : (v < 0 ? 1u : 0u));
+    return bits;
+}
+
 MLIB_UINTEGER TZL_LPM_COUNTER::avalue_actual()
 {
     if (aset.is_used() && lpm_avalue.is_used())
-        return MLIB_UINTEGER(static_cast<unsigned>(lpm_avalue.get_internal_value(false)), 32);
+        return width_bits(lpm_avalue);
     return ones_unit_lpm_width();
 }
 
 MLIB_UINTEGER TZL_LPM_COUNTER::svalue_actual()
 {
     if (sset.is_used() && lpm_svalue.is_used())
-        return MLIB_UINTEGER(static_cast<unsigned>(lpm_svalue.get_internal_value(false)), 32);
+        return width_bits(lpm_svalue);
     return ones_unit_lpm_width();
 }
 
@@ -307,21 +345,46 @@ bool TZL_LPM_COUNTER::error_checking()
         failed = true;
     }
     static const char *const AVALUE_RANGE =
-        "LPM_AVALUE input value is %1!d!. It should be less than 2^LPM_WIDTH or less than LPM_MODULUS(if used). "
+        "LPM_AVALUE input value is %1!s!. It should be less than 2^LPM_WIDTH or less than LPM_MODULUS(if used). "
         "Behavior of counter is not defined./ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_AVALUE_RANGE_ERROR";
     int m = lpm_modulus.get_internal_value(false);
+    // A value as given is shown as given, also beyond the int range.
+    auto text_of = [](const NBL_PARAMETER_INTEGER &value) { return tzl_integer_value_text(value); };
     if (lpm_avalue.is_used() && aset.is_used()) {
-        int a = lpm_avalue.get_internal_value(false);
+        long long a = given_value(lpm_avalue);
+        std::string shown = text_of(lpm_avalue);
+        // Below 0 the value would load as its two's complement, which is
+        // never a count of a modulus.
         if (lpm_modulus.is_used()) {
-            if (a >= m && m != 0) {
-                nbl_post_error(*this, AVALUE_RANGE, a);
+            if (m != 0 && (a >= m || a < 0)) {
+                nbl_post_error(*this, AVALUE_RANGE, shown.c_str());
                 failed = true;
             }
-        } else if (lpm_width.is_used() && bit_count(a) > w) {
-            nbl_post_error(*this, AVALUE_RANGE, a);
+        } else if (lpm_width.is_used() && (bit_count(a) > w || lpm_avalue.wide_value_overflows())) {
+            nbl_post_error(*this, AVALUE_RANGE, shown.c_str());
             return false;
         }
     }
+    // The synchronous set value fits the width the same way.
+    if (lpm_svalue.is_used() && sset.is_used() && lpm_width.is_used() &&
+        (bit_count(given_value(lpm_svalue)) > w || lpm_svalue.wide_value_overflows())) {
+        nbl_post_error(*this,
+                       "LPM_SVALUE input value is %1!s!. It should be less than 2^LPM_WIDTH. Behavior of counter "
+                       "is not defined./ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_SVALUE_RANGE_ERROR",
+                       text_of(lpm_svalue).c_str());
+        failed = true;
+    }
+    // The modulus and the power-up pattern are read as ints: a value beyond
+    // that range is refused rather than cut.
+    for (NBL_PARAMETER_INTEGER *value : {&lpm_modulus, &lpm_pvalue})
+        if (value->is_used() && value->has_wide_value()) {
+            std::string text = text_of(*value);
+            nbl_post_error(*this,
+                           "%1!s! input value is %2!s!. It should lie within the range of a 32-bit integer"
+                           "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_VALUE_BEYOND_INTEGER_ERROR",
+                           value->get_name().c_str(), text.c_str());
+            failed = true;
+        }
     if (failed)
         return false;
     if (lpm_width.is_used() && lpm_modulus.is_used() && (m < 0 || tzl_ceil_log2(m) > w))
@@ -329,12 +392,6 @@ bool TZL_LPM_COUNTER::error_checking()
                          "LPM_MODULUS input value is %1!d!. It should be within the range of 1 to 2^%2!d!. "
                          "Assume no modulus input/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_MODULUS_RANGE_WARNING",
                          m, w);
-    if (lpm_width.is_used() && w > 31 && lpm_avalue.is_used())
-        nbl_post_warning(*this, "LPM_AVALUE is used when LPM_WIDTH is more than 31. LPM_AVALUE behavior is undefined."
-                                "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_AVALUE_USED_WARNING");
-    if (lpm_width.is_used() && w > 31 && lpm_svalue.is_used())
-        nbl_post_warning(*this, "LPM_SVALUE is used when LPM_WIDTH is more than 31. LPM_SVALUE behavior is undefined."
-                                "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_SVALUE_USED_WARNING");
     if (aload.is_used() && !data.is_used())
         nbl_post_warning(*this, "The data port is not connected or grounded when ALOAD is used"
                                 "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_DATA_WITH_ALOAD");

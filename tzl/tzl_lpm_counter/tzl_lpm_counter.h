@@ -77,6 +77,9 @@ public:
     static bool get_bit_value(unsigned value, unsigned i);
     // The smallest k >= 0 with 2^k >= v + 1, v + 1 taken as unsigned 32 bits.
     static int bit_count(int value);
+    // The same for a value as given, which may lie beyond the int range:
+    // beyond it the count is taken in 64 bits (64 for a negative value).
+    static int bit_count(long long value);
 
 protected:
     // True when the parameters pass; posts every message of the checks.
@@ -100,6 +103,10 @@ protected:
     MLIB_UINTEGER ones_unit_lpm_width();
     MLIB_UINTEGER avalue_actual();
     MLIB_UINTEGER svalue_actual();
+    // A value parameter as it was given (beyond the int range too), and its
+    // lpm_width bits in two's complement.
+    static long long given_value(NBL_PARAMETER_INTEGER &value);
+    MLIB_UINTEGER width_bits(NBL_PARAMETER_INTEGER &value);
     static int const_val(const MLIB_UINTEGER &value, int i);
     MLIB_UINTEGER const_aval(int i);
     MLIB_UINTEGER const_sval(int i);

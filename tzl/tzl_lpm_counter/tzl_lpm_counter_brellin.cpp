@@ -57,8 +57,8 @@ void COUNTER_NET::create_common(const LAYOUT &layout)
         modulus_bus = wire("modulus_bus", w);
         *modulus_bus = value_of(c.lpm_modulus.get_internal_value(false) - 1);
     }
-    *a_val = c.lpm_avalue.is_used() ? value_of(c.lpm_avalue.get_internal_value(false)) : ones();
-    *s_val = c.lpm_svalue.is_used() ? value_of(c.lpm_svalue.get_internal_value(false)) : ones();
+    *a_val = c.lpm_avalue.is_used() ? c.width_bits(c.lpm_avalue) : ones();
+    *s_val = c.lpm_svalue.is_used() ? c.width_bits(c.lpm_svalue) : ones();
     if (p_val)
         *p_val = value_of(c.lpm_pvalue.get_internal_value(false));
     if (c.used_updown())

@@ -174,8 +174,8 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
         *aset_node = 0;
     if (modulus)
         *modulus_bus = net.value_of(lpm_modulus.get_internal_value(false) - 1);
-    *a_val = lpm_avalue.is_used() ? net.value_of(lpm_avalue.get_internal_value(false)) : net.ones();
-    *s_val = lpm_svalue.is_used() ? net.value_of(lpm_svalue.get_internal_value(false)) : net.ones();
+    *a_val = lpm_avalue.is_used() ? width_bits(lpm_avalue) : net.ones();
+    *s_val = lpm_svalue.is_used() ? width_bits(lpm_svalue) : net.ones();
     if (direction)
         *updown_dir = updown;
     else

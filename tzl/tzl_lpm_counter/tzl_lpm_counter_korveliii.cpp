@@ -124,11 +124,11 @@ void TZL_LPM_COUNTER::korveliii_lpm_counter()
         } else {
             // The power-up pattern follows lpm_avalue, else lpm_pvalue; the
             // preset loads lpm_avalue, or all ones when it is not given.
-            unsigned pattern = static_cast<unsigned>(
-                lpm_avalue.is_used() ? lpm_avalue.get_internal_value(false) : lpm_pvalue.get_internal_value(false));
+            unsigned pattern = static_cast<unsigned>(lpm_pvalue.get_internal_value(false));
             MLIB_UINTEGER preset = avalue_actual();
             for (int i = 0; i < w; ++i)
-                if (get_bit_value(pattern, static_cast<unsigned>(i)) && i < 32)
+                if (lpm_avalue.is_used() ? const_val(preset, i) != 0
+                                         : get_bit_value(pattern, static_cast<unsigned>(i)) && i < 32)
                     (*reg)[i].power_up = "ON";
             for (int i = 0; i < w; ++i) {
                 if (const_val(preset, i))

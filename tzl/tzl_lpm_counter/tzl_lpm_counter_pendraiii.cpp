@@ -10,9 +10,7 @@ std::string TZL_LPM_COUNTER::pendraiii_lcell_comb_lut_mask(int bit, bool latch)
 {
     nbl_assert_check(bit >= 0 && bit < lpm_width.get_internal_value(false), __LINE__, __FILE__);
     if (!latch && aset.is_used()) {
-        bool set = lpm_avalue.is_used() ? get_bit_value(static_cast<unsigned>(lpm_avalue.get_internal_value(false)),
-                                                        static_cast<unsigned>(bit))
-                                        : true;
+        bool set = const_val(avalue_actual(), bit) != 0;
         if (set)
             return "0x5A60";
     }

@@ -55,7 +55,13 @@ void TZL_LPM_COUNTER::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
 
     std::string prefix = "\n\t\t";
     auto set_value = [&](NBL_PARAMETER_INTEGER &value) {
-        return value.is_used() ? num(w) + "'d" + num(value.get_internal_value(false)) + ";" : "{" + num(w) + "{1'b1}};";
+        if (!value.is_used())
+            return "{" + num(w) + "{1'b1}};";
+        // A negative or wide value is written as its bits of the width.
+        long long given = given_value(value);
+        if (given >= 0 && !value.has_wide_value())
+            return num(w) + "'d" + num(value.get_internal_value(false)) + ";";
+        return num(w) + "'h" + std::string(width_bits(value).as_hex_string()) + ";";
     };
     if (aclr.is_used())
         out << prefix << "if (" << n(aclr) << " == 1'b1)\t" << reg << " <= " << w + 1 << "'b0;" << prefix << "else";

@@ -12,6 +12,7 @@
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_divide_internal.h"
 #include "tzl_util_nbl.h"
+#include "tzl_integer_values.h"
 
 #define DIVIDE_SOURCE "tzl_lpm_divide"
 
@@ -104,7 +105,7 @@ void TZL_LPM_DIVIDE::get_inheritable()
 
 bool TZL_LPM_DIVIDE::error_checking()
 {
-    bool passed = true;
+    bool passed = !tzl_refuse_unheld_integer_values(*this);
     auto fail = [&](const char *literal) {
         nbl_post_error(*this, literal);
         passed = false;

@@ -11,6 +11,7 @@
 #include "nbl_range.h"
 #include "tzl_lpm_mux_util.h"
 #include "tzl_util.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ bool TZL_LPM_MUX::error_checking()
     int s = LPM_SIZE.get_value(true);
     int ws = LPM_WIDTHS.get_value(true);
     int p = LPM_PIPELINE.get_value(true);
-    bool passed = true;
+    bool passed = !tzl_refuse_unheld_integer_values(*this);
     auto error = [&](const char *literal, auto... args) {
         nbl_post_error(*this, literal, args...);
         passed = false;

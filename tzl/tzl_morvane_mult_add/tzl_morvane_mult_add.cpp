@@ -140,6 +140,8 @@ TZL_MORVANE_MULT_ADD::TZL_MORVANE_MULT_ADD(NBL_GENERATOR *parent, const char *pa
     set_vhdl_library("morvane_lnsim.morvane_lnsim_components", true);
     set_connect_default_input_ports_in_verilog_for_synthesis();
     DEVICE_FAMILY.set_as_inherit_only();
+    for (NBL_PARAMETER_INTEGER *coefficient : tzl_morvane_mult_add_coefficients(*this))
+        coefficient->set_accepts_negative_values();
     set_instance_basename("morvane_mult_add");
     TZL_MORVANE_MULT_ADD_SET_INPUT_DEFAULTS
 }

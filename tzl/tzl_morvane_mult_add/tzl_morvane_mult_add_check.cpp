@@ -7,6 +7,7 @@
 #include "nbl_post_error.h"
 #include "tzl_morvane_mult_add.h"
 #include "tzl_util.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -135,6 +136,14 @@ void msg_need_coefsel(const NBL_GENERATOR &gen, const char *mode, const char *po
                    mode, port);
 }
 
+void msg_negative_coefficient(const NBL_GENERATOR &gen, const char *name, int value)
+{
+    nbl_post_error(gen,
+                   "%1!s! parameter value is %2!d!, but a negative coefficient needs a signed operand: set "
+                   "REPRESENTATION_A or REPRESENTATION_B to SIGNED" MSG_ID("NEGATIVE_COEF_WITH_UNSIGNED"),
+                   name, value);
+}
+
 void msg_natural_parameter(const NBL_GENERATOR &gen, const char *name)
 {
     nbl_post_error(gen,
@@ -178,7 +187,7 @@ bool TZL_MORVANE_MULT_ADD::ports_parameters_legality_check()
     const int n = NUMBER_OF_MULTIPLIERS.get_value();
     const std::string family = DEVICE_FAMILY.get_value();
     const char *f = family.c_str();
-    bool refused = false;
+    bool refused = tzl_refuse_unheld_integer_values(*this);
     auto refuse = [&](auto post, auto... args) {
         post(*this, args...);
         refused = true;
@@ -292,6 +301,15 @@ bool TZL_MORVANE_MULT_ADD::ports_parameters_legality_check()
         for (int k = 1; k <= 4; ++k)
             if (n == k && !coefsel[k - 1]->is_used())
                 refuse(msg_need_coefsel, PREADDER_MODE.get_value().c_str(), coefsel[k - 1]->get_name().c_str());
+        // A negative coefficient needs a signed product: with both operands
+        // unsigned and no sign input it cannot be held.
+        const bool may_be_signed = same(REPRESENTATION_A.get_value(), m_signed_string) ||
+                                   same(REPRESENTATION_B.get_value(), m_signed_string) || signa.is_used() ||
+                                   signb.is_used() || same(port_signa.get_value(), m_port_used_string) ||
+                                   same(port_signb.get_value(), m_port_used_string);
+        for (NBL_PARAMETER_INTEGER *c : tzl_morvane_mult_add_coefficients(*this))
+            if (!may_be_signed && c->get_value() < 0)
+                refuse(msg_negative_coefficient, c->get_name().c_str(), c->get_value());
     }
     return refused;
 }

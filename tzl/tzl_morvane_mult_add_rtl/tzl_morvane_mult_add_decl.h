@@ -6,6 +6,8 @@
 #ifndef TZL_MORVANE_MULT_ADD_DECL_H
 #define TZL_MORVANE_MULT_ADD_DECL_H
 
+#include <array>
+
 // IN(name, width, unconnected value): an input; a width of 0 is a scalar, a
 // text is a width expression over the integer parameters.
 // OUT(name, width): an output.
@@ -240,6 +242,17 @@
     TZL_MORVANE_MULT_ADD_PORTS(TZL_MORVANE_MULT_ADD_COPY_IN, TZL_MORVANE_MULT_ADD_COPY_OUT)                      \
     TZL_MORVANE_MULT_ADD_PARAMETERS(TZL_MORVANE_MULT_ADD_COPY_INT, TZL_MORVANE_MULT_ADD_COPY_STR,                \
                                     TZL_MORVANE_MULT_ADD_COPY_CK, TZL_MORVANE_MULT_ADD_COPY_CL, 0)
+
+// The 32 coefficients of the four banks, bank by bank. They may be negative
+// (for signed operands): both classes read a negative coefficient as given.
+template <class GENERATOR>
+std::array<NBL_PARAMETER_INTEGER *, 32> tzl_morvane_mult_add_coefficients(GENERATOR &g)
+{
+    return {&g.COEF0_0, &g.COEF0_1, &g.COEF0_2, &g.COEF0_3, &g.COEF0_4, &g.COEF0_5, &g.COEF0_6, &g.COEF0_7,
+            &g.COEF1_0, &g.COEF1_1, &g.COEF1_2, &g.COEF1_3, &g.COEF1_4, &g.COEF1_5, &g.COEF1_6, &g.COEF1_7,
+            &g.COEF2_0, &g.COEF2_1, &g.COEF2_2, &g.COEF2_3, &g.COEF2_4, &g.COEF2_5, &g.COEF2_6, &g.COEF2_7,
+            &g.COEF3_0, &g.COEF3_1, &g.COEF3_2, &g.COEF3_3, &g.COEF3_4, &g.COEF3_5, &g.COEF3_6, &g.COEF3_7};
+}
 
 // The ten value lists both classes hold as static members, each with a
 // protected static accessor of the same stem.

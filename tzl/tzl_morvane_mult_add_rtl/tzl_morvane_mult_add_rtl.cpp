@@ -21,6 +21,8 @@ TZL_MORVANE_MULT_ADD_RTL::TZL_MORVANE_MULT_ADD_RTL(NBL_GENERATOR *parent, const 
 {
     set_vhdl_library("morvane_lnsim.morvane_lnsim_components", true);
     set_primitive();
+    for (NBL_PARAMETER_INTEGER *coefficient : tzl_morvane_mult_add_coefficients(*this))
+        coefficient->set_accepts_negative_values();
     set_connect_default_input_ports_in_verilog_for_synthesis();
     DEVICE_FAMILY.set_as_inherit_only();
     set_instance_basename("morvane_mult_add_rtl");

@@ -7,6 +7,7 @@
 #include "nbl_post_error.h"
 #include "tzl_lpm_mult.h"
 #include "tzl_mrv_mac_selectors.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ bool TZL_MRV_MAC_MULT::simple_multiplier()
             return false;
         if (is_yes(USING_ROUNDING) || is_yes(USING_SATURATION))
             return false;
-        if (DATAA_WIDTH.get_value(true) < 4 || DATAB_WIDTH.get_value(true) < 4)
+        if (DATAA_WIDTH.get_value(true) < MIN_OPERAND_WIDTH || DATAB_WIDTH.get_value(true) < MIN_OPERAND_WIDTH)
             return false;
     }
     std::string common = pipeline_clock();
@@ -211,7 +212,7 @@ void TZL_MRV_MAC_MULT::multiplier_widths(int &wa, int &wb)
 
 bool TZL_MRV_MAC_MULT::check_ranges()
 {
-    bool ok = true;
+    bool ok = !tzl_refuse_unheld_integer_values(*this);
     struct RANGE {
         const char *name;
         int value;

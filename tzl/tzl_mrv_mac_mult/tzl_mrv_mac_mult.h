@@ -38,6 +38,10 @@ class NBL_DFFE;
 
 class TZL_MRV_MAC_MULT : public NBL_GENERATOR {
 public:
+    // The narrowest operand the stage's multiplier takes (below it the stage
+    // is not supported).
+    static constexpr int MIN_OPERAND_WIDTH = 4;
+
     TZL_MRV_MAC_MULT(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     TZL_MRV_MAC_MULT(const TZL_MRV_MAC_MULT &other);
     ~TZL_MRV_MAC_MULT() override;

@@ -8,6 +8,7 @@
 #include "tzl_lpm_add_sub.h"
 #include "tzl_mrv_mac_selectors.h"
 #include "tzl_mrv_zaccum.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -423,6 +424,10 @@ NBL_WIRE *TZL_MRV_MAC_OUT::control_chain(NBL_PORT_INPUT &input, const char *base
 
 void TZL_MRV_MAC_OUT::rtl_body(std::ostream &out)
 {
+    if (tzl_refuse_unheld_integer_values(*this)) {
+        dump_hdl(out);
+        return;
+    }
     // Reading a mode that was never assigned posts the framework's error
     // for a parameter without value; nothing is built then.
     std::string mode = OPERATION_MODE.get_value(true);

@@ -12,6 +12,7 @@
 #include "tzl_korvelii.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_pendraii.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ bool TZL_MRVACCUMULATE::shifting() { return shift() != 0 && width() >= shift(); 
 
 void TZL_MRVACCUMULATE::rtl_body(std::ostream &out)
 {
+    if (tzl_refuse_unheld_integer_values(*this)) {
+        dump_hdl(out);
+        return;
+    }
     NBL_DEVICE_INFO *family = get_device_info();
     if (!family->family_korvel() && !family->family_brellin()) {
         set_not_supported();

@@ -17,6 +17,7 @@
 #include "tzl_mrvmemmult_table.h"
 #include "tzl_mrvshiftreg.h"
 #include "tzl_mrvsyncram.h"
+#include "tzl_integer_values.h"
 
 // Where both operands of a gate make netlist elements, the left one is made
 // first, in a statement of its own: a compiler evaluates the operands in an
@@ -61,6 +62,11 @@ std::string ram_block_for(const std::string &block, const char *family)
 
 void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
 {
+    // The accumulator's carry chain length is given here and read there.
+    if (tzl_refuse_unheld_integer_values(*this, {"CARRY_CHAIN_LENGTH"})) {
+        dump_hdl(out);
+        return;
+    }
     const std::string family = DEVICE_FAMILY.is_used() ? DEVICE_FAMILY.get_value(true) : std::string();
     std::string block = RAM_BLOCK_TYPE.get_value(true);
     const bool signed_data = nbl_equal_nocase(DATA_REPRESENTATION.get_value(true), "SIGNED");

@@ -258,6 +258,11 @@ TZL_MRVMULT_ACCUM::TZL_MRVMULT_ACCUM(NBL_GENERATOR *parent, const char *paramete
       scanoutb(this, "scanoutb", "WIDTH_B")
 {
     DEVICE_FAMILY.set_as_inherit_only();
+    // The coefficients (declared, not built) keep a negative value as given.
+    for (int bank = 0; bank < 4; ++bank)
+        for (int k = 0; k < 8; ++k)
+            parameter_integer(("COEF" + std::to_string(bank) + "_" + std::to_string(k)).c_str())
+                .set_accepts_negative_values();
     dataa.set_default_port_value(0);
     datab.set_default_port_value(0);
     addnsub.set_default_port_value(1);

@@ -5,6 +5,8 @@
 // the soft stages that build the same structure in logic.
 #include "tzl_mrvmult_accum.h"
 
+#include <algorithm>
+
 #include "less_c_string.h"
 #include "nbl_concat.h"
 #include "nbl_device_info.h"
@@ -235,8 +237,11 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
     }
     NBL_GENERATOR *m = new TZL_MRV_MAC_MULT(this, "iname=mult_atom", 0);
     nbl_assert_check(m != nullptr, __LINE__, BUILD_SOURCE);
-    set_number(m, "dataa_width", full ? 18 : wa);
-    set_number(m, "datab_width", full ? 18 : wb);
+    // The multiplier stage takes operands of its minimum width: narrower
+    // ones are widened by their sign (or zeros) in the wiring, which leaves
+    // the low p bits of the product unchanged.
+    set_number(m, "dataa_width", full ? 18 : std::max(wa, TZL_MRV_MAC_MULT::MIN_OPERAND_WIDTH));
+    set_number(m, "datab_width", full ? 18 : std::max(wb, TZL_MRV_MAC_MULT::MIN_OPERAND_WIDTH));
     set_number(m, "output_width", full ? 36 : p);
     set_mult_atom_registers(m, true);
     set_text(m, "mult_representation_a", used_signa() ? "VARIABLE" : REPRESENTATION_A.get_value(true));
@@ -282,24 +287,32 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
     NBL_GENERATOR *m = atoms.mult, *s = atoms.sload, *o = atoms.out;
     auto signed_rep = [&](NBL_PARAMETER_STRING &rep) { return is_text(rep, "SIGNED"); };
 
-    // Operands, aligned to the top of the 18-bit inputs in full-MAC mode.
-    auto operand = [&](NBL_PORT &input, NBL_PORT &source, int w) {
+    // Operands, aligned to the top of the 18-bit inputs in full-MAC mode;
+    // otherwise an operand narrower than the stage takes is widened by its
+    // sign bit, or by zeros when it is unsigned.
+    auto operand = [&](NBL_PORT &input, NBL_PORT &source, int w, NBL_PARAMETER_STRING &rep) {
         if (full) {
             input.range(17, 18 - w) = source;
             if (w < 18)
                 input.range(17 - w, 0) = 0;
-        } else {
-            input.range(w - 1, 0) = source;
+            return;
+        }
+        input.range(w - 1, 0) = source;
+        for (int k = w; k < TZL_MRV_MAC_MULT::MIN_OPERAND_WIDTH; ++k) {
+            if (signed_rep(rep))
+                input.range(k, k) = source.range(w - 1, w - 1);
+            else
+                input.range(k, k) = 0;
         }
     };
     if (is_text(INPUT_SOURCE_A, "SCANA"))
         m->port("dataa") = 0;
     else
-        operand(m->port("dataa"), dataa, wa);
+        operand(m->port("dataa"), dataa, wa, REPRESENTATION_A);
     if (is_text(INPUT_SOURCE_B, "SCANB"))
         m->port("datab") = 0;
     else
-        operand(m->port("datab"), datab, wb);
+        operand(m->port("datab"), datab, wb, REPRESENTATION_B);
 
     // The 36-bit load bus of the loadable accumulator, aligned to the top
     // of the accumulator.
@@ -329,9 +342,9 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
 
     if (brellin) {
         if (scanina.is_used())
-            operand(m->port("scanina"), scanina, wa);
+            operand(m->port("scanina"), scanina, wa, REPRESENTATION_A);
         if (scaninb.is_used())
-            operand(m->port("scaninb"), scaninb, wb);
+            operand(m->port("scaninb"), scaninb, wb, REPRESENTATION_B);
         auto control = [&](NBL_PORT &port, NBL_PARAMETER_STRING &setting, std::initializer_list<NBL_GENERATOR *> to,
                            const char *input) {
             for (NBL_GENERATOR *g : to) {

@@ -6,6 +6,7 @@
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
 #include "nbl_post_error.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ struct SOURCE_ROW {
 
 bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
 {
-    bool error = false;
+    bool error = tzl_refuse_unheld_integer_values(*this);
     auto post_error = [&](auto post, auto... args) {
         error = true;
         post(*this, args...);

@@ -15,6 +15,7 @@
 #include "tzl_mrv_ded_mult_y.h"
 #include "tzl_mrvmult_add.h"
 #include "tzl_quillov.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ bool TZL_MRVMULT_COMPLEX::can_construct_inferable_multiplier()
 // bits of its wide product, so the size check refuses a wider result.
 bool TZL_MRVMULT_COMPLEX::perform_error_check()
 {
-    bool passed = true;
+    bool passed = !tzl_refuse_unheld_integer_values(*this);
     if (WIDTH_A.get_value(true) <= 0) {
         nbl_post_error(*this,
                        "Parameter error:  In mrvmult_complex paramodule, WIDTH_A parameter value must be greater "

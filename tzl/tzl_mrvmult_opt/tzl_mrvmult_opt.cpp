@@ -15,6 +15,7 @@
 #include "tzl_mrvmult_opt_csa.h"
 #include "tzl_util.h"
 #include "tzl_util_nbl.h"
+#include "tzl_integer_values.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool TZL_MRVMULT_OPT::perform_error_check()
     long long wb = LPM_WIDTHB.get_value(true);
     int wp = LPM_WIDTHP.get_value(true);
     int pipeline = LPM_PIPELINE.get_value(true);
-    bool passed = true;
+    bool passed = !tzl_refuse_unheld_integer_values(*this);
     auto error = [&](const char *literal, auto... args) {
         nbl_post_error(*this, literal, args...);
         passed = false;

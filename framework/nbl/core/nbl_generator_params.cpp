@@ -44,29 +44,6 @@ void trim_trailing_run(std::string &text)
         text.erase(pos + 1);
 }
 
-// The C library's atoi without its undefined behaviour on overflow: the
-// value saturates at the int range.
-int safe_atoi(const std::string &text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL)
-            value = 2147483648LL;
-    }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        value = 2147483647LL;
-    return static_cast<int>(value);
-}
-
 }  // namespace
 
 bool NBL_GENERATOR::init_param_list_from_string(const char *text, bool assign_all)
@@ -197,7 +174,7 @@ bool NBL_GENERATOR::assign_value_to_parameter(const std::string &name, const std
         if (parameter->is_string_parameter())
             *static_cast<NBL_PARAMETER_STRING *>(parameter) = value;
         else if (parameter->is_integer_parameter())
-            *static_cast<NBL_PARAMETER_INTEGER *>(parameter) = safe_atoi(value);
+            static_cast<NBL_PARAMETER_INTEGER *>(parameter)->assign_text(value);
         else
             assign_value_to_vector_parameter(*parameter, value);
         result = true;
@@ -208,7 +185,7 @@ bool NBL_GENERATOR::assign_value_to_parameter(const std::string &name, const std
         if (parameter->is_string_parameter())
             *static_cast<NBL_PARAMETER_STRING *>(parameter) = value;
         else if (parameter->is_integer_parameter())
-            *static_cast<NBL_PARAMETER_INTEGER *>(parameter) = safe_atoi(value);
+            static_cast<NBL_PARAMETER_INTEGER *>(parameter)->assign_text(value);
         result = true;
     } else if (is_hint) {
         result = true;

@@ -30,6 +30,8 @@ std::string parameter_header_text(NBL_PARAMETER &parameter, bool own, bool trans
     }
     if (parameter.is_integer_parameter()) {
         NBL_PARAMETER_INTEGER &p = static_cast<NBL_PARAMETER_INTEGER &>(parameter);
+        if (own && p.accepts_wide_values() && p.has_wide_value())
+            return text + std::to_string(p.get_wide_value());
         return text + tzl_int_to_string(own ? p.get_internal_value(false) : p.get_value(true));
     }
     if (parameter.is_vector_parameter())

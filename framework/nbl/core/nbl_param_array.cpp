@@ -7,27 +7,11 @@
 
 namespace {
 
-// The C library's atoi without its undefined behaviour on overflow: the
-// value saturates at the int range.
+// A number of a parameter text, saturated at the int range.
 int saturating_atoi(const std::string &text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int>(value);
+    bool overflow = false;
+    return NBL_PARAMETER_INTEGER::saturate_to_int(NBL_PARAMETER_INTEGER::parse_text(text, overflow));
 }
 
 std::string ascii_lower(const std::string &text)

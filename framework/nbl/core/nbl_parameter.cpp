@@ -1,5 +1,7 @@
 #include "nbl_parameter.h"
 
+#include <limits>
+
 #include "less_c_string.h"
 #include "nbl_family_table.h"
 #include "nbl_generator.h"
@@ -270,7 +272,7 @@ int NBL_PARAMETER_INTEGER::get_internal_value(bool report) const
     NBL_GENERATOR *g = m_parent;
     NBL_GENERATOR *p = g ? g->get_parent() : nullptr;
     if ((m_inherit_never && !parent_exports_all()) || !g || !p) {
-        if (m_value >= 0)
+        if (holds_own_value())
             return m_value;
         if (m_default >= 0)
             return m_default;
@@ -284,7 +286,7 @@ int NBL_PARAMETER_INTEGER::get_internal_value(bool report) const
             report_inherit_only_unassigned(g, m_name);
         return value;
     }
-    if (m_value >= 0)
+    if (holds_own_value())
         return m_value;
     int inherited = p->get_inherited_integer_parameter_value(m_name);
     if (inherited != -1)
@@ -301,9 +303,68 @@ NBL_PARAMETER_INTEGER &NBL_PARAMETER_INTEGER::operator=(int value)
     if (!parameter_assign_error_check(convert_int_to_string(value)))
         return *this;
     m_value = value;
+    m_assigned = true;
+    m_from_text = false;
+    m_wide = m_wide_overflow = false;
     m_value_changed = true;
     notify_parent();
     return *this;
+}
+
+long long NBL_PARAMETER_INTEGER::parse_text(const std::string &text, bool &overflow)
+{
+    overflow = false;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    // The magnitude is gathered as a negative number, which reaches the
+    // smallest 64-bit value.
+    long long value = 0;
+    const long long lowest = std::numeric_limits<long long>::min();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        int digit = text[i] - '0';
+        if (value < (lowest + digit) / 10) {
+            overflow = true;
+            value = lowest;
+        } else {
+            value = value * 10 - digit;
+        }
+    }
+    if (negative)
+        return value;
+    if (value == lowest) {
+        overflow = true;
+        return std::numeric_limits<long long>::max();
+    }
+    return -value;
+}
+
+int NBL_PARAMETER_INTEGER::saturate_to_int(long long value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+void NBL_PARAMETER_INTEGER::assign_text(const std::string &text)
+{
+    bool overflow = false;
+    long long value = parse_text(text, overflow);
+    int fitted = saturate_to_int(value);
+    *this = fitted;
+    if (!m_value_changed || m_value != fitted)
+        return;
+    m_from_text = true;
+    if (overflow || value != fitted) {
+        m_wide = true;
+        m_wide_overflow = overflow;
+        m_wide_value = value;
+    }
 }
 
 NBL_PARAMETER_INTEGER &NBL_PARAMETER_INTEGER::operator=(const NBL_PARAMETER_INTEGER &other)

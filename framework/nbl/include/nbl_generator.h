@@ -716,6 +716,12 @@ public:
     void set_auto_generated_instance_name();
     std::string generate_instance_name(const std::string &base);
     NBL_GENERATOR *get_top_level_parent();
+    // The copy the top of the hierarchy keeps of an inherited parameter given
+    // there (null when there is none).
+    NBL_PARAMETER *inherited_parameter_at_top(const std::string &name)
+    {
+        return get_top_level_parent()->get_inherited_parameter_object(name);
+    }
     bool check_instance_name_collision(const std::string &name);
     void set_instance_basename(const std::string &base) { m_instance_basename = base; }
     const std::string &get_instance_basename() const { return m_instance_basename; }

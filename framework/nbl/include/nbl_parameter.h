@@ -105,10 +105,53 @@ public:
     NBL_PARAMETER_INTEGER &operator=(const NBL_PARAMETER_INTEGER &other);
     NBL_PARAMETER_INTEGER &operator=(NBL_PARAMETER_EXPR &expression);
 
+    // A parameter whose values may be negative (a coefficient, a preset
+    // value): an assigned negative value is read as given. Any other
+    // parameter reads a negative value as not assigned and falls back on its
+    // default, the framework's own marker of a missing value.
+    void set_accepts_negative_values() { m_accepts_negative = true; }
+    bool accepts_negative_values() const { return m_accepts_negative; }
+    // Whether a parameter text gave a value below zero (whatever the
+    // parameter makes of it; a value assigned by code is not one a user
+    // gave), and the value last assigned.
+    bool negative_value_given() const { return m_from_text && m_value < 0; }
+    int get_assigned_value() const { return m_value; }
+
+    // Assignment from a parameter text: the number is read in 64 bits and
+    // the parameter takes it saturated at the int range; the value as given
+    // stays readable through get_wide_value.
+    void assign_text(const std::string &text);
+    // The value a text gave beyond the int range: has_wide_value is true when
+    // the number did not fit in an int, wide_value_overflows when it did not
+    // even fit in 64 bits (get_wide_value is then saturated there too).
+    bool has_wide_value() const { return m_wide; }
+    // A generator that reads get_wide_value marks the parameter so; the
+    // header then records the value as given.
+    void set_accepts_wide_values() { m_accepts_wide = true; }
+    bool accepts_wide_values() const { return m_accepts_wide; }
+    bool wide_value_overflows() const { return m_wide_overflow; }
+    long long get_wide_value() const { return m_wide ? m_wide_value : m_value; }
+
+    // Reads a decimal number the way the C library's atoll does (leading
+    // blanks, a sign, digits up to the first other character), saturated
+    // at the 64-bit range; `overflow` tells whether it was.
+    static long long parse_text(const std::string &text, bool &overflow);
+    // The number of a text saturated at the int range.
+    static int saturate_to_int(long long value);
+
 private:
+    bool holds_own_value() const { return m_value >= 0 || (m_assigned && m_accepts_negative); }
+
     int m_default;
     int m_value;
     bool m_output_as_string;
+    bool m_accepts_negative = false;
+    bool m_assigned = false;
+    bool m_from_text = false;
+    bool m_wide = false;
+    bool m_accepts_wide = false;
+    bool m_wide_overflow = false;
+    long long m_wide_value = 0;
 };
 
 class NBL_PARAMETER_STRING : public NBL_PARAMETER {

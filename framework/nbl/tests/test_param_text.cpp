@@ -71,6 +71,59 @@ TEST_F(ParamTextTest, ParserTable)
     }
 }
 
+// A negative value stays the framework's mark of no value unless the
+// parameter takes negative values; a number beyond the int range is read
+// saturated and kept whole beside it. Both stay visible to the generator.
+TEST_F(ParamTextTest, NegativeAndWideValuesAsGiven)
+{
+    struct CASE {
+        const char *text;
+        bool negative;      // LPM_PIPELINE takes negative values
+        int value;          // as read
+        bool negative_given;
+        bool wide, overflow;
+        long long wide_value;
+    };
+    const CASE cases[] = {
+        {"LPM_PIPELINE=-5", false, 0, true, false, false, -5},
+        {"LPM_PIPELINE=-5", true, -5, true, false, false, -5},
+        {"LPM_PIPELINE=-1", true, -1, true, false, false, -1},
+        {"LPM_PIPELINE=7", true, 7, false, false, false, 7},
+        {"LPM_PIPELINE=2147483647", false, 2147483647, false, false, false, 2147483647},
+        {"LPM_PIPELINE=3000000000", false, 2147483647, false, true, false, 3000000000ll},
+        {"LPM_PIPELINE=-2147483649", true, -2147483647 - 1, true, true, false, -2147483649ll},
+        {"LPM_PIPELINE=9223372036854775807", false, 2147483647, false, true, false, 9223372036854775807ll},
+        {"LPM_PIPELINE=9223372036854775808", false, 2147483647, false, true, true, 9223372036854775807ll},
+        {"LPM_PIPELINE=-9223372036854775808", true, -2147483647 - 1, true, true, false,
+         -9223372036854775807ll - 1},
+    };
+    for (const CASE &c : cases) {
+        TEXT_GEN gen;
+        if (c.negative)
+            gen.pipe.set_accepts_negative_values();
+        EXPECT_TRUE(gen.init_param_list_from_string(c.text, false)) << c.text;
+        EXPECT_EQ(gen.pipe.get_value(), c.value) << c.text;
+        EXPECT_EQ(gen.pipe.negative_value_given(), c.negative_given) << c.text;
+        EXPECT_EQ(gen.pipe.has_wide_value(), c.wide) << c.text;
+        EXPECT_EQ(gen.pipe.wide_value_overflows(), c.overflow) << c.text;
+        EXPECT_EQ(gen.pipe.get_wide_value(), c.wide_value) << c.text;
+        EXPECT_TRUE(gen.pipe.is_used()) << c.text;
+    }
+    // An assignment from code forgets the wide value; the mark of no value
+    // stays the framework's own.
+    TEXT_GEN gen;
+    gen.pipe.set_accepts_negative_values();
+    EXPECT_EQ(gen.pipe.get_value(), 0);
+    EXPECT_FALSE(gen.pipe.negative_value_given());
+    EXPECT_TRUE(gen.init_param_list_from_string("LPM_PIPELINE=5000000000", false));
+    gen.pipe = 4;
+    EXPECT_FALSE(gen.pipe.has_wide_value());
+    EXPECT_EQ(gen.pipe.get_wide_value(), 4);
+    gen.pipe = -4;
+    EXPECT_EQ(gen.pipe.get_value(), -4);
+    EXPECT_FALSE(gen.pipe.negative_value_given());
+}
+
 TEST_F(ParamTextTest, InstanceNamesAndHints)
 {
     TEXT_GEN top;

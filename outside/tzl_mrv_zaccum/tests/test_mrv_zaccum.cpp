@@ -102,12 +102,13 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
         return std::vector<Bits>{Bits(c.wout, model->result), Bits(1, model->overflow),
                                  Bits(1, model->saturate_overflow)};
     };
-    // Start from load data (or zero), then run into both ends of the range.
+    // Start from the power-up state, then from load data (or zero), and run
+    // into both ends of the range.
     std::uint64_t top_in = std::uint64_t(1) << (c.win - 1);
     std::uint64_t ones_out = (std::uint64_t(1) << c.wout) - 1;
     for (int run = 0; run < 2; ++run)
         for (int k = 0; k < 6; ++k) {
-            std::vector<Bits> v = {Bits(c.win, run ? top_in : top_in - 1), Bits(1, k == 0)};
+            std::vector<Bits> v = {Bits(c.win, run ? top_in : top_in - 1), Bits(1, run == 1 && k == 0)};
             if (all) {
                 v.push_back(Bits(c.wout, run ? ones_out >> 1 : 0));
                 v.push_back(Bits(1, 1));           // add_sub

@@ -1,6 +1,5 @@
 // Reference model of the accumulator, for widths up to 60 bits: one step per
-// enabled clock edge; the state is unknown until the first step that starts
-// from load_data (zero_accum) or a clear.
+// enabled clock edge from the power-up state, every register at 0.
 #ifndef ZACCUM_MODEL_H
 #define ZACCUM_MODEL_H
 
@@ -13,7 +12,7 @@ struct ZACCUM_MODEL {
     int rounding = 0;    // 0 off, 1 on, -1 by the round input
     int saturation = 0;  // 0 off, 1 on, -1 by the saturate input
 
-    bool known = false;
+    bool known = true;
     std::uint64_t result = 0;
     unsigned overflow = 0;
     unsigned saturate_overflow = 0;

@@ -2,9 +2,11 @@
 // -1 and at 0, in every request of the host: each run ends with a result
 // code (no sanitizer report, no hang), and a value that is refused is
 // refused with its message.
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -533,11 +535,20 @@ const PLUGIN_ROW ROWS[] = {
 
 // The parameter text with one value set, replacing an assignment of the
 // same name or added at the end.
+std::string with_assignment(const std::string &parameters, const std::string &name, const std::string &value)
+{
+    std::string text = "," + parameters + ",";
+    std::string::size_type start = text.find("," + name + "=");
+    if (start == std::string::npos)
+        return parameters + "," + name + "=" + value;
+    std::string::size_type end = text.find(',', start + 1);
+    text.replace(start + 1, end - start - 1, name + "=" + value);
+    return text.substr(1, text.size() - 2);
+}
+
 std::string with_assignment(const std::string &parameters, const std::string &name, int value)
 {
-    if (("," + parameters).find("," + name + "=") != std::string::npos)
-        return with_value(parameters, name, value);
-    return parameters + "," + name + "=" + std::to_string(value);
+    return with_assignment(parameters, name, std::to_string(value));
 }
 
 // The plug-in's integer parameters: the listed ones without a value list,
@@ -605,6 +616,163 @@ TEST_P(EveryIntegerParameter, EndsWithAResultAndRefusalsSayWhy)
 }
 
 std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return info.param.name; }
+
+// The integer generators: dividers, comparators, counters, multiplexers,
+// accumulators and multipliers.
+const std::set<std::string> INTEGER_GENERATORS = {
+    "tzl_lpm_compare",  "tzl_lpm_mux",      "tzl_lpm_counter",     "tzl_lpm_divide",   "tzl_morvane_mult_add",
+    "tzl_mrv_mac_mult", "tzl_mrv_mac_out",  "tzl_mrvaccumulate",   "tzl_mrvmemmult",   "tzl_mrvmult_accum",
+    "tzl_mrvmult_complex", "tzl_mrvmult_opt"};
+
+std::vector<PLUGIN_ROW> integer_generator_rows()
+{
+    std::vector<PLUGIN_ROW> rows;
+    for (const PLUGIN_ROW &row : ROWS)
+        if (INTEGER_GENERATORS.count(row.plugin)) {
+            rows.push_back(row);
+            // The multiplier stage builds with fixed representations only.
+            if (std::string(row.plugin) == "tzl_mrv_mac_mult")
+                rows.back().parameters = "DATAA_WIDTH=8,DATAB_WIDTH=8,MULT_REPRESENTATION_A=SIGNED,"
+                                         "MULT_REPRESENTATION_B=SIGNED";
+        }
+    return rows;
+}
+
+// What the header line of a generated file records for a parameter: its
+// value after " NAME=", or nothing when the line does not name it.
+std::string header_value(const std::string &file, const std::string &name)
+{
+    const std::string line = file.substr(0, file.find('\n'));
+    std::string::size_type at = line.find(" " + name + "=");
+    if (at == std::string::npos)
+        return "";
+    at += name.size() + 2;
+    return line.substr(at, line.find(' ', at) - at);
+}
+
+bool names_the_parameter(const std::string &out, const std::string &name)
+{
+    std::string upper_out = out, upper_name = name;
+    for (std::string *text : {&upper_out, &upper_name})
+        for (char &c : *text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::istringstream lines(upper_out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("ERROR: ", 0) == 0 && line.find(upper_name) != std::string::npos)
+            return true;
+    return false;
+}
+
+class IntegerGeneratorValues : public testing::TestWithParam<PLUGIN_ROW> {};
+
+// Every integer parameter of the integer generators at -1, at 2^31 and at
+// 2^32, and every operand width at 1, 2 and 3: a run either builds the value
+// given, which the header of its file records as given, or refuses it with
+// an error that names the parameter (or, result 2, the generator serves no
+// such configuration). A negative value is never read as the default, nor a
+// value beyond the int range as a smaller one.
+TEST_P(IntegerGeneratorValues, BuildTheValueGivenOrRefuseItByName)
+{
+    const PLUGIN_ROW &row = GetParam();
+    hdl_testing::ScratchDir dir;
+    const std::vector<std::string> names = integer_parameters(row, dir.path());
+    EXPECT_FALSE(names.empty());
+    // The row's own configuration builds, so that each refusal below is the
+    // value's.
+    {
+        std::vector<std::string> args = {"--hdl", row.plugin, std::string(row.parameters) + ",TZL_FILE=values.v"};
+        args.insert(args.end(), row.ports.begin(), row.ports.end());
+        RUN r = run_host(args, dir.path());
+        ASSERT_EQ(r.status, 0) << row.parameters << "\n" << r.out;
+    }
+    for (const std::string &name : names) {
+        // The coefficient banks share their reading: two of them stand for all.
+        if (name.compare(0, 4, "COEF") == 0 && name != "COEF0_0" && name != "COEF3_7")
+            continue;
+        std::vector<std::string> values = {"-1", "2147483648", "4294967296"};
+        std::string upper = name;
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool operand_width = upper.find("WIDTH") != std::string::npos &&
+                                   upper.find("RESULT") == std::string::npos &&
+                                   upper.find("OUT") == std::string::npos && upper != "LPM_WIDTHP" &&
+                                   upper != "WIDTH_R" && upper != "LPM_WIDTHS";
+        if (operand_width)
+            values.insert(values.end(), {"1", "2", "3"});
+        for (const std::string &value : values) {
+            std::string parameters = with_assignment(row.parameters, name, value) + ",TZL_FILE=values.v";
+            std::vector<std::string> args = {"--hdl", row.plugin, parameters};
+            args.insert(args.end(), row.ports.begin(), row.ports.end());
+            std::filesystem::remove(dir.path() + "/values.v");
+            RUN r = run_host(args, dir.path());
+            EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << parameters << "\n" << r.err;
+            if (r.status == 0) {
+                const std::string file = read_file(dir.path() + "/values.v");
+                const std::string recorded = header_value(file, name);
+                EXPECT_TRUE(recorded.empty() || recorded == value)
+                    << parameters << " builds with " << name << "=" << recorded << "\n" << r.out;
+                continue;
+            }
+            // A generator that serves no such configuration says so (result 2).
+            if (r.status != 2) {
+                EXPECT_TRUE(names_the_parameter(r.out, name))
+                    << parameters << " ends with " << r.status << "\n" << r.out;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, IntegerGeneratorValues, testing::ValuesIn(integer_generator_rows()), row_name);
+
+// The registers that the integer generators write as Verilog text: each
+// powers up at a value of its own (an initial assignment), as the device's
+// registers do, rather than unknown until a clear. The rows above, and the
+// paths that write behavioural registers besides them.
+std::vector<PLUGIN_ROW> power_up_rows()
+{
+    std::vector<PLUGIN_ROW> rows = integer_generator_rows();
+    rows.push_back({"CounterBehavioural", "tzl_lpm_counter", "LPM_WIDTH=6,LPM_MODULUS=40,DEVICE_FAMILY=Halden",
+                    {"clock", "q", "sclr", "sset", "cnt_en"}, {}});
+    rows.push_back({"MultAccumLogicAccumulator", "tzl_mrvmult_accum",
+                    "WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel,DEDICATED_MULTIPLIER_CIRCUITRY=NO",
+                    {"dataa", "datab", "clock0", "result", "overflow"}, {}});
+    rows.push_back({"MultAccumPendraii", "tzl_mrvmult_accum",
+                    "WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=24,DEVICE_FAMILY=Pendra II,OUTPUT_REG=CLOCK0",
+                    {"dataa", "datab", "clock0", "result"}, {}});
+    rows.push_back({"MultComplexBehavioural", "tzl_mrvmult_complex",
+                    "DEVICE_FAMILY=Halden,WIDTH_A=5,WIDTH_B=5,WIDTH_RESULT=11,PIPELINE=2",
+                    {"dataa_real", "dataa_imag", "datab_real", "datab_imag", "result_real", "result_imag", "clock"},
+                    {}});
+    return rows;
+}
+
+class RegisterPowerUp : public testing::TestWithParam<PLUGIN_ROW> {};
+
+TEST_P(RegisterPowerUp, EveryRegisterStartsAtAValue)
+{
+    const PLUGIN_ROW &row = GetParam();
+    hdl_testing::ScratchDir dir;
+    std::vector<std::string> args = {"--hdl", row.plugin, std::string(row.parameters) + ",TZL_FILE=power_up.v"};
+    args.insert(args.end(), row.ports.begin(), row.ports.end());
+    RUN r = run_host(args, dir.path());
+    ASSERT_EQ(r.status, 0) << row.parameters << "\n" << r.out;
+    const std::string text = read_file(dir.path() + "/power_up.v");
+    const std::regex declaration("\\breg\\s+(\\[[^\\]]*\\]\\s*)?([\\w\\s,]+);");
+    const std::regex word("\\w+");
+    for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
+        const std::string names = (*it)[2];
+        for (std::sregex_iterator n(names.begin(), names.end(), word); n != end; ++n) {
+            const std::string name = n->str();
+            // An initial assignment is a blocking one (of the whole
+            // register or of each bit); the always blocks assign with <=.
+            const std::regex initial("[^<\\w]" + name + "(\\[[^\\]]*\\])?\\s*=[^=]");
+            EXPECT_TRUE(std::regex_search(text, initial)) << row.plugin << ": reg " << name << " has no power-up value";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RegisterPowerUp, testing::ValuesIn(power_up_rows()), row_name);
 
 // Every plug-in beside the host that takes an integer parameter has a row
 // above, so that a new plug-in cannot escape the sweep.

@@ -86,10 +86,35 @@ const CHECK_CASE CHECKS[] = {
      {modulus_warning(9, 3),
       "WARNING: The data port is not connected or grounded when ALOAD is used",
       "WARNING: The data port is not connected or grounded when SLOAD is used"}},
-    {"wide_counter_values", "LPM_WIDTH=32,LPM_AVALUE=5,LPM_SVALUE=3", {"clock", "aset", "q"},
-     {
-      "WARNING: LPM_AVALUE is used when LPM_WIDTH is more than 31. LPM_AVALUE behavior is undefined.",
-      "WARNING: LPM_SVALUE is used when LPM_WIDTH is more than 31. LPM_SVALUE behavior is undefined."}},
+    // Values of a counter wider than 31 bits are loaded as given: no word
+    // of an undefined behaviour.
+    {"wide_counter_values", "LPM_WIDTH=32,LPM_AVALUE=5,LPM_SVALUE=3", {"clock", "aset", "q"}, {}},
+    // Negative values as given: -1 is all ones, any other negative needs
+    // 32 bits (or a width of its two's complement) and never lies below a
+    // modulus.
+    {"avalue_minus_one", "LPM_WIDTH=3,LPM_AVALUE=-1", {"clock", "aset", "q"}, {}},
+    {"avalue_minus_two", "LPM_WIDTH=3,LPM_AVALUE=-2", {"clock", "aset", "q"}, {avalue_error(-2)}},
+    {"avalue_negative_wide", "LPM_WIDTH=32,LPM_AVALUE=-2", {"clock", "aset", "q"}, {}},
+    {"avalue_negative_modulus", "LPM_WIDTH=4,LPM_MODULUS=10,LPM_AVALUE=-1", {"clock", "aset", "q"},
+     {avalue_error(-1)}},
+    {"modulus_negative", "LPM_WIDTH=4,LPM_MODULUS=-3", {"clock", "q"}, {modulus_warning(-3, 4)}},
+    {"svalue_beyond_width", "LPM_WIDTH=8,LPM_SVALUE=256", {"clock", "sset", "q"},
+     {"ERROR: LPM_SVALUE input value is 256. It should be less than 2^LPM_WIDTH. Behavior of counter is not "
+      "defined."}},
+    {"svalue_minus_one", "LPM_WIDTH=8,LPM_SVALUE=-1", {"clock", "sset", "q"}, {}},
+    // Beyond the int range: the value as given, refused where it does not
+    // fit the width, and a modulus or power-up pattern beyond it refused.
+    {"avalue_wide_fits", "LPM_WIDTH=40,LPM_AVALUE=8589934591", {"clock", "aset", "q"}, {}},
+    {"avalue_wide_beyond_width", "LPM_WIDTH=33,LPM_AVALUE=8589934592", {"clock", "aset", "q"},
+     {"ERROR: LPM_AVALUE input value is 8589934592. It should be less than 2^LPM_WIDTH or less than "
+      "LPM_MODULUS(if used). Behavior of counter is not defined."}},
+    {"svalue_beyond_64_bits", "LPM_WIDTH=100,LPM_SVALUE=36893488147419103232", {"clock", "sset", "q"},
+     {"ERROR: LPM_SVALUE input value is out of the 64-bit range. It should be less than 2^LPM_WIDTH. Behavior of "
+      "counter is not defined."}},
+    {"modulus_wide", "LPM_WIDTH=40,LPM_MODULUS=3000000000", {"clock", "q"},
+     {"ERROR: LPM_MODULUS input value is 3000000000. It should lie within the range of a 32-bit integer"}},
+    {"pvalue_wide", "LPM_WIDTH=40,LPM_PVALUE=4294967296", {"clock", "q"},
+     {"ERROR: LPM_PVALUE input value is 4294967296. It should lie within the range of a 32-bit integer"}},
     {"all_errors_in_order", "LPM_WIDTH=0,LPM_DIRECTION=UP,LPM_MODULUS=5,LPM_AVALUE=5", {"updown", "aset", "q"},
      {NO_CLOCK, CONFLICT, "ERROR: LPM_WIDTH parameter should be set to positive integer value", avalue_error(5)}},
 };

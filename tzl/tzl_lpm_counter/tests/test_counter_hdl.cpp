@@ -167,8 +167,8 @@ const HDL_CASE CASES[] = {
     // must still load the synchronous value.
     {"korveliii_p_avalue_zero", "Korvel III", "LPM_AVALUE=0,LPM_SVALUE=7",
      with(config(4, {"aset", "sset", "sload", "data", "cnt_en"}, 10, 0), 0, 7)},
-    {"korveliii_p_avalue_read_as_zero", "Korvel III", "LPM_AVALUE=-5",
-     with(config(4, {"aset", "sload", "data", "sclr"}, 10, 0), 0, -1)},
+    {"korveliii_p_avalue_minus_one", "Korvel III", "LPM_AVALUE=-1",
+     with(config(4, {"aset", "sload", "data", "sclr"}, 0, 15), 15, -1)},
     {"korveliii_p_pvalue_zero", "Quillo V", "LPM_PVALUE=0,LPM_SVALUE=3",
      with(config(4, {"aset", "sset", "sload", "data", "updown"}, 10, 0), -1, 3)},
     {"korveliii_p_avalue_one", "Korvel III", "LPM_AVALUE=1,LPM_SVALUE=8",
@@ -176,6 +176,31 @@ const HDL_CASE CASES[] = {
     {"korveliii_p_avalue_other", "Quillo V", "LPM_AVALUE=6",
      with(config(4, {"aset", "sset", "sload", "data", "updown"}, 10, 6), 6, -1)},
 };
+
+// Negative values load their two's complement of the width, and values of
+// a counter wider than 31 bits load as given, beyond the int range too.
+const HDL_CASE GIVEN_VALUES[] = {
+    {"behavioural_svalue_minus_one", "Halden", "LPM_SVALUE=-1", with(config(8, {"sset", "sclr"}), -1, 255)},
+    {"korvel_avalue_svalue_minus_one", "Korvel", "LPM_AVALUE=-1,LPM_SVALUE=-1",
+     with(config(3, {"aset", "aclr", "sset", "cnt_en", "sclr"}), 7, 7)},
+    {"pendraii_avalue_minus_one", "Pendra II", "LPM_AVALUE=-1",
+     with(config(3, {"aset", "sclr", "sset", "cout"}, 0, 7), 7, -1)},
+    {"behavioural_wide_svalue", "Halden", "LPM_SVALUE=3000000000",
+     with(config(40, {"sset", "sclr"}), -1, 3000000000ll)},
+    {"korvel_wide_svalue", "Korvel", "LPM_SVALUE=3000000000",
+     with(config(40, {"sset", "sclr", "cnt_en"}), -1, 3000000000ll)},
+    {"brellin_wide_avalue", "Brellin", "LPM_AVALUE=8589934591,LPM_SVALUE=4294967295",
+     with(config(40, {"aset", "sset", "sclr"}), 8589934591ll, 4294967295ll)},
+    {"pendraii_wide_negative_avalue", "Pendra II", "LPM_AVALUE=-5,LPM_SVALUE=-1",
+     with(config(40, {"aset", "sset", "sclr"}, 0, (1ll << 40) - 5), (1ll << 40) - 5, -1)},
+    {"korveliii_wide_avalue", "Korvel III", "LPM_AVALUE=4294967295",
+     with(config(40, {"aset", "sclr", "cnt_en"}, 0, 4294967295ll), 4294967295ll, -1)},
+    {"pendraiii_wide_svalue", "Pendra III", "LPM_SVALUE=8589934591",
+     with(config(36, {"sset", "sclr", "aclr"}), -1, 8589934591ll)},
+};
+
+INSTANTIATE_TEST_SUITE_P(GivenValues, CounterHdl, ::testing::ValuesIn(GIVEN_VALUES),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Families, CounterHdl, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
@@ -312,7 +337,11 @@ INSTANTIATE_TEST_SUITE_P(Families, CounterVhdl,
                                            case_named("korveliii_n_pvalue_aclr"),
                                            case_named("pendraiii_n_pvalue_aclr"), case_named("korveliii_p_avalue_zero"),
                                            case_named("korveliii_p_pvalue_zero"),
-                                           case_named("korveliii_p_avalue_other")),
+                                           case_named("korveliii_p_avalue_other"),
+                                           case_named("korveliii_p_avalue_minus_one")),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(GivenValues, CounterVhdl, ::testing::Values(GIVEN_VALUES[4], GIVEN_VALUES[6]),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
 // One-bit counters of every family builder, plain and with each

@@ -105,7 +105,6 @@ TEST_F(DivideTest, BoundarySettingsPassTheChecks)
     const std::pair<const char *, std::vector<std::string>> cases[] = {
         {"LPM_WIDTHN=64,LPM_WIDTHD=64", {"quotient"}},
         {"LPM_WIDTHN=1,LPM_WIDTHD=1,LPM_PIPELINE=0", {"remain", "clock"}},
-        {"LPM_WIDTHN=4,LPM_WIDTHD=4,LPM_PIPELINE=-1", {"quotient"}},
         {"LPM_WIDTHN=4,LPM_WIDTHD=4,LPM_NREPRESENTATION=signed,LPM_DREPRESENTATION=Signed,"
          "LPM_REMAINDERPOSITIVE=false",
          {"quotient"}},
@@ -118,6 +117,13 @@ TEST_F(DivideTest, BoundarySettingsPassTheChecks)
         EXPECT_TRUE(gen.error_checking()) << c.first;
         EXPECT_TRUE(messages_of(gen).empty()) << c.first << ::testing::PrintToString(messages_of(gen));
     }
+    // A negative pipeline is refused by name, not read as no pipeline.
+    CHECKED_DIVIDE negative;
+    ASSERT_TRUE(negative.init_param_list_from_string("LPM_WIDTHN=4,LPM_WIDTHD=4,LPM_PIPELINE=-1", false));
+    negative.set_port_to_used("quotient");
+    EXPECT_FALSE(negative.error_checking());
+    EXPECT_EQ(messages_of(negative), (std::vector<std::string>{"ERROR: Parameter error: LPM_PIPELINE parameter value -1 "
+                                                               "is negative, but the parameter takes no negative value"}));
 }
 
 // The internal divider for each representation and remainder rule, with the

@@ -107,7 +107,11 @@ TEST(MultAddCheck, EveryRulePostsItsExactMessageInRuleOrder)
         {"WIDTH_COEF=0", {}, {error("WIDTH_COEF parameter value is illegal.", "INVALID_COEF_WIDTH")}, true},
         {"WIDTH_COEF=28", {}, {error("WIDTH_COEF parameter value is illegal.", "INVALID_COEF_WIDTH")}, true},
         {"WIDTH_COEF=27", {}, {}, false},
-        {"WIDTH_COEF=-3", {}, {}, false},
+        // A negative width is refused by name, not read as the default.
+        {"WIDTH_COEF=-3", {},
+         {"ERROR: Parameter error: WIDTH_COEF parameter value -3 is negative, but the parameter takes no negative "
+          "value/ETZL_PARAMETER_NEGATIVE_VALUE"},
+         true},
         {"PREADDER_MODE=INPUT,WIDTH_A=26,WIDTH_B=26,WIDTH_C=22", {},
          {error("Illegal parameter value: WIDTH_A is greater than 25 for PREADDER_MODE=INPUT",
                 "INVALID_PREADDER_INPUT_MODE_WIDTH"),

@@ -136,6 +136,48 @@ TEST(MultAddVerilog, PassingConfigurationHandsEveryValueToOneModelInstance)
     EXPECT_TRUE(lint.errors.empty() && lint.warnings.empty()) << lint.output;
 }
 
+// Coefficients of signed operands keep their negative values on the way
+// to the model instance and into the header; with both operands unsigned a
+// negative coefficient is refused by name.
+TEST(MultAddVerilog, NegativeCoefficientsAreHandedOnOrRefusedByName)
+{
+    const std::string coefficients = ",PREADDER_MODE=COEF,COEF0_0=-5,COEF3_7=-128,COEF1_2=9";
+    const std::vector<std::string> ports = {"dataa", "datab", "clock0", "result", "coefsel0", "coefsel1"};
+    {
+        ScratchDir dir;
+        Generated g = generate(dir, "mult_add.v",
+                               PASSING + ",DEVICE_FAMILY=Korvel III,REPRESENTATION_A=SIGNED,REPRESENTATION_B=SIGNED" +
+                                   coefficients,
+                               ports);
+        ASSERT_EQ(g.result, 0) << ::testing::PrintToString(g.messages) << g.text;
+        std::map<std::string, std::string> values = defparams_of(g.text);
+        EXPECT_EQ(values["coef0_0"], "-5");
+        EXPECT_EQ(values["coef3_7"], "-128");
+        EXPECT_EQ(values["coef1_2"], "9");
+        const std::string header = g.text.substr(0, g.text.find('\n'));
+        EXPECT_TRUE(has(header, " COEF0_0=-5 ") && has(header, " COEF3_7=-128 ")) << header;
+    }
+    ScratchDir dir;
+    Generated g = generate(dir, "mult_add.v",
+                           PASSING + ",DEVICE_FAMILY=Korvel III,REPRESENTATION_A=UNSIGNED,REPRESENTATION_B=UNSIGNED" +
+                               coefficients,
+                           ports);
+    EXPECT_EQ(g.result, 1);
+    const std::string expected = "ERROR: %s parameter value is %d, but a negative coefficient needs a signed "
+                                 "operand: set REPRESENTATION_A or REPRESENTATION_B to SIGNED"
+                                 "/ETZL_MORVANE_MULT_ADD_TZL_MORVANE_MULT_ADD_NEGATIVE_COEF_WITH_UNSIGNED";
+    auto message = [&](const char *name, int value) {
+        std::string m = expected;
+        m.replace(m.find("%s"), 2, name);
+        m.replace(m.find("%d"), 2, std::to_string(value));
+        return m;
+    };
+    ASSERT_EQ(g.messages.size(), 3u) << ::testing::PrintToString(g.messages);
+    EXPECT_EQ(g.messages[0], message("COEF0_0", -5));
+    EXPECT_EQ(g.messages[1], message("COEF3_7", -128));
+    EXPECT_FALSE(has(g.text, "morvane_mult_add_rtl1"));
+}
+
 TEST(MultAddVerilog, AddSubtractUsageErrorsStandButTheModuleIsWritten)
 {
     ScratchDir dir;

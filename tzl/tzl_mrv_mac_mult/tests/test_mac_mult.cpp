@@ -98,7 +98,9 @@ TEST(MacMultHost, ExtremeIntegerParametersEndWithAnError)
         {"DATAA_WIDTH=-1,DATAB_WIDTH=8,BYPASS_MULTIPLIER=YES", 1,
          "Value of DATAA_WIDTH parameter must be from 1 to 4096"},
         {"DATAA_WIDTH=0,DATAB_WIDTH=8", 2, ""},  // narrower than 4 bits: not supported
-        {"DATAA_WIDTH=8,DATAB_WIDTH=8,MULT_PIPELINE=-1,MULT_MAXIMIZE_SPEED=2147483647", 0, ""},
+        {"DATAA_WIDTH=8,DATAB_WIDTH=8,MULT_PIPELINE=-1,MULT_MAXIMIZE_SPEED=2147483647", 1,
+         "ERROR: Parameter error: MULT_PIPELINE parameter value -1 is negative, but the parameter takes no negative "
+         "value"},
     };
     for (const EXTREME &c : cases) {
         hdl_testing::ScratchDir dir;

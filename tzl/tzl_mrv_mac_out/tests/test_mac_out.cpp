@@ -97,10 +97,13 @@ TEST(MacOutHost, UnbuildableConfigurationsAndBadValues)
          "Value of DATAA_WIDTH parameter must be from 1 to 1000"},
         {"OPERATION_MODE=ONE_LEVEL_ADDER,DATAA_WIDTH=8,DATAB_WIDTH=0", "dataa datab dataout", 1,
          "Value of DATAB_WIDTH parameter must be from 1 to 1000"},
-        // An assigned -1 reads as the default width, 1.
-        {"OPERATION_MODE=TWO_LEVEL_ADDER,DATAA_WIDTH=8,DATAC_WIDTH=-1", "dataa datab datac dataout", 0, ""},
+        // An assigned -1 is refused by name, not read as the default width.
+        {"OPERATION_MODE=TWO_LEVEL_ADDER,DATAA_WIDTH=8,DATAC_WIDTH=-1", "dataa datab datac dataout", 1,
+         "ERROR: Parameter error: DATAC_WIDTH parameter value -1 is negative, but the parameter takes no negative "
+         "value"},
         {"OPERATION_MODE=OUTPUT_ONLY,DATAA_WIDTH=-1", "dataa dataout", 1,
-         "Value of DATAA_WIDTH parameter must be from 1 to 1000"},
+         "ERROR: Parameter error: DATAA_WIDTH parameter value -1 is negative, but the parameter takes no negative "
+         "value"},
         {"OPERATION_MODE=OUTPUT_ONLY,DATAA_WIDTH=8,DATAD_WIDTH=2147483647", "dataa dataout", 1,
          "Value of DATAD_WIDTH parameter must be from 1 to 1000"},
     };

@@ -131,8 +131,8 @@ TEST_F(AccumulateTest, GenerationResultFollowsFamilyLatencyAndShift)
         {"WIDTH_IN=4,WIDTH_OUT=4,EXTRA_LATENCY=5,DEVICE_FAMILY=Pendra II", plain, 0},
         {"WIDTH_IN=1,WIDTH_OUT=1,EXTRA_LATENCY=3,DEVICE_FAMILY=Korvel", one_bit, 0},
         {"WIDTH_IN=1,WIDTH_OUT=1,EXTRA_LATENCY=3,DEVICE_FAMILY=Korvel", plain, 2},
-        // A negative latency reads as unassigned: the default 0.
-        {"WIDTH_IN=4,WIDTH_OUT=4,EXTRA_LATENCY=-3,DEVICE_FAMILY=Korvel", plain, 0},
+        // A negative latency is refused by name, not read as the default 0.
+        {"WIDTH_IN=4,WIDTH_OUT=4,EXTRA_LATENCY=-3,DEVICE_FAMILY=Korvel", plain, 1},
         {"WIDTH_IN=8,WIDTH_OUT=8,EXTRA_LATENCY=2,RIGHT_SHIFT_DISTANCE=1,DEVICE_FAMILY=Korvel", plain, 0},
         {"WIDTH_IN=8,WIDTH_OUT=8,EXTRA_LATENCY=2,RIGHT_SHIFT_DISTANCE=1,DEVICE_FAMILY=Korvel II", plain, 1},
         {"WIDTH_IN=8,WIDTH_OUT=8,EXTRA_LATENCY=2,RIGHT_SHIFT_DISTANCE=8,LPM_REPRESENTATION=SIGNED,"
@@ -154,7 +154,11 @@ TEST_F(AccumulateTest, GenerationResultFollowsFamilyLatencyAndShift)
         if (c.result == 2) {
             EXPECT_TRUE(messages.empty()) << c.parameters;
         }
-        if (c.result == 1 && std::string(c.parameters).find("100000") != std::string::npos) {
+        if (c.result == 1 && std::string(c.parameters).find("=-3") != std::string::npos) {
+            EXPECT_EQ(messages, (std::vector<std::string>{"ERROR: Parameter error: EXTRA_LATENCY parameter value -3 is "
+                                                          "negative, but the parameter takes no negative value"
+                                                          "/ETZL_PARAMETER_NEGATIVE_VALUE"}));
+        } else if (c.result == 1 && std::string(c.parameters).find("100000") != std::string::npos) {
             std::vector<std::string> expected = {
                 "ERROR: Parameter error: WIDTH_OUT parameter value 100000 and EXTRA_LATENCY parameter value 100000 "
                 "need more than 16777216 registers/ETZL_MRVACCUMULATE_SIZE_EXCEEDS_LIMIT"};

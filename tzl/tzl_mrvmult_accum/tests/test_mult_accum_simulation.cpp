@@ -60,6 +60,16 @@ const MAC_CASE MULT_ACCUM_SIMULATION_CASES[] = {
      false, true, true, 0, false, false},
     {"korveliii_logic_subtract", "Korvel III", "NO", 5, 6, 20, false, true, false, false, false, true, true, true,
      false, true, 0, false, false},
+    // Operands narrower than the multiplier stage takes, widened by their
+    // sign or by zeros: on the logic paths and every Korvel III setting.
+    {"korvel_logic_narrow", "Korvel", "NO", 3, 3, 16, false, false, false, false, false, true, true, true, true,
+     true, 0, false, true},
+    {"korvelii_logic_narrow_signed", "Korvel II", "NO", 2, 3, 12, true, true, false, false, false, true, true, true,
+     true, true, 0, false, true},
+    {"korveliii_narrow_unsigned", "Korvel III", "YES", 3, 2, 12, false, false, false, false, true, true, false,
+     true, true, true, 0, false, false},
+    {"korveliii_logic_narrow_signed", "Korvel III", "NO", 3, 3, 14, true, true, false, false, false, true, true,
+     false, true, true, 0, false, false},
 };
 
 std::string parameters_of(const MAC_CASE &c)

@@ -192,7 +192,9 @@ TEST(MrvmultOptHost, ResultsAndErrorFiles)
         {"LPM_WIDTHA=2147483647,LPM_WIDTHB=2147483647", 1, "Value of LPM_WIDTHA parameter must not exceed 4096"},
         {"LPM_WIDTHA=2147483647,LPM_WIDTHB=8,LPM_WIDTHP=2147483647", 1, "Width of datab cannot be less"},
         {"LPM_PIPELINE=2147483647", 1, "Value of LPM_PIPELINE parameter must not exceed 256"},
-        {"MAXIMIZE_SPEED=-2147483648,LPM_WIDTHA=8,LPM_WIDTHB=8,LPM_WIDTHP=16", 0, ""},
+        // A negative setting is refused by name, not read as the default.
+        {"MAXIMIZE_SPEED=-2147483648,LPM_WIDTHA=8,LPM_WIDTHB=8,LPM_WIDTHP=16", 1,
+         "MAXIMIZE_SPEED parameter value -2147483648 is negative, but the parameter takes no negative value"},
     };
     for (const HOST_CASE &c : cases) {
         hdl_testing::ScratchDir dir;
