@@ -182,6 +182,18 @@ class CpfqPropertiesTest : public CpfqWindowTest {
     timer.stop();
     EXPECT_TRUE(reached);
   }
+  // Encryption turned on in the file's properties, the legal notice
+  // accepted, and key board_key of kKey added.
+  void encrypt_with_board_key(const QModelIndex& file) {
+    const QString key = QString::fromStdString(kKey);
+    properties(file, [&key](QDialog* d) {
+      auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+      click_group(bse->m_encryption_group);
+      if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
+      add_key(bse, "board_key", key);
+      click_ok(bse->m_button_box);
+    });
+  }
 
   QTemporaryDir m_dir;
 };
@@ -609,14 +621,7 @@ TEST_F(CpfqPropertiesTest, ConfirmedEncryptionOfACvpImageChecksItsActiveSerialCl
     ASSERT_NE(generate, nullptr);
     ASSERT_TRUE(generate->isEnabled());
     MSG_CAPTURE capture;
-    const QString key = QString::fromStdString(kKey);
-    properties(file, [&key](QDialog* d) {
-      auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
-      click_group(bse->m_encryption_group);
-      if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
-      add_key(bse, "board_key", key);
-      click_ok(bse->m_button_box);
-    });
+    encrypt_with_board_key(file);
     ASSERT_TRUE(record(file)->encryption);
     std::vector<std::uint32_t> ids;
     for (const auto& m : capture.prompted()) ids.push_back(m.id);
@@ -645,14 +650,7 @@ TEST_F(CpfqPropertiesTest, AConversionRefusedForACvpImagesKeysStaysRefusedOnceIt
   const QModelIndex file = add_sof("KFX17", "cvp.sof", PGMIO_CAPABILITY_CVP_PCIE);
   QPushButton* generate = button("&Generate");
   ASSERT_NE(generate, nullptr);
-  const QString key = QString::fromStdString(kKey);
-  properties(file, [&key](QDialog* d) {
-    auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
-    click_group(bse->m_encryption_group);
-    if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
-    add_key(bse, "board_key", key);
-    click_ok(bse->m_button_box);
-  });
+  encrypt_with_board_key(file);
   ASSERT_TRUE(record(file)->encryption);
   ASSERT_FALSE(generate->isEnabled());
   // The key kept in a key file, as the dialog's Save does.

@@ -230,6 +230,19 @@ class Socket7ks : public SimulatedChain {
     for (int i = 0; i < 4; ++i) programmer.answer_words(frame);
   }
 
+  // The answers of a whole in-socket run (the identification and the words
+  // of both read rounds), the algorithm and the sink left to the engine.
+  void answer_whole_run() {
+    answer_identification();
+    for (int r = 0; r < 2; ++r) {
+      std::vector<std::uint32_t> words;
+      for (std::uint32_t i = 0; i < 16; ++i) words.push_back(0x40 | i);
+      programmer.answer_words(words);
+    }
+    alg.reset();
+    sink.reset();
+  }
+
   std::vector<std::string> stream() const { return commands(channel_names()); }
   PGMIO_HW_BLOCK_TABLE* table() const {
     PGMIO_PCF_INFO* info = chain[0]->get_pcf_info();
@@ -595,14 +608,7 @@ TEST_F(Socket7ks, ExtractWordTakesEightRowsFiveApart) {
 }
 
 TEST_F(Socket7ks, WholeInSocketRunProgramsVerifiesAndReleases) {
-  answer_identification();
-  for (int r = 0; r < 2; ++r) {
-    std::vector<std::uint32_t> words;
-    for (std::uint32_t i = 0; i < 16; ++i) words.push_back(0x40 | i);
-    programmer.answer_words(words);
-  }
-  alg.reset();
-  sink.reset();
+  answer_whole_run();
   jlk_fake::clear_log();
   MSG_CAPTURE capture;
   EXPECT_TRUE(engine->engage(PGM_MODE_IN_SOCKET, &chain));
@@ -623,14 +629,7 @@ TEST_F(Socket7ks, FaultSweep) {
   FAULT_SWEEP s;
   s.setup = [&] {
     build_socket(300, PGM_OP_PROGRAM | PGM_OP_VERIFY);
-    answer_identification();
-    for (int r = 0; r < 2; ++r) {
-      std::vector<std::uint32_t> words;
-      for (std::uint32_t i = 0; i < 16; ++i) words.push_back(0x40 | i);
-      programmer.answer_words(words);
-    }
-    alg.reset();
-    sink.reset();
+    answer_whole_run();
   };
   s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
   s.engine = [&] { return engine.get(); };

@@ -680,6 +680,24 @@ class Kfd1Socket : public SocketRequest {
       if (std::string("FHGnemIoKJf").find(l[0]) != std::string::npos && (l[1] == '=' || l[1] == '?')) out.push_back(l);
     return out;
   }
+  // The KFD2's programming data (probe_data) and an adapter that seats it
+  // beside the KFD1; the programmer answers with a known adapter, seated
+  // pins, the KFD1's silicon ID and passing range results.
+  static void offer_kfd2_adapter(const PGMIO_PCF_INFO& probe_data) {
+    pgmio_stub_set_device_data("KFD2", probe_data);
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_device(300, 7);
+    adapter.add_device(7, PGM_DEVICE_INDEX::lookup_device("KFD2")->get_device_number());
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    jlk_fake::set_parameter_reader(
+        [](const std::string& name, const std::vector<std::uint8_t>&, std::vector<std::uint8_t>* answer) {
+          const std::uint32_t value = name == "b" ? kAdapter : name == "e" ? 0x11 : name == "f" ? 1 : 0;
+          *answer = {static_cast<std::uint8_t>(value), 0, 0, 0};
+          return name.size() == 1;
+        });
+  }
   std::unique_ptr<PGME_KFD1_ALGORITHM> kfd1;
 };
 
@@ -869,21 +887,7 @@ TEST_F(Kfd1Socket, RunProbesForAKfd2BeforeTheKfd1Steps) {
                   : nullptr;
     SetUp();
     pgmio_stub_clear();
-    pgmio_stub_set_device_data("KFD2", probe_data);
-    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
-    adapter.add_pin("tck", 1);
-    adapter.add_device(300, 7);
-    adapter.add_device(7, PGM_DEVICE_INDEX::lookup_device("KFD2")->get_device_number());
-    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
-    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
-    // The programmer: a known adapter, seated pins, the KFD1's silicon ID
-    // and passing range results.
-    jlk_fake::set_parameter_reader(
-        [](const std::string& name, const std::vector<std::uint8_t>&, std::vector<std::uint8_t>* answer) {
-          const std::uint32_t value = name == "b" ? kAdapter : name == "e" ? 0x11 : name == "f" ? 1 : 0;
-          *answer = {static_cast<std::uint8_t>(value), 0, 0, 0};
-          return name.size() == 1;
-        });
+    offer_kfd2_adapter(probe_data);
     MSG_CAPTURE capture;
     EXPECT_EQ(engine->engage(PGM_MODE_IN_SOCKET, &chain), !kfd2);
     const std::vector<std::string> posted = texts(capture);
@@ -920,19 +924,7 @@ TEST_F(Kfd1Socket, FaultSweep) {
       variant.set_socket_tables(std::vector<std::uint16_t>(PGMIO_PCF_FILE_INFO::kSocketTableWords, 0));
       probe_data.add_file_info(variant);
     }
-    pgmio_stub_set_device_data("KFD2", probe_data);
-    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
-    adapter.add_pin("tck", 1);
-    adapter.add_device(300, 7);
-    adapter.add_device(7, PGM_DEVICE_INDEX::lookup_device("KFD2")->get_device_number());
-    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
-    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
-    jlk_fake::set_parameter_reader(
-        [](const std::string& name, const std::vector<std::uint8_t>&, std::vector<std::uint8_t>* answer) {
-          const std::uint32_t value = name == "b" ? kAdapter : name == "e" ? 0x11 : name == "f" ? 1 : 0;
-          *answer = {static_cast<std::uint8_t>(value), 0, 0, 0};
-          return name.size() == 1;
-        });
+    offer_kfd2_adapter(probe_data);
   };
   s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
   s.engine = [&] { return engine.get(); };
