@@ -187,6 +187,18 @@ void key_to(QComboBox* box, int target) {
 
 class DSET_DUAL_PURPOSE_TEST : public dset_page_harness::DSET_PAGE_TEST {
  protected:
+  // The configuration scheme variable (582): passive serial by default, with
+  // active serial and one more scheme beside it.
+  static void define_configuration_scheme() {
+    ACF_VARIABLE_INFO scheme;
+    scheme.variable = 582;
+    scheme.name = "CONFIGURATION_SCHEME";
+    scheme.ui_name = "Configuration scheme";
+    scheme.default_value = "PS";
+    scheme.has_default = true;
+    scheme.enum_values = {132, 138, 137};
+    acf_define_variable(scheme);
+  }
   void SetUp() override {
     DSET_PAGE_TEST::SetUp();
     load_dual_purpose_fixture();
@@ -613,14 +625,7 @@ TEST_F(DSET_DUAL_PURPOSE_TEST, StoreOnOkOnlyFromAShownPage) {
 // A scheme picked on the Configuration page reaches the Dual-Purpose Pins
 // and Programming Files pages, whichever page was shown before.
 TEST_F(DSET_DUAL_PURPOSE_TEST, SchemeChosenOnTheConfigurationPageReachesThePins) {
-  ACF_VARIABLE_INFO scheme;
-  scheme.variable = 582;
-  scheme.name = "CONFIGURATION_SCHEME";
-  scheme.ui_name = "Configuration scheme";
-  scheme.default_value = "PS";
-  scheme.has_default = true;
-  scheme.enum_values = {132, 138, 137};
-  acf_define_variable(scheme);
+  define_configuration_scheme();
 
   for (int first_page : {0, 4}) {
     SCOPED_TRACE(first_page);
@@ -660,14 +665,7 @@ TEST_F(DSET_DUAL_PURPOSE_TEST, SchemeChosenOnTheConfigurationPageReachesThePins)
 // Dual-Purpose Pins page was looked at: the pins the scheme forces are
 // written either way.
 TEST_F(DSET_DUAL_PURPOSE_TEST, SchemeChangeStoresThePinsWhetherOrNotThePageWasShown) {
-  ACF_VARIABLE_INFO scheme;
-  scheme.variable = 582;
-  scheme.name = "CONFIGURATION_SCHEME";
-  scheme.ui_name = "Configuration scheme";
-  scheme.default_value = "PS";
-  scheme.has_default = true;
-  scheme.enum_values = {132, 138, 137};
-  acf_define_variable(scheme);
+  define_configuration_scheme();
   std::vector<std::string> stored;
   for (bool look_first : {false, true}) {
     SCOPED_TRACE(look_first ? "pins page looked at" : "pins page never shown");

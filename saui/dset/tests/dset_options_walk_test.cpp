@@ -169,19 +169,24 @@ void allow_dropped_automatic_code(const STATE& set, STATE* reopened) {
     (*reopened)[code->first] = code->second;
 }
 
+// The Configuration page keeps the first device item of a family for the
+// process: the text the Configuration page tests give it, whichever test
+// runs first.
+void define_first_device_item() {
+  ACF_VARIABLE_INFO device;
+  device.variable = 1048;
+  device.name = "CFG_1048";
+  device.ui_name = "Configuration device";
+  device.has_default = true;
+  device.default_value = "Auto";
+  acf_define_variable(device);
+}
+
 class DSET_OPTIONS_WALK_TEST : public dset_device_wide_harness::DSET_DEVICE_WIDE_TEST {
  protected:
   void SetUp() override {
     DSET_DEVICE_WIDE_TEST::SetUp();
-    // The Configuration page keeps the first device item of a family for
-    // the process: the text the Configuration page tests give it.
-    ACF_VARIABLE_INFO device;
-    device.variable = 1048;
-    device.name = "CFG_1048";
-    device.ui_name = "Configuration device";
-    device.has_default = true;
-    device.default_value = "Auto";
-    acf_define_variable(device);
+    define_first_device_item();
   }
 
   // The record a Device page gives the family before any assignment: the
@@ -310,13 +315,7 @@ class DIALOG_WALK : public FIXTURE, public ::testing::WithParamInterface<DIALOG_
     m_app.set_current_project(&m_zwi_project);
     m_app.get_prj_ui_mgr()->set_current_revision_name("chip");
     CFGQ_REGISTRY_KEY(2).set_value(CFGQ_SETDQ_ALWAYS_ACCEPT_REC, true);
-    ACF_VARIABLE_INFO device;
-    device.variable = 1048;
-    device.name = "CFG_1048";
-    device.ui_name = "Configuration device";
-    device.has_default = true;
-    device.default_value = "Auto";
-    acf_define_variable(device);
+    define_first_device_item();
   }
   void TearDown() override {
     m_app.set_current_project(nullptr);
