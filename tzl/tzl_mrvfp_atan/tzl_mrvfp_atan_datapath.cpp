@@ -338,7 +338,8 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     series_sub->datab[8] = 0;
     series_sub->datab.range(7, 0) = data.range(e + m - 1, m);
     *seriescheck = series_sub->result;
-    NBL_PORT &series_input = (*tinycheck)[8] & !(*seriescheck)[8];
+    NBL_PORT &above_tiny = (*tinycheck)[8];
+    NBL_PORT &series_input = above_tiny & !(*seriescheck)[8];
     NBL_DFFE *series_select = net.shift("seriesselectff", 34, series_input);
     NBL_PORT &series = series_select->q[33];
     NBL_WIRE *series_word = tzl_mrvfp_small_series(this, net, data, ARCTANGENT_SERIES);

@@ -158,15 +158,18 @@ inline NBL_WIRE *tzl_mrvfp_small_series(NBL_GENERATOR *gen, const MRVFP_NR_NETLI
     NBL_DFFE *differenceff = net.reg("series_differenceff", 32);
     differenceff->d = difference->result;
 
-    // Cycle 11: normalisation and rounding.
+    // Cycle 11: normalisation and rounding. Operands that both make
+    // elements are made one a statement, left first (a compiler evaluates
+    // them in an order of its own, and each element takes the next number).
     NBL_PORT &r = differenceff->q;
     NBL_PORT &high = r[31];
+    NBL_PORT &low = !high;
     NBL_WIRE *normalised = net.wire("series_normalised_w", 25);
     (*normalised)[24] = 0;
     NBL_PORT &kept = r.range(31, 8) & high;
-    normalised->range(23, 0) = kept | (r.range(30, 7) & !high);
+    normalised->range(23, 0) = kept | (r.range(30, 7) & low);
     NBL_PORT &round_high = r[7] & high;
-    NBL_PORT &round_bit = round_high | (r[6] & !high);
+    NBL_PORT &round_bit = round_high | (r[6] & low);
     TZL_LPM_ADD_SUB *rounding = add_sub("iname=series_round_add", 25, "ADD");
     rounding->dataa = *normalised;
     rounding->datab = 0;
@@ -178,8 +181,9 @@ inline NBL_WIRE *tzl_mrvfp_small_series(NBL_GENERATOR *gen, const MRVFP_NR_NETLI
     lower->datab[0] = 1;
     NBL_PORT &same = high | rounding->result[24];
     NBL_PORT &exponent_kept = exponent & same;
+    NBL_PORT &moved = !same;
     NBL_WIRE *word = net.wire("series_word_w", 31);
-    word->range(30, 23) = exponent_kept | (lower->result & !same);
+    word->range(30, 23) = exponent_kept | (lower->result & moved);
     word->range(22, 0) = rounding->result.range(22, 0);
     NBL_DFFE *wordff = net.reg("series_wordff", 31);
     wordff->d = *word;

@@ -131,7 +131,8 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         selectoutput = net.shift("selectoutputff", d + l + 5, (*exponentcheck)[e]);
         // Exponent fields 115 to 121 take the small-angle sine.
         NBL_PORT &small_below = (*smallcheck)[e];
-        selectsmall = net.shift("selectsmallff", d + l + 5, small_below & !(*exponentcheck)[e]);
+        NBL_PORT &not_tiny = !(*exponentcheck)[e];
+        selectsmall = net.shift("selectsmallff", d + l + 5, small_below & not_tiny);
     }
 
     // Step 10: the angle within the quadrant.
@@ -260,7 +261,8 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         NBL_PORT &small = small_delay.back()->q;
         NBL_PORT &s = selectoutput->q[d + l + 4];
         NBL_PORT &b = selectsmall->q[d + l + 4];
-        NBL_PORT &rotated = !s & !b;
+        NBL_PORT &not_passed = !s;
+        NBL_PORT &rotated = not_passed & !b;
         NBL_PORT *input_normal = &(*input_number_delay)[m];
         for (int i = m + 1; i < e + m; ++i)
             input_normal = &(*input_normal | (*input_number_delay)[i]);
