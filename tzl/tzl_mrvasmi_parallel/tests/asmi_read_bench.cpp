@@ -145,25 +145,17 @@ module @MODULE@;
 		end
 	end endtask
 
-	// Enters 4-byte addressing.
-	task enter_4byte; begin
-		@(negedge clkin); en4b = 1;
-		@(negedge clkin); en4b = 0;
+	// Enters (four set) or leaves 4-byte addressing.
+	task address_mode(input four); begin
+		@(negedge clkin); en4b = four; ex4b = !four;
+		@(negedge clkin); en4b = 0; ex4b = 0;
 		n = 0;
 		while (busy !== 1'b0 && n < 400) begin tick; n = n + 1; end
-		if (busy !== 1'b0) fail("busy stays high after en4b_addr");
-		reach = 32;
+		if (busy !== 1'b0) fail("busy stays high after en4b_addr or ex4b_addr");
+		reach = four ? 32 : 24;
 	end endtask
-
-	// Leaves 4-byte addressing.
-	task exit_4byte; begin
-		@(negedge clkin); ex4b = 1;
-		@(negedge clkin); ex4b = 0;
-		n = 0;
-		while (busy !== 1'b0 && n < 400) begin tick; n = n + 1; end
-		if (busy !== 1'b0) fail("busy stays high after ex4b_addr");
-		reach = 24;
-	end endtask
+	task enter_4byte; address_mode(1); endtask
+	task exit_4byte; address_mode(0); endtask
 
 	// A strobe while rden is low is not taken.
 	task strobe_without_rden; begin

@@ -190,7 +190,7 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
         {"korvelv_kfdq512_dual_modes", "Korvel V", "KFDQ512", "DUAL", 1, true, modes, 0, ".BUSY_POLLS(12)", false},
         {"korvelv_kfdq512_quad_modes", "Korvel V", "KFDQ512", "QUAD", 4, true, modes, 0, ".BUSY_POLLS(12)", false},
         // The active-serial block in use: its cell stands for the pins.
-        {"pendraii_kfds64_block", "Pendra II", "KFDS64", "STANDARD", 4, true, kfds, 0, "", true},
+        {"pendraii_kfds64_block", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, "", true},
         {"korvelv_kfdq128_quad_block", "Korvel V", "KFDQ128", "QUAD", 4, true,
          cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ), 0, "", true},
     };

@@ -194,6 +194,23 @@ struct PAIR_ROW {
 
 void PrintTo(const PAIR_ROW &row, std::ostream *os) { *os << row.name; }
 
+// Every command of a one-line part with page writes.
+std::vector<PAIR_STEP> one_line_steps()
+{
+    return {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d %e", "05"},
+             "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
+            {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+            {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}, ""},
+            {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}, ""},
+            {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
+            {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
+            {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
+            {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); "
+             "read_bytes(%A, %A, 3);",
+             {"03 %a"},
+             ""}};
+}
+
 class AsmiEveryPair : public AsmiWriteHdl, public ::testing::WithParamInterface<PAIR_ROW> {};
 
 // Each command given at the first clock after the one before it ended,
@@ -261,18 +278,7 @@ TEST_P(AsmiEveryPair, EachCommandRunsWholeAfterEveryOther)
 INSTANTIATE_TEST_SUITE_P(
     Rows, AsmiEveryPair,
     ::testing::Values(
-        PAIR_ROW{"page_writes_erases_and_reads",
-                 "pendraii_kfds64_page",
-                 3,
-                 {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d %e", "05"},
-                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
-                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
-                  {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}, ""},
-                  {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}, ""},
-                  {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
-                  {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
-                  {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
-                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
+        PAIR_ROW{"page_writes_erases_and_reads", "pendraii_kfds64_page", 3, one_line_steps()},
         // The flash is in 3- or 4-byte mode as the sequence left it, and the
         // interface sends as many address bytes: each read gives the bytes
         // the flash holds.
@@ -304,18 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 3);", {"bb %a*"}, ""}}},
         // With the active-serial block in use, on a family of one data line
         // and on one of four.
-        PAIR_ROW{"block_one_line_commands",
-                 "pendraii_kfds64_block",
-                 3,
-                 {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d %e", "05"},
-                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
-                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
-                  {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}, ""},
-                  {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}, ""},
-                  {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
-                  {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
-                  {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
-                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 3);", {"0b %a*"}, ""}}},
+        PAIR_ROW{"block_one_line_commands", "pendraii_kfds64_block", 3, one_line_steps()},
         PAIR_ROW{"block_four_line_commands",
                  "korvelv_kfdq128_quad_block",
                  3,
