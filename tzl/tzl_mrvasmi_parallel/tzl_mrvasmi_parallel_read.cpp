@@ -88,8 +88,14 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
     NBL_WIRE &rden_wire = net("rden_wire"), &not_busy = net("not_busy"), &stage4 = net("stage4_wire");
     NBL_PORT &rd = do_read | do_fast_read;
     bool flag_status = m_device.has_flag_status;
+    // A read held through the end of what three address bytes reach on a
+    // part larger than 16 MiB, or (on the part of two dies) through the die
+    // boundary or the device's end in 4-byte mode, is started anew at the
+    // address the count has reached: the flash would read on, or wrap
+    // within its die, where the count wraps to the start.
+    bool restarts = flag_status || m_device.addr_bits > 24;
 
-    if (m_info.use_read_address || flag_status) {
+    if (m_info.use_read_address || restarts) {
         NBL_WIRE &rollover = wire("add_rollover");
         TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=read_add_cntr", 0);
         nbl_assert_check(counter != nullptr, __LINE__, READ_SOURCE);
@@ -153,19 +159,25 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         if (m_info.use_read_address)
             read_address.range(w - 1, 0) = address.q;
         NBL_DFFE &rolled = reg("add_rollover_reg", 0, true);
+        // The count wraps at the device's end, or at 16 MiB where three
+        // address bytes are all the module sends.
+        int end_bit = m_device.addr_bits < w ? m_device.addr_bits : w;
         if (three_bytes) {
-            NBL_PORT &end_bit = count_bit(m_device.addr_bits);
-            rolled.d = by_address_mode(end_bit, counter->q[24]) | clr_read_wire2;
+            NBL_PORT &device_end = counter->q[end_bit];
+            rolled.d = by_address_mode(device_end, counter->q[24]) | clr_read_wire2;
         } else {
-            rolled.d = count_bit(m_device.addr_bits) | clr_read_wire2;
+            rolled.d = counter->q[end_bit] | clr_read_wire2;
         }
         rollover = rolled.q;
 
-        if (flag_status) {
+        if (restarts) {
             NBL_WIRE &die_diff = wire("addr_die_diff");
             NBL_DFFE &die_diff_reg = reg("addr_die_diff_reg", 0, false);
             die_diff_reg.ena = (not_busy | clr_read_wire2) | rollover;
-            die_diff_reg.sclr = clr_read_wire2 | rollover;
+            // A read strobed at the first idle clock meets the clear pulses
+            // that the end of the operation before sends: its start die wins.
+            NBL_PORT &cleared = clr_read_wire2 | rollover;
+            die_diff_reg.sclr = cleared & (!(rden_wire & not_busy));
             NBL_DFFE &overdie_delay = reg("addr_overdie_delay_reg", 0, false);
             overdie_delay.d = addr_overdie;
             net("addr_overdie_pos") = overdie_delay.q;
@@ -175,21 +187,37 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
             overdie_reg.sclr = rollover | clr_read_wire2;
             net("do_addr_overdie") = overdie_reg.q;
             net("addr_reg_overdie") = counter->q.range(w - 1, 0);
-            if (m_device.name == "KFDN512") {
+            // Where the read starts anew: with four address bytes, at the
+            // die boundary (from the lower die) and at the device's end;
+            // with three, at 16 MiB on a larger part.
+            NBL_PORT *four_end = nullptr;
+            if (m_device.name == "KFDN512" && w == 32) {
                 die_diff_reg.d = addr_bit(25);
                 die_diff = !(count_bit(25) & die_diff_reg.q);
-                NBL_PORT &reading = rden_wire & rd;
                 NBL_PORT &bit25 = die_diff & count_bit(25);
-                NBL_PORT &crossing = reading & (bit25 | count_bit(26));
+                four_end = &(bit25 | count_bit(26));
+            } else {
+                die_diff = 0;
+            }
+            NBL_PORT *end = four_end;
+            if (m_device.addr_bits > 24) {
+                NBL_PORT &three_end = counter->q[24];
+                if (w == 24)
+                    end = &three_end;
+                else
+                    end = &by_address_mode(four_end ? *four_end : zero(), three_end);
+            }
+            if (end) {
+                NBL_PORT &reading = rden_wire & rd;
+                NBL_PORT &crossing = reading & *end;
                 NBL_PORT &crossing_now = crossing & stage4;
                 addr_overdie = crossing_now & (!net("do_addr_overdie"));
             } else {
                 addr_overdie = 0;
-                die_diff = 0;
             }
         }
     }
-    if (!flag_status) {
+    if (!restarts) {
         addr_overdie = 0;
         net("addr_overdie_pos") = 0;
         net("addr_reg_overdie") = 0;

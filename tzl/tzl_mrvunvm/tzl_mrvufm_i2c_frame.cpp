@@ -274,6 +274,7 @@ void TZL_MRVUFM_I2C::build_front_end()
     rd_wr.clrn = !stop_or_rstart();
     rd_wr.d = sda_in;
     rnw = rd_wr.q;
+    NBL_PORT *refused_q = nullptr;
     NBL_DFFE &ack_sa = reg("ack_sa_reg");
     ack_sa.clk = !scl_wire;
     ack_sa.clrn = !stop_or_rstart();
@@ -284,8 +285,20 @@ void TZL_MRVUFM_I2C::build_front_end()
         // address is not acknowledged until the flash is done, so that the
         // master's acknowledge polling waits for it (the page write holds
         // start detection off meanwhile).
-        if (m_read_write && !m_page)
+        if (busy_nack) {
             terms.push_back(&!m_flash->busy);
+            // After a refused address the transfer is not this device's
+            // until the next start or stop: the address it still holds
+            // is not acknowledged again at a later byte.
+            NBL_DFFE &refused = reg("refused_add_reg");
+            refused.clk = !scl_wire;
+            std::vector<NBL_PORT *> at_end = stage(0);
+            at_end.insert(at_end.end(), {&start_detect, &net("count9"), &net("slave_add_match"), &!ack_sa.q});
+            set_and_hold(refused, all(at_end));
+            refused.clrn = !stop_or_rstart();
+            terms.push_back(&!refused.q);
+            refused_q = &refused.q;
+        }
         ack_sa.d = all(terms);
     }
     NBL_PORT &ack_pulse_sa = wire("ack_pulse_sa");
@@ -300,7 +313,7 @@ void TZL_MRVUFM_I2C::build_front_end()
         refused.push_back(&net("slave_add_match"));
         refused.push_back(&!ack_pulse_sa);
         m_stage->cnt_en = all({&start_detect, &net("count9"), &!all({&rnw, &!S1, &S0}), &!all({&!rnw, &S1, &S0}),
-                               &!all(refused)});
+                               &!all(refused), &!*refused_q});
     }
 
     // The comparator: the device-type digits, then the compared pins.

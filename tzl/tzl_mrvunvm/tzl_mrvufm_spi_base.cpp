@@ -551,7 +551,12 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     net("ufm_drshft") = ufm_drshft_term_a | (addr_complete_dly2 & write_op) | sck_ho_wire;
     NBL_PORT &ufm_drclk_term_a = !sck & read_op & addr_complete_dly;
     NBL_PORT &ufm_drclk_term_b = !sck & write_op & start_drclk;
-    NBL_PORT &ufm_drclk_term_c = ufm_drclk_term_a | (ufm_drclk_term_b & !sck_ho_wire);
+    // Once the oscillator side has taken the byte over, sck reaches the
+    // data register no more until the program has ended: a master that
+    // keeps clocking, or keeps ncs low, would shift the word being
+    // programmed.
+    NBL_PORT &ufm_drclk_term_h = ufm_drclk_term_b & !sck_ho_wire;
+    NBL_PORT &ufm_drclk_term_c = ufm_drclk_term_a | (ufm_drclk_term_h & !net("ufm_program"));
     NBL_PORT &ufm_drclk_term_d = !osc_clock & sck_ho_wire_inv;
     net("ufm_drclk") = ufm_drclk_term_c | (ufm_drclk_term_d & !data_pdcmplt_dly);
     net("ufm_drdin") = drdin_reg.q | (sck_ho_wire & !data_pdcmplt_dly);

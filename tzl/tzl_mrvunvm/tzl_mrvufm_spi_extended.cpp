@@ -413,7 +413,12 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     NBL_PORT &write_op_state = net("write_op_state");
     NBL_PORT &ufm_drclk_term_a = !sck & addr_complete & read_op & read_op_state;
     NBL_PORT &ufm_drclk_term_b = sck & addr_complete;
-    net("ufm_drclk") = ufm_drclk_term_a | (ufm_drclk_term_b & !addr_state & write_op & write_op_state);
+    // Clocks after the 16th data bit do not reach the data register while
+    // its word is programmed.
+    NBL_PORT &ufm_drclk_term_e = ufm_drclk_term_b & !addr_state;
+    NBL_PORT &ufm_drclk_term_f = ufm_drclk_term_e & write_op;
+    NBL_PORT &ufm_drclk_term_g = ufm_drclk_term_f & write_op_state;
+    net("ufm_drclk") = ufm_drclk_term_a | (ufm_drclk_term_g & !net("prog_state"));
     net("ufm_drdin") = si_in & write_op_state;
 
     NBL_PORT &program = net("ufm_program");

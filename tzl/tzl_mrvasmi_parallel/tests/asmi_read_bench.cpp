@@ -44,8 +44,17 @@ const char *const BENCH = R"(
 `timescale 1 ns / 1 ps
 module @MODULE@;
 	localparam W = @W@, SELECTS = @SELECTS@, LINES = @LINES@, BYTE_CLOCKS = @BYTE_CLOCKS@, FAST = @FAST@;
-	localparam [31:0] AMASK = @AMASK@, FMASK = @FMASK@;
-	reg clkin = 0, rden = 0, strobe = 0, reset = 0, en4b = 0, finished = 0;
+	localparam ADDR_BITS = @ADDR_BITS@;
+	reg clkin = 0, rden = 0, strobe = 0, reset = 0, en4b = 0, ex4b = 0, finished = 0;
+	// The address bits a read reaches: three bytes from power-up, four
+	// after enter_4byte, three again after exit_4byte. The flash reads, and
+	// read_address shows, the start address within the device and within
+	// that reach, and a read held through its end goes on at address 0.
+	integer reach = 24;
+	function [31:0] reach_mask(input integer bits);
+		reach_mask = bits >= 32 ? 32'hFFFFFFFF : (32'h1 << bits) - 1;
+	endfunction
+	wire [31:0] amask = reach_mask(ADDR_BITS < reach ? ADDR_BITS : reach);
 	reg [W-1:0] addr = 0;
 	reg [2:0] sce = 0;
 	wire [7:0] dataout;
@@ -94,12 +103,12 @@ module @MODULE@;
 			end
 			last_valid = cycle;
 			valid_count = valid_count + 1;
-			if (dataout !== peek_selected(a & FMASK)) begin
-				$display("FAIL byte at %h: %h, the flash holds %h", a, dataout, peek_selected(a & FMASK));
+			if (dataout !== peek_selected(a & amask)) begin
+				$display("FAIL byte at %h: %h, the flash holds %h", a, dataout, peek_selected(a & amask));
 				failures = failures + 1;
 			end
-			if (@CHECK_ADDRESS@ read_address !== (a & AMASK)) begin
-				$display("FAIL read_address %h, expected %h", read_address, a & AMASK);
+			if (@CHECK_ADDRESS@ read_address !== (a & amask)) begin
+				$display("FAIL read_address %h, expected %h", read_address, a & amask);
 				failures = failures + 1;
 			end
 			tick;
@@ -136,14 +145,17 @@ module @MODULE@;
 		end
 	end endtask
 
-	// Enters 4-byte addressing.
-	task enter_4byte; begin
-		@(negedge clkin); en4b = 1;
-		@(negedge clkin); en4b = 0;
+	// Enters (four set) or leaves 4-byte addressing.
+	task address_mode(input four); begin
+		@(negedge clkin); en4b = four; ex4b = !four;
+		@(negedge clkin); en4b = 0; ex4b = 0;
 		n = 0;
 		while (busy !== 1'b0 && n < 400) begin tick; n = n + 1; end
-		if (busy !== 1'b0) fail("busy stays high after en4b_addr");
+		if (busy !== 1'b0) fail("busy stays high after en4b_addr or ex4b_addr");
+		reach = four ? 32 : 24;
 	end endtask
+	task enter_4byte; address_mode(1); endtask
+	task exit_4byte; address_mode(0); endtask
 
 	// A strobe while rden is low is not taken.
 	task strobe_without_rden; begin
@@ -248,7 +260,7 @@ namespace {
 // The bench of one configuration as a module named module; shared marks
 // every FAIL line and the DONE line with the module's name, and the end of
 // the body sets finished in place of ending the simulation.
-std::string read_bench_module(const READ_CONFIG &c, const std::string &module, bool four_byte, bool shared,
+std::string read_bench_module(const READ_CONFIG &c, const std::string &module, bool port_4byte, bool shared,
                               const std::string &body)
 {
     bool four = four_line_family(c);
@@ -261,12 +273,7 @@ std::string read_bench_module(const READ_CONFIG &c, const std::string &module, b
     else if (c.fast && same(c.width, "QUAD"))
         byte_clocks = 2;
     int addr_bits = device_addr_bits(c);
-    int w = four_byte ? 32 : 24;
-    auto mask = [](int bits) {
-        char text[16];
-        snprintf(text, sizeof text, "32'h%X", bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u);
-        return std::string(text);
-    };
+    int w = port_4byte ? 32 : 24;
 
     // One flash on every chip-select line; its output lines read 1 where
     // the module drives the pin, and it sees which lines those are.
@@ -310,14 +317,13 @@ std::string read_bench_module(const READ_CONFIG &c, const std::string &module, b
     bench = replaced(bench, "@LINES@", four ? "4" : "1");
     bench = replaced(bench, "@BYTE_CLOCKS@", std::to_string(byte_clocks));
     bench = replaced(bench, "@FAST@", c.fast ? "1" : "0");
-    bench = replaced(bench, "@AMASK@", mask(addr_bits > w ? w : addr_bits));
-    bench = replaced(bench, "@FMASK@", mask(addr_bits));
+    bench = replaced(bench, "@ADDR_BITS@", std::to_string(addr_bits));
     bench = replaced(bench, "@STROBE@", c.fast ? "fast_read" : "read");
     bench = replaced(bench, "@READ_ADDRESS@", c.read_address ? ", .read_address(read_address), .reset(reset)"
                                                               : ", .reset(reset)");
     bench = replaced(bench, "@CHECK_ADDRESS@", c.read_address ? "" : "0 &&");
     bench = replaced(bench, "@SCE@", semblor ? ", .sce(sce)" : "");
-    bench = replaced(bench, "@EN4B@", four_byte ? ", .en4b_addr(en4b)" : "");
+    bench = replaced(bench, "@EN4B@", port_4byte ? ", .en4b_addr(en4b), .ex4b_addr(ex4b)" : "");
     bench = replaced(bench, "@FLASHES@", flashes);
     bench = replaced(bench, "@POKES@", pokes);
     bench = replaced(bench, "@PEEK@", peek);
@@ -358,7 +364,7 @@ hdl_testing::ToolResult run_read_benches(const std::vector<READ_BENCH_RUN> &runs
     std::vector<std::string> designs;
     for (const READ_BENCH_RUN &r : runs) {
         std::string module = std::string("tb_") + r.config.name;
-        bench += read_bench_module(r.config, module, r.four_byte, true, r.body);
+        bench += read_bench_module(r.config, module, r.port_4byte, true, r.body);
         top += "\t" + module + " " + r.config.name + " ();\n";
         all += " && " + std::string(r.config.name) + ".finished";
         designs.push_back(r.design_file);

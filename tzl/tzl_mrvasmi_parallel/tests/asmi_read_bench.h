@@ -39,14 +39,15 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
                                        const std::string &workdir);
 
 // One configuration of a shared run: its generated module (top name
-// config.name), whether it reads in 4-byte mode (32-bit addr and
-// read_address, en4b_addr strobed by the bench's task enter_4byte), and
+// config.name), whether it has the 4-byte mode ports (32-bit addr and
+// read_address, en4b_addr and ex4b_addr, strobed by the bench's tasks
+// enter_4byte and exit_4byte; the module reads in 3-byte mode until then), and
 // the statements of its part of the bench (restarts = n before a read that
 // the module starts anew n times on its own, each in a chip-select period
 // of its own).
 struct READ_BENCH_RUN {
     READ_CONFIG config;
-    bool four_byte;
+    bool port_4byte;
     std::string design_file;
     std::string body;
 };

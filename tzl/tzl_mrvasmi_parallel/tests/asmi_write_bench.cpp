@@ -41,13 +41,17 @@ module tb;
 	reg [7:0] datain = 0;
 	reg [11:0] cmd = 0;
 	wire [7:0] dataout, status_out, kfds_id, rdid_out;
-	wire data_valid, busy, illegal_write, illegal_erase, asmi_dclk;
-	wire @SCEIN_WIDTH@ asmi_scein;
+	wire data_valid, busy, illegal_write, illegal_erase;
+	// The module's own pins, or (with the active-serial block in use) those
+	// the block's cell stands for, which it sets.
+	@PIN_KIND@ asmi_dclk;
+	@PIN_KIND@ @SCEIN_WIDTH@ asmi_scein;
 	// On a family with three chip selects the flash sits on line 1, which
 	// sce chooses; the other two lines stay high.
 	reg [2:0] sce = 3'b001;
 	wire flash_ncs = @FLASH_NCS@;
-	wire [LINES-1:0] asmi_sdoin, asmi_dataoe, asmi_dataout;
+	@PIN_KIND@ [LINES-1:0] asmi_sdoin, asmi_dataoe;
+	wire [LINES-1:0] asmi_dataout;
 	wire [3:0] pins, flash_out;
 	integer failures = 0, cycle = 0, n, k, cs_periods = 0, busy_clocks = 0;
 	reg ill_write_seen = 0, ill_erase_seen = 0, ill_write_at_end = 0, ill_erase_at_end = 0, busy_seen = 0;
@@ -150,41 +154,45 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
     const unsigned modes =
         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ);
     static const std::vector<WRITE_CONFIG> configs = {
-        {"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, ""},
-        {"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false, page, 0, ""},
+        {"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, "", false},
+        {"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false, page, 0, "", false},
         {"korvelv_kfdq128_erase", "Korvel V", "KFDQ128", "STANDARD", 1, false,
-         cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
+         cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, "", false},
         {"korvelv_kfdn512_4byte", "Korvel V", "KFDN512", "STANDARD", 1, false,
-         cmd_bit(C_WRITE) | cmd_bit(C_DIE_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ), 0, ""},
-        {"korvelv_kfdq128_dummy", "Korvel V", "KFDQ128", "QUAD", 1, true, dummy, 0, ".NV_CONFIG(16'h8F8F)"},
+         cmd_bit(C_WRITE) | cmd_bit(C_DIE_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ), 0, "", false},
+        {"korvelv_kfdq128_dummy", "Korvel V", "KFDQ128", "QUAD", 1, true, dummy, 0, ".NV_CONFIG(16'h8F8F)", false},
         {"korvelv_kfdq128_nvdummy", "Korvel V", "KFDQ128", "QUAD", 1, true, dummy, 0,
-         ".NV_CONFIG(16'h6F0F), .DUMMY_QUAD(6)"},
-        {"quillov_kfdq64_wdummy", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 6, ".NV_CONFIG(16'h8F8F)"},
-        {"quillov_kfdq64_wdummy1", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 1, ".NV_CONFIG(16'h8F8F)"},
-        {"quillov_kfdq64_quad_page", "Quillo V", "KFDQ64", "QUAD", 8, true, page, 0, ""},
-        {"quillov_kfdq64_dual_page", "Quillo V", "KFDQ64", "DUAL", 8, true, page, 0, ""},
-        {"quillov_kfdq64a_quad_page", "Quillo V", "KFDQ64A", "QUAD", 8, true, page, 0, ""},
-        {"quillov_kfdq64_quad_single", "Quillo V", "KFDQ64", "QUAD", 1, true, page, 0, ""},
-        {"quillov_kfdq64_dual_single", "Quillo V", "KFDQ64", "DUAL", 1, true, page, 0, ""},
-        {"quillov_kfdq32a_dual_single", "Quillo V", "KFDQ32A", "DUAL", 1, true, page, 0, ""},
+         ".NV_CONFIG(16'h6F0F), .DUMMY_QUAD(6)", false},
+        {"quillov_kfdq64_wdummy", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 6, ".NV_CONFIG(16'h8F8F)", false},
+        {"quillov_kfdq64_wdummy1", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 1, ".NV_CONFIG(16'h8F8F)", false},
+        {"quillov_kfdq64_quad_page", "Quillo V", "KFDQ64", "QUAD", 8, true, page, 0, "", false},
+        {"quillov_kfdq64_dual_page", "Quillo V", "KFDQ64", "DUAL", 8, true, page, 0, "", false},
+        {"quillov_kfdq64a_quad_page", "Quillo V", "KFDQ64A", "QUAD", 8, true, page, 0, "", false},
+        {"quillov_kfdq64_quad_single", "Quillo V", "KFDQ64", "QUAD", 1, true, page, 0, "", false},
+        {"quillov_kfdq64_dual_single", "Quillo V", "KFDQ64", "DUAL", 1, true, page, 0, "", false},
+        {"quillov_kfdq32a_dual_single", "Quillo V", "KFDQ32A", "DUAL", 1, true, page, 0, "", false},
         {"korvelv_kfdq256_low", "Korvel V", "KFDQ256", "STANDARD", 1, false,
-         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, "", false},
         {"korvelv_kfdq256_4byte_page", "Korvel V", "KFDQ256", "STANDARD", 4, false,
-         cmd_bit(C_WRITE) | cmd_bit(C_EN4B) | cmd_bit(C_READ), 0, ""},
+         cmd_bit(C_WRITE) | cmd_bit(C_EN4B) | cmd_bit(C_READ), 0, "", false},
         {"semblor_kfdq128_page", "Semblor", "KFDQ128", "STANDARD", 4, false,
-         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ), 0, ""},
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ), 0, "", false},
         {"pendraii_kfds16_stuck", "Pendra II", "KFDS16", "STANDARD", 1, false, cmd_bit(C_WRITE), 0,
-         ".BUSY_POLLS(-1)"},
+         ".BUSY_POLLS(-1)", false},
         {"pendraii_kfds64_fast_page", "Pendra II", "KFDS64", "STANDARD", 4, true,
-         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
-        {"korvelv_kfdq4a_dual_ids", "Korvel V", "KFDQ4A", "DUAL", 1, false, reads | cmd_bit(C_READ_SID), 0, ""},
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, "", false},
+        {"korvelv_kfdq4a_dual_ids", "Korvel V", "KFDQ4A", "DUAL", 1, false, reads | cmd_bit(C_READ_SID), 0, "", false},
         {"quillov_kfdq4a_dual_fast_ids", "Quillo V", "KFDQ4A", "DUAL", 1, true, reads | cmd_bit(C_READ_SID), 0,
-         ""},
-        {"korvelv_kfdq4a_quad_ids", "Korvel V", "KFDQ4A", "QUAD", 1, true, reads | cmd_bit(C_READ_SID), 0, ""},
-        {"korvelv_kfdn512_quad_flag", "Korvel V", "KFDN512", "QUAD", 1, true, reads | cmd_bit(C_EN4B), 0, ""},
-        {"korvelv_kfdq512_standard_modes", "Korvel V", "KFDQ512", "STANDARD", 1, false, modes, 0, ".BUSY_POLLS(12)"},
-        {"korvelv_kfdq512_dual_modes", "Korvel V", "KFDQ512", "DUAL", 1, true, modes, 0, ".BUSY_POLLS(12)"},
-        {"korvelv_kfdq512_quad_modes", "Korvel V", "KFDQ512", "QUAD", 4, true, modes, 0, ".BUSY_POLLS(12)"},
+         "", false},
+        {"korvelv_kfdq4a_quad_ids", "Korvel V", "KFDQ4A", "QUAD", 1, true, reads | cmd_bit(C_READ_SID), 0, "", false},
+        {"korvelv_kfdn512_quad_flag", "Korvel V", "KFDN512", "QUAD", 1, true, reads | cmd_bit(C_EN4B), 0, "", false},
+        {"korvelv_kfdq512_standard_modes", "Korvel V", "KFDQ512", "STANDARD", 1, false, modes, 0, ".BUSY_POLLS(12)", false},
+        {"korvelv_kfdq512_dual_modes", "Korvel V", "KFDQ512", "DUAL", 1, true, modes, 0, ".BUSY_POLLS(12)", false},
+        {"korvelv_kfdq512_quad_modes", "Korvel V", "KFDQ512", "QUAD", 4, true, modes, 0, ".BUSY_POLLS(12)", false},
+        // The active-serial block in use: its cell stands for the pins.
+        {"pendraii_kfds64_block", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, "", true},
+        {"korvelv_kfdq128_quad_block", "Korvel V", "KFDQ128", "QUAD", 4, true,
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ), 0, "", true},
     };
     return configs;
 }
@@ -201,15 +209,16 @@ const WRITE_CONFIG &write_config(const std::string &name)
 std::string write_parameters(const WRITE_CONFIG &c)
 {
     return std::string("DEVICE_FAMILY=") + c.family + ",KFDS_TYPE=" + c.device + ",DATA_WIDTH=" + c.width +
-           ",USE_ASMIBLOCK=OFF,USE_EAB=ON,PAGE_SIZE=" + std::to_string(c.page_size) +
+           ",USE_ASMIBLOCK=" + (c.asmiblock ? "ON" : "OFF") + ",USE_EAB=ON,PAGE_SIZE=" + std::to_string(c.page_size) +
            ",WRITE_DUMMY_CLK=" + std::to_string(c.write_dummy_clk);
 }
 
 std::vector<std::string> write_ports(const WRITE_CONFIG &c)
 {
     std::vector<std::string> ports = {"clkin", "rden", "wren", "addr", "datain", "dataout", "busy", "data_valid",
-                                      "reset", "asmi_dclk", "asmi_scein", "asmi_sdoin", "asmi_dataoe",
-                                      "asmi_dataout"};
+                                      "reset"};
+    if (!c.asmiblock)
+        ports.insert(ports.end(), {"asmi_dclk", "asmi_scein", "asmi_sdoin", "asmi_dataoe", "asmi_dataout"});
     auto has = [&](ASMI_COMMAND k) { return (c.commands & cmd_bit(k)) != 0; };
     if (has(C_WRITE)) {
         ports.insert(ports.end(), {"write", "illegal_write"});
@@ -289,9 +298,10 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
         model_text += (model_text.empty() ? "." : ", .") + entry.first + "(" + entry.second + ")";
 
     std::string connections = ".clkin(clkin), .rden(rden), .wren(wren), .addr(addr), .datain(datain), "
-                              ".dataout(dataout), .busy(busy), .data_valid(data_valid), .reset(reset), "
-                              ".asmi_dclk(asmi_dclk), .asmi_scein(asmi_scein), .asmi_sdoin(asmi_sdoin), "
-                              ".asmi_dataoe(asmi_dataoe), .asmi_dataout(asmi_dataout)";
+                              ".dataout(dataout), .busy(busy), .data_valid(data_valid), .reset(reset)";
+    if (!c.asmiblock)
+        connections += ", .asmi_dclk(asmi_dclk), .asmi_scein(asmi_scein), .asmi_sdoin(asmi_sdoin), "
+                       ".asmi_dataoe(asmi_dataoe), .asmi_dataout(asmi_dataout)";
     std::vector<std::string> ports = write_ports(c);
     auto used = [&](const char *port) { return std::find(ports.begin(), ports.end(), port) != ports.end(); };
     const char *strobes[] = {"write",     "sector_erase", "bulk_erase", "die_erase", "sector_protect", "read_status",
@@ -329,6 +339,7 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
     bench = asmi_write_bench::replaced(bench, "@TOP@", c.name);
     bench = asmi_write_bench::replaced(bench, "@W@", en4b ? "32" : "24");
     bench = asmi_write_bench::replaced(bench, "@LINES@", four ? "4" : "1");
+    bench = asmi_write_bench::replaced(bench, "@PIN_KIND@", c.asmiblock ? "reg" : "wire");
     bench = asmi_write_bench::replaced(bench, "@CONNECTIONS@", connections);
     bench = asmi_write_bench::replaced(bench, "@MODEL@", model_text);
     bench = asmi_write_bench::replaced(bench, "@PINS@", pins);
@@ -344,6 +355,13 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;
     std::vector<std::string> files = asmi_cell_models();
+    if (c.asmiblock) {
+        // The port-only cells give way to cells that stand for the pins.
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [](const std::string &f) { return f.find("_asmiblock.v") != std::string::npos; }),
+                    files.end());
+        files.push_back(std::string(SUITE_SOURCE_DIR) + "/tzl/tzl_mrvasmi_parallel/tests/models/asmiblock_pins.v");
+    }
     files.push_back(std::string(SUITE_SOURCE_DIR) + "/outside/tzl_scfifo/tests/models/mrv_scfifo.v");
     files.push_back(std::string(SUITE_SOURCE_DIR) + "/tzl/tzl_mrvasmi_parallel/tests/models/serial_flash_model.v");
     files.push_back(design_file);

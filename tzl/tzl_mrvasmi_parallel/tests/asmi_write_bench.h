@@ -40,6 +40,7 @@ struct WRITE_CONFIG {
     unsigned commands;     // 1 << ASMI_COMMAND for each command in use
     int write_dummy_clk;   // WRITE_DUMMY_CLK
     const char *model;     // more parameters of the flash model, or ""
+    bool asmiblock;        // USE_ASMIBLOCK: the family's block cell in place of the asmi_ ports
 };
 
 constexpr unsigned cmd_bit(ASMI_COMMAND c) { return 1u << c; }

@@ -208,73 +208,112 @@ TEST_F(AsmiReadFrameSim, SemblorChipSelectPicksOneFlash)
     }
 }
 
+// A byte the flash holds at address a: it differs from its neighbours and
+// from the bytes of every address that differs from a in higher bits only
+// (the other die, the part above 16 MiB), and it is never the erased 0xFF.
+unsigned varied_byte(unsigned a) { return ((a * 0x9E3779B1u) >> 24) % 255u; }
+
 // Every read operation of every device, in each data width and address
-// mode, held through the end of the device (on a part of two dies also
-// through the die boundary), side by side in one simulation: each byte
-// comes with its own read_address, the flash and the module never drive a
-// line at once. A device larger than the address reach is read in its lower
-// part: the address wraps at 2^24 while the flash reads on. A start beyond
-// a smaller device reads, and shows, the address within it.
+// mode (three address bytes without the 4-byte ports; with them, three
+// bytes from power-up, four after en4b_addr, three again after ex4b_addr),
+// side by side in one simulation. The reads start at, end at and run
+// across every boundary the device has in that mode: a page end, the die
+// boundary of a part of two dies (where the module starts the read anew),
+// and the end of what the mode reaches (the device's end, or 16 MiB with
+// three address bytes on a larger part), also from deep inside the upper
+// die. Each byte is compared with what was written before at the address
+// read_address shows, varied so that a byte of another address shows: the
+// end of the reach goes on at address 0, and a start beyond it reads the
+// address within it. The flash and the module never drive a line at once,
+// and each read is one chip-select period but for the restarts expected.
 TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
 {
     struct ROW {
         READ_CONFIG config;
-        bool four_byte;
-        unsigned end;        // where the address wraps
-        unsigned die;        // where the module starts the read anew, or 0
-        bool smaller;        // the device ends below the address reach
+        bool port_4byte;
         std::string name;
+        std::string body;
     };
     std::vector<ROW> rows;
     for (const CONFIG_DEVICE_RECORD &d : flash_device_table)
         for (bool fast : {false, true})
             for (const char *width : {"STANDARD", "DUAL", "QUAD"})
-                for (bool four_byte : {false, true}) {
+                for (bool port : {false, true}) {
                     if ((fast && !d.supports_fast_read) || (width[0] != 'S' && !d.supports_dual_quad) ||
-                        (four_byte && !d.supports_4byte_addr))
+                        (port && !d.supports_4byte_addr))
                         continue;
                     ROW r;
-                    r.name = d.name + "_" + width + (fast ? "_fast" : "_read") + (four_byte ? "_4b" : "");
+                    r.name = d.name + "_" + width + (fast ? "_fast" : "_read") + (port ? "_4b" : "");
                     for (char &ch : r.name)
                         ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
                     const char *family = d.supports_dual_quad ? "Korvel V" : "Pendra II";
                     r.config = {nullptr, family, d.name.c_str(), width, fast, true, false};
-                    r.four_byte = four_byte;
-                    int reach = four_byte ? 32 : 24;
-                    r.end = 1u << (d.addr_bits < reach ? d.addr_bits : reach);
-                    r.smaller = d.addr_bits < reach;
-                    r.die = four_byte && d.supports_die_erase ? 1u << (d.addr_bits - 1) : 0;
+                    r.port_4byte = port;
+                    unsigned device_mask = d.addr_bits >= 32 ? 0xFFFFFFFFu : (1u << d.addr_bits) - 1u;
+                    std::string &body = r.body;
+                    auto poke = [&](unsigned a) {
+                        a &= device_mask;
+                        body += "\t\tflash0.poke(" + std::to_string(a) + ", " + std::to_string(varied_byte(a)) + ");\n";
+                    };
+                    // A read of count bytes from start within reach bits.
+                    auto read = [&](unsigned start, int count, int reach, bool restart) {
+                        unsigned mask = reach >= 32 ? 0xFFFFFFFFu : (1u << reach) - 1u;
+                        for (int k = 0; k < count; ++k) {
+                            unsigned a = (start + static_cast<unsigned>(k)) & mask & device_mask;
+                            poke(a);
+                            // What a module that lost the high bits, or
+                            // kept the ones a wrap should clear, would show.
+                            poke(a ^ 0x1000000u);
+                            if (d.supports_die_erase)
+                                poke(a ^ (1u << (d.addr_bits - 1)));
+                        }
+                        body += std::string("\t\trestarts = ") + (restart ? "1" : "0") + ";\n\t\tread_bytes(" +
+                                std::to_string(start) + ", " + std::to_string(count) + ", 0);\n";
+                    };
+                    // Every boundary of a mode reaching reach address bits.
+                    auto boundaries = [&](int reach) {
+                        int bits = d.addr_bits < reach ? d.addr_bits : reach;
+                        unsigned end = bits >= 32 ? 0u : 1u << bits;  // 0: 2^32
+                        // The flash goes on past the end of the reach by
+                        // itself only at the end of a part of one die.
+                        bool end_restarts = d.addr_bits > reach || (d.supports_die_erase && reach == 32);
+                        read(0xFE, 4, reach, false);  // a page end
+                        if (d.supports_die_erase && reach == 32) {
+                            unsigned die = 1u << (d.addr_bits - 1);
+                            read(die - 2, 4, reach, true);
+                            read(die - 3, 3, reach, false);
+                            read(die, 2, reach, false);
+                            read(die + 0x1FE, 4, reach, false);   // a page end in the upper die
+                            read(end - 9, 11, reach, true);       // deep in the upper die, through the end
+                        }
+                        read(end - 2, 4, reach, end_restarts);
+                        read(end - 3, 3, reach, false);
+                        read(end, 2, reach, false);
+                        if (d.addr_bits < reach)
+                            read(end + 16, 3, reach, false);  // beyond a smaller device
+                        if (d.addr_bits > 24 && reach == 32)
+                            read(0x10000FE, 4, reach, false);  // a page end above 16 MiB
+                    };
+                    boundaries(24);
+                    if (port) {
+                        body += "\t\tenter_4byte;\n";
+                        boundaries(32);
+                        body += "\t\texit_4byte;\n";
+                        boundaries(24);
+                    }
                     rows.push_back(r);
                 }
     std::vector<READ_BENCH_RUN> runs;
     for (ROW &r : rows) {
         r.config.name = r.name.c_str();
         std::vector<std::string> ports = read_ports(r.config);
-        if (r.four_byte)
-            ports.push_back("en4b_addr");
+        if (r.port_4byte)
+            ports.insert(ports.end(), {"en4b_addr", "ex4b_addr"});
         std::string file = r.name + ".v";
         TZL_MRVASMI_PARALLEL gen;
         std::string text = generate_top(gen, m_dir, file, read_parameters(r.config), ports);
         EXPECT_EQ(gen.generator_result(), 0) << r.name << "\n" << text;
-        std::string body = r.four_byte ? "\t\tenter_4byte;\n" : "";
-        auto read_through = [&](unsigned at, bool restart) {
-            for (unsigned a : {at - 1, at, at + 1})
-                body += "\t\tflash0.poke(" + std::to_string(a) + ", " + std::to_string((a * 7 + 3) & 0xFF) + ");\n";
-            body += std::string("\t\trestarts = ") + (restart ? "1" : "0") + ";\n\t\tread_bytes(" +
-                    std::to_string(at - 1) + ", 3, 0);\n";
-        };
-        if (r.die)
-            read_through(r.die, true);
-        read_through(r.end, r.die != 0);
-        if (r.smaller) {
-            // A start beyond the device: the flash reads the address within
-            // it, and so does read_address; also through the end of the
-            // address reach.
-            body += "\t\trestarts = 0;\n\t\tread_bytes(" + std::to_string(r.end + 16) + ", 3, 0);\n";
-            if (!r.die)
-                body += "\t\tread_bytes(" + std::to_string((r.four_byte ? 0xFFFFFFFFu : 0xFFFFFFu) - 1) + ", 3, 0);\n";
-        }
-        runs.push_back({r.config, r.four_byte, m_dir.file(file), body});
+        runs.push_back({r.config, r.port_4byte, m_dir.file(file), r.body});
     }
     NBL_MSG_HANDLER::reset_error_count();
     auto result = run_read_benches(runs, m_dir.path());
@@ -283,8 +322,10 @@ TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
     for (const ROW &r : rows) {
         std::string bench = "tb_" + r.name;
         EXPECT_NE(result.output.find("DONE " + bench + "\n"), std::string::npos) << bench;
+        int shown = 0;
         for (const std::string &mark : {"FAIL " + bench + ":", "FAIL " + bench + "."})
-            for (size_t at = result.output.find(mark); at != std::string::npos; at = result.output.find(mark, at + 1))
+            for (size_t at = result.output.find(mark); at != std::string::npos && shown < 12;
+                 at = result.output.find(mark, at + 1), ++shown)
                 ADD_FAILURE() << result.output.substr(at, result.output.find('\n', at) - at);
     }
 }

@@ -182,7 +182,7 @@ struct PAIR_STEP {
     const char *call;                  // %A the address, %D the data byte
     // Bytes received: %a the address bytes, %d the data byte, %e the next.
     std::vector<std::string> periods;
-    const char *check;                 // Verilog run after the call, with %A and %E, or ""
+    const char *check;                 // Verilog run after the call, with %A, %D and %E, or ""
 };
 
 struct PAIR_ROW {
@@ -193,6 +193,23 @@ struct PAIR_ROW {
 };
 
 void PrintTo(const PAIR_ROW &row, std::ostream *os) { *os << row.name; }
+
+// Every command of a one-line part with page writes.
+std::vector<PAIR_STEP> one_line_steps()
+{
+    return {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d %e", "05"},
+             "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
+            {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+            {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}, ""},
+            {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}, ""},
+            {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
+            {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
+            {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
+            {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); "
+             "read_bytes(%A, %A, 3);",
+             {"03 %a"},
+             ""}};
+}
 
 class AsmiEveryPair : public AsmiWriteHdl, public ::testing::WithParamInterface<PAIR_ROW> {};
 
@@ -233,7 +250,7 @@ TEST_P(AsmiEveryPair, EachCommandRunsWholeAfterEveryOther)
         body += "\t\tmark(\"step" + std::to_string(k) + "\");\n\t\t" +
                 fill(fill(step.call, "%A", address), "%D", data) + "\n";
         if (*step.check)
-            body += "\t\t" + fill(fill(step.check, "%A", address), "%E", next) + "\n";
+            body += "\t\t" + fill(fill(fill(step.check, "%A", address), "%E", next), "%D", data) + "\n";
         std::vector<std::string> periods;
         for (const std::string &p : step.periods)
             periods.push_back(fill(fill(fill(p, "%a", address_bytes), "%d", datum), "%e", datum2));
@@ -261,18 +278,7 @@ TEST_P(AsmiEveryPair, EachCommandRunsWholeAfterEveryOther)
 INSTANTIATE_TEST_SUITE_P(
     Rows, AsmiEveryPair,
     ::testing::Values(
-        PAIR_ROW{"page_writes_erases_and_reads",
-                 "pendraii_kfds64_page",
-                 3,
-                 {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d %e", "05"},
-                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
-                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
-                  {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}, ""},
-                  {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}, ""},
-                  {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
-                  {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
-                  {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
-                  {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
+        PAIR_ROW{"page_writes_erases_and_reads", "pendraii_kfds64_page", 3, one_line_steps()},
         // The flash is in 3- or 4-byte mode as the sequence left it, and the
         // interface sends as many address bytes: each read gives the bytes
         // the flash holds.
@@ -283,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "70"}, ""},
                   {"run(DIE_ERASE, %A, 0, 800);", {"05", "06", "c4 %a", "70"}, ""},
                   {"run(WRITE, %A, %D, 800);", {"05", "06", "02 %a %d", "70"}, ""},
-                  {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
+                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
         PAIR_ROW{"quad_modes_writes_erases_and_reads",
                  "korvelv_kfdq512_quad_modes",
                  4,
@@ -292,12 +298,32 @@ INSTANTIATE_TEST_SUITE_P(
                   {"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "12 %a %d %e", "05"},
                    "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
                   {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
-                  {"read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}},
+                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}},
+        PAIR_ROW{"dual_modes_writes_erases_and_reads",
+                 "korvelv_kfdq512_dual_modes",
+                 4,
+                 {{"run(EN4B, 0, 0, 800);", {"05", "06", "b7", "05"}, ""},
+                  {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "05"}, ""},
+                  {"run(WRITE, %A, %D, 800);", {"05", "06", "d2 %a %d", "05"},
+                   "expect8(\"programmed\", flash0.peek(%A), %D);"},
+                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 3);", {"bb %a*"}, ""}}},
+        // With the active-serial block in use, on a family of one data line
+        // and on one of four.
+        PAIR_ROW{"block_one_line_commands", "pendraii_kfds64_block", 3, one_line_steps()},
+        PAIR_ROW{"block_four_line_commands",
+                 "korvelv_kfdq128_quad_block",
+                 3,
+                 {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "12 %a %d %e", "05"},
+                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
+                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+                  {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
+                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}},
         PAIR_ROW{"dummy_clock_setting_and_quad_reads",
                  "quillov_kfdq64_wdummy",
                  3,
                  {{"run(READ_DUMMYCLK, 0, 0, 800);", {"05", "06", "81 6b", "05", "85"}, ""},
-                  {"read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}}),
+                  {"flash0.poke(%A, %D); flash0.poke(%A + 1, %D ^ 8'h5A); flash0.poke(%A + 2, %D + 8'h33); read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}}),
     [](const ::testing::TestParamInfo<PAIR_ROW> &info) { return info.param.name; });
 
 }  // namespace asmi_write_hdl

@@ -24,7 +24,9 @@ namespace {
 const char *const BENCH = R"(
 `timescale 1 ns / 1 ps
 module tb;
-	localparam SIZE = @SIZE@, H = @HALF@, A2_ERASE = @A2E@;
+	localparam SIZE = @SIZE@, A2_ERASE = @A2E@;
+	// The SCL half period, in ns; a body may change it between transfers.
+	integer H = @HALF@;
 	localparam [3:0] PREFIX = 4'b1010;
 	localparam integer TOP = SIZE == 1 ? 127 : SIZE == 2 ? 255 : SIZE == 4 ? 511 : 1023;
 	tri1 scl, sda;
@@ -35,7 +37,7 @@ module tb;
 	wire osc;
 	integer failures = 0, progs = 0, erases = 0, held = 0, i, k, e0, p0;
 	reg ack, ok, bgp_release = 0;
-	reg [7:0] v, v0;
+	reg [7:0] v, v0, v1;
 	reg [9:0] x;
 	reg [15:0] before [0:511];
 	@TOP@ dut (.a2(a2), .a1(a1), .a0(a0), .wp(wp), .global_reset(global_reset), .oscena(oscena), .scl(scl),

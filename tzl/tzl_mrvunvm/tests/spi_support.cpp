@@ -20,7 +20,9 @@ namespace {
 const char *const SPI_BENCH = R"V(
 `timescale 1 ns / 1 ps
 module tb;
-	localparam H = @HALF@, EXT = @EXT@, AW = EXT ? 16 : 8, DW = EXT ? 16 : 8;
+	localparam EXT = @EXT@, AW = EXT ? 16 : 8, DW = EXT ? 16 : 8;
+	// The sck half period, in ns; a body may change it between transfers.
+	integer H = @HALF@;
 	localparam SETUP = 1000, GAP = 1000;
 	reg si = 0, sck = 0, ncs = 1, oscena = 1, bgp_release = 0;
 	wire so, osc;
@@ -158,10 +160,10 @@ hdl_testing::ToolResult run_spi_bench(const SPI_CONFIG &c, const std::string &de
                                       const std::string &workdir)
 {
     std::string bench = SPI_BENCH;
+    bench = ufm_replaced(bench, "@BODY@", body);
     bench = ufm_replaced(bench, "@HALF@", std::to_string(SPI_HALF_PERIOD));
     bench = ufm_replaced(bench, "@EXT@", c.extended ? "1" : "0");
     bench = ufm_replaced(bench, "@TOP@", top);
-    bench = ufm_replaced(bench, "@BODY@", body);
     bench = ufm_replaced(bench, "@UFM@", flash_instance);
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;

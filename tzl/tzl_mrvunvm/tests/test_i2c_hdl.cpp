@@ -123,6 +123,61 @@ std::string busy_checks(const I2C_CONFIG &c)
            "\t\tread_at(" + a + ", 2);\n";
 }
 
+// A master that does not keep to the rules. It goes on after its address
+// was refused while the flash programs, sending device address, memory
+// address and data again and again without a new start: nothing of it
+// lands, also once the flash is done. It clocks on after the not-acknowledge
+// that ends a read: the slave leaves SDA alone. It stops a write inside its
+// data byte: nothing is programmed. And it changes its clock rate between
+// transfers, faster and slower than before.
+std::string misbehaviour_checks(const I2C_CONFIG &c, bool page)
+{
+    std::string a = num(mid_address(c.size)), b = num(c.size == 8 ? 301 : 5);
+    std::string done = page ? "page_done" : "wait_idle";
+    std::string body;
+    if (c.read_write)
+        body += "\t\tv1 = byte_at(" + a + "); v = byte_at(" + b + "); p0 = progs;\n"
+                "\t\taddress(" + a + ", 0, ok); write_byte(8'h55, ack); stop;\n"
+                "\t\twait (dut.@UFM@.busy === 1'b1); #1000;\n"
+                "\t\tstart; write_byte(dev_byte(" + b + ", 0, 0), ok);\n"
+                "\t\tif (ok !== 1'b0) fail(\"address acknowledged while the flash programs\");\n"
+                // The device address, its memory address and a data byte, and
+                // the device address alone, at every place of the stream;
+                // the flash is done after the first few.
+                "\t\tx = " + b + "; k = 0;\n"
+                "\t\tfor (e0 = 0; e0 < 21; e0 = e0 + 1) begin\n"
+                "\t\t\tcase (e0 % 7) 0, 1, 4: v0 = dev_byte(x, 0, 0); 2, 5: v0 = x[7:0]; default: v0 = 8'h00; endcase\n"
+                "\t\t\twrite_byte(v0, ok); if (ok) k = k + 1;\n"
+                "\t\tend\n"
+                "\t\tif (k) begin $display(\"FAIL %0d bytes acknowledged after a refused address\", k); failures = failures + 1; end\n"
+                "\t\tstop; " + done + ";\n"
+                "\t\tif (progs !== p0 + 1) begin $display(\"FAIL %0d programs after a refused address, not 1\", progs - p0);"
+                " failures = failures + 1; end\n"
+                "\t\texpect_byte(" + a + ", v1 & 8'h55); expect_byte(" + b + ", v);\n"
+                // Stopped inside the data byte.
+                "\t\tsnapshot; p0 = progs; address(" + b + ", 0, ok);\n"
+                "\t\tfor (e0 = 0; e0 < 4; e0 = e0 + 1) send_bit(0);\n"
+                "\t\tstop; " + done + ";\n"
+                "\t\tif (progs !== p0) fail(\"a data byte cut short was programmed\");\n"
+                "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n";
+    // Clocked on after the not-acknowledge of a read.
+    body += "\t\taddress(" + a + ", 0, ok); start; write_byte(dev_byte(" + a + ", 1, 0), ack);\n"
+            "\t\tif (ok !== 1'b1 || ack !== 1'b1) fail(\"read not acknowledged\");\n"
+            "\t\tread_byte(1, v); if (v !== byte_at(" + a + ")) fail(\"read before the clocks after its end\");\n"
+            "\t\tfor (e0 = 0; e0 < 18; e0 = e0 + 1) begin recv_bit(ok); if (ok !== 1'b1) fail(\"SDA driven after the not-acknowledge\"); end\n"
+            "\t\tstop;\n";
+    // Another clock rate, then the bench's own again.
+    for (const char *half : {"1000", "7000"}) {
+        body += std::string("\t\tH = ") + half + ";\n";
+        if (c.read_write)
+            body += "\t\tv0 = byte_at(" + b + " + 1); write_at(" + b + " + 1, 8'h96, 1); expect_byte(" + b +
+                    " + 1, v0 & 8'h96);\n" + (page ? "\t\tpage_done;\n" : "");
+        body += "\t\tread_at(" + b + ", 3);\n";
+    }
+    body += "\t\tH = " + num(I2C_HALF_PERIOD) + ";\n";
+    return body;
+}
+
 std::string no_erase_check() { return "\t\tif (erases !== 0) fail(\"erase raised\");\n"; }
 
 // global_reset held: nothing is acknowledged and nothing programmed, also
@@ -322,7 +377,7 @@ std::vector<I2C_CASE> cases()
 {
     std::vector<I2C_CASE> all;
     auto read_write = [&](const I2C_CONFIG &c, const std::string &own) {
-        std::string body = address_checks(c) + write_checks(c) + busy_checks(c) + own;
+        std::string body = address_checks(c) + write_checks(c) + busy_checks(c) + misbehaviour_checks(c, false) + own;
         if (c.reset)
             body += reset_checks(c);
         all.push_back({c, body});
@@ -342,7 +397,7 @@ std::vector<I2C_CASE> cases()
     int sizes[] = {1, 2, 4, 8};
     for (int k = 0; k < 4; ++k) {
         I2C_CONFIG c{"ro_" + num(sizes[k]) + "k", sizes[k], methods[k], "FULL", false, false, ""};
-        all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
+        all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c) + misbehaviour_checks(c, false)});
     }
     // Page writes: each page size in the direct and the counted schemes,
     // each erase method the page builder takes, the read-only page circuit.
@@ -363,7 +418,7 @@ std::vector<I2C_CASE> cases()
         std::string method = p.erase;
         I2C_CONFIG c{"page" + num(p.P) + "_" + num(p.size) + "k" + upper, p.size, p.erase, p.protect, true, p.reset,
                      "WRITE_MODE=PAGE,PAGE_WRITE_SIZE=" + num(p.P)};
-        std::string body = address_checks(c) + page_checks(c, p.P) + busy_checks(c);
+        std::string body = address_checks(c) + page_checks(c, p.P) + busy_checks(c) + misbehaviour_checks(c, true);
         if (method == "A2_ERASE")
             body += a2_erase_checks(c);
         else if (method == "DEV_ADD_111")

@@ -270,6 +270,28 @@ const char *const READ_ONLY = R"V(
 		read_at(16'h0010, 2);
 )V";
 
+// A master that does not keep to the rules: it raises ncs inside the
+// address and inside the data of a write (nothing is programmed), sends
+// more bits than a write has (the one word is programmed, at its own
+// address, and nothing else changes), and changes its clock rate between
+// transfers, faster and slower than before.
+const char *const MASTER_MISBEHAVES = R"V(
+		instruction(8'h06); snapshot; p0 = progs;
+		select; send(8'h02, 8); send(16'h0021, AW - 3); deselect; wait_idle;
+		select; send(8'h02, 8); send(16'h0021, AW); send(16'h0000, DW - 2); deselect; wait_idle;
+		if (progs !== p0) fail("a write cut short was programmed");
+		expect_sector(0, 0); expect_sector(1, 0);
+		w = word_at(16'h0022); p0 = progs;
+		select; send(8'h02, 8); send(16'h0022, AW); send(16'h0ff0, DW); send(16'h0000, DW); send(16'h0000, 5); deselect; wait_idle;
+		if (progs !== p0 + 1 || word_at(16'h0022) !== (w & (EXT ? 16'h0ff0 : 16'h00f0)))
+			begin $display("FAIL a write sent long not programmed as its one word: %0d programs, %h was %h", progs - p0, word_at(16'h0022), w); failures = failures + 1; end
+		before[EXT ? 9'h022 : 9'h022] = dut.@UFM@.mem[9'h022];
+		expect_sector(0, 0); expect_sector(1, 0);
+		H = 200; expect_write(16'h0031, 16'h3c3c, 1); read_at(16'h0030, 3);
+		H = 4000; expect_write(16'h0032, 16'hc3c3, 1); read_at(16'h0031, 2);
+		H = @HALF@;
+)V";
+
 std::string num(int v) { return std::to_string(v); }
 
 struct SPI_CASE {
@@ -323,10 +345,11 @@ std::vector<SPI_CASE> spi_cases()
         cases.push_back(c);
     };
     add("base_rw", false, true,
-        std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_FOLLOWED_AT_ONCE + BASE_FIRST_BIT + BACKGROUND_BUSY);
+        std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_FOLLOWED_AT_ONCE + BASE_FIRST_BIT + BACKGROUND_BUSY +
+            MASTER_MISBEHAVES);
     add("base_ro", false, false, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY);
     add("extended_rw", true, true,
-        std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_POLLED + EXTENDED_PROTECTION + BACKGROUND_BUSY);
+        std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_POLLED + EXTENDED_PROTECTION + BACKGROUND_BUSY + MASTER_MISBEHAVES);
     add("extended_ro", true, false, extended_reads + READ_ONLY + BACKGROUND_BUSY);
     return cases;
 }
