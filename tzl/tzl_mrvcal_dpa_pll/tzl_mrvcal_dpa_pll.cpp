@@ -9,6 +9,7 @@
 #include "nbl_logic.h"
 #include "nbl_post_error.h"
 #include "nbl_range.h"
+#include "tzl_integer_values.h"
 #include "tzl_korvel.h"
 #include "tzl_korvelii.h"
 #include "tzl_lpm_compare.h"
@@ -196,6 +197,12 @@ NBL_PORT &halving_reduction(NBL_GENERATOR *g, NBL_PORT &vector, const std::strin
 
 void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
 {
+    // A value that the parameters cannot hold is refused by name before it
+    // could read as the default (or as not assigned).
+    if (tzl_refuse_unheld_integer_values(*this)) {
+        dump_hdl(out);
+        return;
+    }
     // 1. The settings.
     const int n = NUMBER_OF_CHANNELS.get_value(true);
     const bool all_channels = same_text_any_case(CALIBRATE_FOR_ALL_CHANNELS.get_value(true), "ON") || n == 1;
