@@ -637,6 +637,11 @@ std::vector<PLUGIN_ROW> integer_generator_rows()
     for (const PLUGIN_ROW &row : ROWS)
         if (INTEGER_GENERATORS.count(row.plugin)) {
             rows.push_back(row);
+            // The wrapper's vector settings are bit patterns of their own
+            // widths, which the framework reads: its integers are the rest.
+            if (std::string(row.plugin) == "tzl_mrvpcie_hip")
+                rows.back().texts = {"vc_enable", "lane_mask", "pme_state_enable", "disable_snoop_packet",
+                                     "hot_plug_support"};
             // The multiplier stage builds with fixed representations only.
             if (std::string(row.plugin) == "tzl_mrv_mac_mult")
                 rows.back().parameters = "DATAA_WIDTH=8,DATAB_WIDTH=8,MULT_REPRESENTATION_A=SIGNED,"
