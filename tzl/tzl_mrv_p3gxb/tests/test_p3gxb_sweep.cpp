@@ -178,29 +178,6 @@ const std::vector<std::string> BOARD_PORTS = {
     "rx_freqlocked",    "tx_datainfull",   "rx_dataoutfull",   "rx_analogreset",  "tx_digitalreset",
     "rx_digitalreset",  "cal_blk_clk"};
 
-// The outputs of the top module of a written file.
-std::vector<std::string> outputs_of(const std::string &file)
-{
-    const std::string text = read_text(file);
-    const size_t at = text.rfind("\nmodule ");
-    std::istringstream lines(at == std::string::npos ? text : text.substr(at));
-    std::vector<std::string> outputs;
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word, last;
-        words >> word;
-        if (word != "output")
-            continue;
-        while (words >> word)
-            last = word;
-        if (!last.empty() && last.back() == ';')
-            last.pop_back();
-        outputs.push_back(last);
-    }
-    return outputs;
-}
-
 class P3gxbSweep : public ::testing::Test {
 protected:
     void TearDown() override
@@ -284,19 +261,7 @@ protected:
             HDL_TESTING_SKIP_IF_MISSING(lint);
             EXPECT_TRUE(lint.ok) << lint.output;
             for (size_t i = first; i < last; ++i) {
-                const std::vector<std::string> outputs = outputs_of(files[i]);
-                std::vector<std::string> undriven;
-                for (const std::string &warning : lint.warnings) {
-                    if (warning.find("UNDRIVEN") == std::string::npos || warning.find(files[i] + ":") == std::string::npos)
-                        continue;
-                    const size_t open = warning.find('\'');
-                    const size_t close = open == std::string::npos ? open : warning.find('\'', open + 1);
-                    if (close == std::string::npos)
-                        continue;
-                    const std::string name = warning.substr(open + 1, close - open - 1);
-                    if (std::find(outputs.begin(), outputs.end(), name) != outputs.end())
-                        undriven.push_back(name);
-                }
+                const std::vector<std::string> undriven = undriven_outputs_in(files[i], lint);
                 EXPECT_EQ(undriven, std::vector<std::string>{}) << settings[i];
             }
         }
