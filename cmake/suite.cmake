@@ -126,6 +126,7 @@ set(SUITE_LONG_TESTS
   "tzl_mrvfp_log_tests=^[A-Za-z]+/MrvfpLog(Unit|RangeReduction)\\."
   "tzl_mrvfp_exp_tests=^MrvfpExp(Hdl|Tables|Model)\\."
   "tzl_sld_ela_trigger_flow_mgr_tests=^FlowMgrHdl\\."
+  "tzl_mrv_p3gxb_tests=^P3gxbSweep\\."
   "tzl_mrvufm_i2c_tests=^Configurations/I2cHdl\\."
   "tzl_mrvufm_spi_tests=^Configurations/SpiHdl\\.")
 

@@ -211,17 +211,11 @@ inline ::testing::AssertionResult bench_passed(const hdl_testing::ToolResult &re
     return ::testing::AssertionFailure() << result.output;
 }
 
-// The outputs of the top module of a written Verilog file that Verilator's
-// lint finds without a driver, whole or in part ("name" or "name[3:2]"),
-// with the files it instantiates (device cell models) beside it. A lint that
-// does not run or ends with errors comes back in lint (ok false).
-inline std::vector<std::string> undriven_outputs(const std::string &file, const std::string &top,
-                                                 const std::vector<std::string> &models, const std::string &workdir,
-                                                 hdl_testing::LintResult &lint)
+// The outputs of the top module of a written Verilog file that a lint
+// already run over it (with other files, say) finds without a driver, whole
+// or in part ("name" or "name[3:2]").
+inline std::vector<std::string> undriven_outputs_in(const std::string &file, const hdl_testing::LintResult &lint)
 {
-    std::vector<std::string> files = {file};
-    files.insert(files.end(), models.begin(), models.end());
-    lint = hdl_testing::lint_verilog(files, {top, true, {}}, workdir);
     // The top module's outputs: the declarations before its first
     // instance or assignment, after its module line.
     std::string text = read_text(file);
@@ -256,6 +250,19 @@ inline std::vector<std::string> undriven_outputs(const std::string &file, const 
         undriven.push_back(range == std::string::npos ? name : name + warning.substr(range));
     }
     return undriven;
+}
+
+// The same from Verilator's lint of the file with the files it instantiates
+// (device cell models) beside it. A lint that does not run or ends with
+// errors comes back in lint (ok false).
+inline std::vector<std::string> undriven_outputs(const std::string &file, const std::string &top,
+                                                 const std::vector<std::string> &models, const std::string &workdir,
+                                                 hdl_testing::LintResult &lint)
+{
+    std::vector<std::string> files = {file};
+    files.insert(files.end(), models.begin(), models.end());
+    lint = hdl_testing::lint_verilog(files, {top, true, {}}, workdir);
+    return undriven_outputs_in(file, lint);
 }
 
 #endif

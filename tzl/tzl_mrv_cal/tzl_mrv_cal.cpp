@@ -7,6 +7,7 @@
 #include "nbl_logic.h"
 #include "nbl_post_error.h"
 #include "nbl_range.h"
+#include "tzl_integer_values.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_counter.h"
@@ -154,6 +155,12 @@ const int MAX_WATCH_LENGTH = 256;
 
 void TZL_MRV_CAL::rtl_body(std::ostream &out)
 {
+    // A value that the parameters cannot hold is refused by name before it
+    // could read as the default.
+    if (tzl_refuse_unheld_integer_values(*this)) {
+        dump_hdl(out);
+        return;
+    }
     const int n = NUMBER_OF_CHANNELS.get_value(true);
     const int w = WATCH_LENGTH.get_value(true);
     (void)CAL_BBPD_FIRST.get_value(true);

@@ -9,6 +9,7 @@
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
 #include "nbl_post_error.h"
+#include "tzl_integer_values.h"
 #include "tzl_lpm_decode.h"
 #include "tzl_mossik.h"
 #include "tzl_mrvpll.h"
@@ -217,7 +218,7 @@ void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
         // from their expressions yet; the error file still declares the
         // ports at their widths.
         process_port_widths();
-    } else if (check_width_factors() && check_channel_widths()) {
+    } else if (!tzl_refuse_unheld_integer_values(*this) && check_width_factors() && check_channel_widths()) {
         P3GXB_SETTINGS settings = p3gxb_derive_settings(*this);
         if (p3gxb_check_counts(*this, settings) && p3gxb_check_atom_widths(*this, settings)) {
             P3GXB_NETLIST netlist(*this, settings);

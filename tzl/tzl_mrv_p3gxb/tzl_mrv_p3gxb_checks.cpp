@@ -128,6 +128,14 @@ bool p3gxb_check_atom_widths(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
                        s.protocol.c_str());
         good = false;
     }
+    if (s.has_rx() && p3gxb_is(s.hip_enable, "true") && p3gxb_is(s.protocol, "pcie") && s.rx_channel_width != 8) {
+        // The hard IP hands back 8 data bits a channel and its control bit.
+        nbl_post_error(g,
+                       "Parameter rx_channel_width value %1!d! is not 8: with hip_enable true the hard IP gives "
+                       "8 data bits a channel/ETZL_MRV_P3GXB_HARD_IP_RECEIVE_WIDTH",
+                       s.rx_channel_width);
+        good = false;
+    }
     if (s.has_rx()) {
         bool rx_good = within(g, g.rx_channel_width, 1, 40, "the receive PCS gives 1 to 40 data bits a channel");
         rx_good = within(g, g.rx_dwidth_factor, 1, 4, "the receive PCS gives 1 to 4 status bits a channel") &&
@@ -153,6 +161,13 @@ bool p3gxb_pll_split(const P3GXB_SETTINGS &s)
         return true;
     return (p3gxb_is(s.protocol, "sdi_hd") || p3gxb_is(s.protocol, "sdi_3g")) && s.pll_reconfig_enabled &&
            s.mode_is("duplex");
+}
+
+bool p3gxb_cmu_drives_hip_clock(const P3GXB_SETTINGS &s)
+{
+    if (!p3gxb_is(s.hip_enable, "true") || !(s.bond_x4 || s.bond_x2))
+        return false;
+    return !(s.has_tx() && p3gxb_is(s.tx_channel_bonding, "indv"));
 }
 
 bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
@@ -190,11 +205,21 @@ bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
                        cpq);
         good = false;
     }
-    // With bonded channels the hard IP's clock outputs reach past the first
-    // channel of the last quad: one more bit with x2 bonding, three more
-    // with x4.
-    const long long hip_bits = 1LL * (nq - 1) * cpq + (s.bond_x2 ? 2 : 4);
-    if (p3gxb_is(s.hip_enable, "true") && (s.bond_x4 || s.bond_x2) && hip_bits > nch) {
+    // With bonded channels each quad's clock management unit takes the local
+    // reference clock of the quad's first channel, and central deskew the
+    // quad's channels: the last quad holds one.
+    if ((s.bond_x4 || s.bond_x2 || s.use_central_xgm) && 1LL * (nq - 1) * cpq >= nch) {
+        nbl_post_error(g,
+                       "Parameter number_of_quads value %1!d! is greater than %2!d!: with bonded channels or "
+                       "central deskew every quad takes the signals of its own channels, and number_of_channels "
+                       "value %3!d! fills %2!d! quads of %4!d! channels/ETZL_MRV_P3GXB_QUAD_WITHOUT_CHANNEL",
+                       nq, (nch - 1) / cpq + 1, nch, cpq);
+        good = false;
+    }
+    // Where the clock management units drive the hard IP's clock outputs
+    // they drive every position of each quad.
+    const long long hip_bits = 1LL * nq * cpq;
+    if (p3gxb_cmu_drives_hip_clock(s) && hip_bits > nch) {
         nbl_post_error(g,
                        "Parameter number_of_channels value %1!d! is less than %2!d!: with hip_enable true and "
                        "bonded channels port hip_tx_clkout takes the channel positions of every quad of "

@@ -223,12 +223,13 @@ void P3GXB_NETLIST::cmu_outputs(TZL_MOSSIK_HSSI_CMU &unit, int q)
         coreclkout_wire[q] = unit.core_clk_out;
         if (g.coreclkout.is_used())
             g.coreclkout[q] = coreclkout_wire[q];
-        if (p3gxb_is(s.hip_enable, "true")) {
+        // Individual transmit channels drive their own hard-IP clocks, even
+        // when the receive channels are bonded; the rest of the quad's
+        // positions are 0.
+        if (p3gxb_cmu_drives_hip_clock(s)) {
             g.hip_tx_clkout[q * cpq] = unit.pma_clk_out;
-            if (s.bond_x2)
-                g.hip_tx_clkout[q * cpq + 1] = 0;
-            else
-                g.hip_tx_clkout.range(q * cpq + 3, q * cpq + 1) = 0;
+            if (cpq > 1)
+                g.hip_tx_clkout.range(q * cpq + cpq - 1, q * cpq + 1) = 0;
         }
     }
 }

@@ -23,6 +23,10 @@ class NBL_PARAMETER_EXPR;
 // True when each quad gets a transmit and a receive PLL rather than one
 // shared PLL.
 bool p3gxb_pll_split(const P3GXB_SETTINGS &s);
+// True when each quad's clock management unit drives the hard IP's clock
+// output at the quad's first position: with the hard IP and bonded channels,
+// unless the transmit channels are individual and drive it themselves.
+bool p3gxb_cmu_drives_hip_clock(const P3GXB_SETTINGS &s);
 // Posts an error for each channel or quad count that the netlist cannot
 // hold and for each port narrower than the channels, quads or PLLs it
 // serves; true when there is none.

@@ -20,12 +20,15 @@ void P3GXB_NETLIST::tie_spare_receive_slots()
     const int last = static_cast<int>(slots) - 1;
     for (NBL_PORT *w : {&rx_digitalreset_in, &rx_analogreset_in, &rx_powerdown_in})
         w->range(last, nch) = 0;
-    if (!s.dprio_enabled)
-        return;
+    // Without reconfiguration the channels tie their slices of the bus
+    // inputs (receive_reconfiguration_slices) and nothing drives the atoms'
+    // bus outputs: the spare slots tie the same wires.
     for (NBL_PORT *w : {&cent_unit_rxpcsdprioin, &rx_pcsdprioin_wire, &rx_pcsdprioout})
-        w->range(400 * last + 399, 400 * nch) = 0;
+        if (s.dprio_enabled || w != &rx_pcsdprioout)
+            w->range(400 * last + 399, 400 * nch) = 0;
     for (NBL_PORT *w : {&cent_unit_rxpmadprioin, &rx_pmadprioin_wire, &rx_pmadprioout})
-        w->range(300 * last + 299, 300 * nch) = 0;
+        if (s.dprio_enabled || w != &rx_pmadprioout)
+            w->range(300 * last + 299, 300 * nch) = 0;
 }
 
 void P3GXB_NETLIST::tie_analog_test_bus()

@@ -22,12 +22,15 @@ void P3GXB_NETLIST::tie_spare_transmit_slots()
         return;
     const int last = static_cast<int>(slots) - 1;
     tx_digitalreset_in.range(last, nch) = 0;
-    if (!s.dprio_enabled)
-        return;
+    // Without reconfiguration the channels tie their slices of the bus
+    // inputs (transmit_reconfiguration_slices) and nothing drives the atoms'
+    // bus outputs: the spare slots tie the same wires.
     for (NBL_PORT *w : {&cent_unit_tx_dprioin, &tx_dprioin_wire, &tx_txdprioout})
-        w->range(150 * last + 149, 150 * nch) = 0;
+        if (s.dprio_enabled || w != &tx_txdprioout)
+            w->range(150 * last + 149, 150 * nch) = 0;
     for (NBL_PORT *w : {&cent_unit_txpmadprioin, &tx_pmadprioin_wire, &tx_pmadprioout})
-        w->range(300 * last + 299, 300 * nch) = 0;
+        if (s.dprio_enabled || w != &tx_pmadprioout)
+            w->range(300 * last + 299, 300 * nch) = 0;
 }
 
 void P3GXB_NETLIST::transmit_channels()

@@ -9,6 +9,7 @@
 #include "nbl_logic.h"
 #include "nbl_post_error.h"
 #include "nbl_range.h"
+#include "tzl_integer_values.h"
 #include "tzl_korvel.h"
 #include "tzl_korvelii.h"
 #include "tzl_lpm_compare.h"
@@ -196,6 +197,12 @@ NBL_PORT &halving_reduction(NBL_GENERATOR *g, NBL_PORT &vector, const std::strin
 
 void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
 {
+    // A value that the parameters cannot hold is refused by name before it
+    // could read as the default (or as not assigned).
+    if (tzl_refuse_unheld_integer_values(*this)) {
+        dump_hdl(out);
+        return;
+    }
     // 1. The settings.
     const int n = NUMBER_OF_CHANNELS.get_value(true);
     const bool all_channels = same_text_any_case(CALIBRATE_FOR_ALL_CHANNELS.get_value(true), "ON") || n == 1;
@@ -317,12 +324,17 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         kicked = new NBL_DFFE(this, n);
         kicked->set_dffe_instance_name("pll_being_kicked");
         kicked->clk = clock;
-        kicked->ena = *s[1];
+        // With recalibration a channel that has not locked when the wait
+        // timer runs out is dropped at the clock edge (its data below): the
+        // timer's count decodes to its end for no time on its way between
+        // other counts, which an asynchronous clear would take.
         if (r) {
-            NBL_PORT &cleared = *recal_reset | *time_out_reset;
-            kicked->clrn = reset_term ? !(cleared | *reset_term) : !cleared;
-        } else if (reset_term) {
-            kicked->clrn = shared_clear("pll_being_kicked_clrn", !*reset_term);
+            kicked->clrn = shared_clear("pll_being_kicked_clrn",
+                                        reset_term ? !(*recal_reset | *reset_term) : !*recal_reset);
+        } else {
+            kicked->ena = *s[1];
+            if (reset_term)
+                kicked->clrn = shared_clear("pll_being_kicked_clrn", !*reset_term);
         }
         done = new NBL_DFFE(this, n);
         done->set_dffe_instance_name("pll_kick_done");
@@ -342,7 +354,17 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
                                       reset_term ? !(*recal_reset | *reset_term) : !*recal_reset);
         else if (reset_term)
             done->clrn = shared_clear("pll_kick_done_clrn", !*reset_term);
-        kicked->d = dpa_locked & !done->q;
+        if (r) {
+            // Loaded on entering state 1, dropped where the timer has run
+            // out, held otherwise.
+            NBL_PORT &fresh_kick = dpa_locked & !done->q;
+            NBL_PORT &load = fresh_kick & *s[1];
+            NBL_PORT &changing = *s[1] | *time_out_reset;
+            NBL_PORT &keep = kicked->q & !changing;
+            kicked->d = load | keep;
+        } else {
+            kicked->d = dpa_locked & !done->q;
+        }
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=A102");
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=S102");
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=R101");

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "less_c_string.h"
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
 #include "nbl_post_error.h"
+#include "tzl_integer_values.h"
 #include "tzl_korvelii.h"
 #include "tzl_kzr.h"
 #include "tzl_lpm_add_sub.h"
@@ -83,6 +85,43 @@ void TZL_MRVPCIE_HIP::get_inheritable()
     tell_inheritable(*hard_ip);
 }
 
+bool TZL_MRVPCIE_HIP::refuse_unheld_settings()
+{
+    if (tzl_refuse_unheld_integer_values(*this))
+        return true;
+    // The identification fields of the configuration space, and the lanes
+    // that the wrapper's ports carry (eight bytes of txdata and rxdata).
+    struct FIELD {
+        NBL_PARAMETER_INTEGER &setting;
+        int bits;
+    };
+    const FIELD fields[] = {
+        {vendor_id, 16},           {device_id, 16}, {revision_id, 8}, {class_code, 24},
+        {subsystem_vendor_id, 16}, {subsystem_device_id, 16}, {ssvid, 16}, {ssid, 16},
+    };
+    bool refused = false;
+    for (const FIELD &field : fields) {
+        const long long value = field.setting.get_value(true);
+        if (value < (1LL << field.bits))
+            continue;
+        nbl_post_error(*this,
+                       "Parameter %1!s! value %2!s! does not fit its field of %3!d! bits: it is at most %4!s!"
+                       "/ETZL_MRVPCIE_HIP_ID_BEYOND_FIELD",
+                       field.setting.get_name().c_str(), std::to_string(value).c_str(), field.bits,
+                       std::to_string((1LL << field.bits) - 1).c_str());
+        refused = true;
+    }
+    const int lanes = max_link_width.get_value(true);
+    if (lanes < 1 || lanes > 8) {
+        nbl_post_error(*this,
+                       "Parameter max_link_width value %1!d! is not 1 to 8: the wrapper's ports carry 8 lanes"
+                       "/ETZL_MRVPCIE_HIP_LINK_WIDTH_BEYOND_LANES",
+                       lanes);
+        refused = true;
+    }
+    return refused;
+}
+
 // What the wrapper hands to the hard IP, one statement per FWD entry:
 // settings as their current values, inputs to the hard IP's inputs and the
 // hard IP's outputs to the wrapper's outputs, whole width.
@@ -115,6 +154,10 @@ void TZL_MRVPCIE_HIP::rtl_body(std::ostream &out)
                                "the Korvel IV family/ETZL_MRVPCIE_HIP_ILLEGAL_DEVICE_FAMILY",
                                family.c_str());
         }
+        dump_hdl(out);
+        return;
+    }
+    if (refuse_unheld_settings()) {
         dump_hdl(out);
         return;
     }

@@ -40,6 +40,10 @@ public:
     TZL_PCIE_HIP_MEMBERS(TZL_MRVPCIE_HIP_MEMBER)
 
 private:
+    // Posts an error for each integer setting that its parameter or the
+    // hard IP's field cannot hold; true when there is one.
+    bool refuse_unheld_settings();
+
     TZL_MRVPCIE_HIP &operator=(const TZL_MRVPCIE_HIP &) = delete;
 };
 

@@ -1,6 +1,7 @@
 // Branch conditions of the trigger flow: the expression tree under a
 // condition node becomes gates, comparators and configuration registers
 // whose one-bit result selects the branch.
+#include <algorithm>
 #include <string>
 
 #include "nbl_logic.h"
@@ -64,6 +65,12 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_RESOURCE_CONDITION *n
     if (m_in_resource_list)
         return nullptr;
     int i = node->get_input_index();
+    // A bit beyond the port would be a selection the framework refuses.
+    const int bits = bus_width(port_named("condition_met"));
+    if (i < 0 || i >= bits)
+        refuse_value("The condition node %1!s! of state %2!s! branch %3!d! reads bit %4!d! of condition_met, but "
+                     "condition_met has bits 0 to %5!d!/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_CONDITION_OUTSIDE_INPUT",
+                     node->get_name().c_str(), m_state_name.c_str(), m_branch_index, i, bits - 1);
     char prefix[64];
     std::snprintf(prefix, sizeof(prefix), "condition_met_%d", i);
     NBL_WIRE *bit = named_wire(prefix, 0);
@@ -139,6 +146,13 @@ TZL_LPM_COMPARE &TZL_SLD_ELA_TRIGGER_FLOW_MGR::build_compare(SCI_ADVANCED_TRIGGE
     NBL_PORT &x = evaluate(node, 0);
     NBL_PORT &y = evaluate(node, 1);
     int wx = bus_width(x), wy = bus_width(y);
+    // The comparator is as wide as the wider operand: a narrower one would
+    // cut a counter's high bits, a wider one have bits that nothing drives.
+    if (node->get_input_width() != std::max(wx, wy))
+        refuse_value("The comparison node %1!s! of state %2!s! branch %3!d! has width %4!d!, but its wider operand "
+                     "has %5!d! bits/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_COMPARISON_WIDTH",
+                     node->get_name().c_str(), m_state_name.c_str(), m_branch_index, node->get_input_width(),
+                     std::max(wx, wy));
     // The narrower operand is extended, with its sign when signed.
     auto extend = [&](NBL_PORT &target, NBL_PORT &narrow, int narrow_width, int wide_width) {
         for (int i = narrow_width; i < wide_width; ++i) {

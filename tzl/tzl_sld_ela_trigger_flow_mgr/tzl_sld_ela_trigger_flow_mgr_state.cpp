@@ -224,6 +224,11 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_RESOURCE_COUNTER *nod
         tree_error("Counter reference is not valid");
     if (m_in_resource_list) {
         int width = node->get_output_width();
+        // A counter without bits counts nothing and its register holds nothing.
+        if (width < 1)
+            refuse_value("The counter node %1!s! has width %2!d!, but it takes at least 1 bit"
+                         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_COUNTER_WITHOUT_BITS",
+                         node->get_name().c_str(), width);
         NBL_WIRE *reg = create_config_shiftreg(
             format_text("config_resource_counter_%s_init_val", node->get_name().c_str()), width);
         m_bus_terminal->connect_counter(index, width, reg);

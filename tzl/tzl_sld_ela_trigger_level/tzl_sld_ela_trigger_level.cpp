@@ -151,11 +151,24 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::new_wire(const std::string &name, int width
     return new NBL_WIRE(this, name, width);
 }
 
+const char *TZL_SLD_ELA_TRIGGER_LEVEL::kind_of(SCI_ADVANCED_TRIGGER_BASE *node)
+{
+    static const char *const kinds[] = {"logical",       "bitwise",      "unary",          "shift",
+                                        "comparison",    "output",       "wire",           "constant",
+                                        "variable",      "concatenation", "pattern match", "incremental pattern match",
+                                        "event counter", "flow control", "state machine"};
+    const int type = node->get_type();
+    return type >= 0 && type < static_cast<int>(sizeof(kinds) / sizeof(kinds[0])) ? kinds[type] : "unknown";
+}
+
 SCI_ADVANCED_TRIGGER_BASE *TZL_SLD_ELA_TRIGGER_LEVEL::input_of(SCI_ADVANCED_TRIGGER_BASE *node, int index)
 {
     SCI_ADVANCED_TRIGGER_BASE *child = node->get_input_connection_at(index);
-    // A missing input is a broken tree.
-    nbl_assert_check(child != nullptr, 160, SOURCE);
+    // A missing input would leave the port it feeds undriven.
+    if (!child)
+        refuse_node("The %1!s! node %2!s! has no operand %3!d!, but it takes one there"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_MISSING",
+                    kind_of(node), node->get_name().c_str(), index);
     return child;
 }
 

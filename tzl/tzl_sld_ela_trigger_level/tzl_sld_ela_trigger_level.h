@@ -97,6 +97,14 @@ private:
     }
     // Refuses node, of the kind named, when width is below 1.
     void need_bits(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int width);
+    // Refuses node when it has fewer than least or more than most operands.
+    void need_operands(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int least, int most);
+    // Refuses node when its operation code lies outside 0..highest.
+    void need_operation(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int operation, int highest);
+    // Refuses node when the analyzer gave it another type code than its class.
+    void need_type(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int type);
+    // The kind of node, as the refusals name it.
+    static const char *kind_of(SCI_ADVANCED_TRIGGER_BASE *node);
     // Evaluates input index of node, refused by name when its result is not
     // width bits wide: the port it drives would repeat its bits to fill.
     NBL_PORT &operand(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind, int width);

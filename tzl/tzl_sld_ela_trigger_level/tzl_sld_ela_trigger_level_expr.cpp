@@ -1,6 +1,7 @@
 // Trigger-level generator: the visits of the expression nodes (output,
 // inputs, concatenation, logical, unary and bitwise operators, shift and
 // the two comparisons).
+#include <climits>
 #include <string>
 
 #include "core_gen.h"
@@ -42,6 +43,39 @@ void TZL_SLD_ELA_TRIGGER_LEVEL::need_bits(SCI_ADVANCED_TRIGGER_BASE *node, const
                     kind, node->get_name().c_str(), width);
 }
 
+void TZL_SLD_ELA_TRIGGER_LEVEL::need_operands(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int least, int most)
+{
+    const int count = node->get_num_inputs();
+    if (count >= least && count <= most)
+        return;
+    if (count == 0 && most == INT_MAX)
+        refuse_node("The %1!s! node %2!s! has no operands, but it takes at least one"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
+                    kind, node->get_name().c_str());
+    std::string takes = least == most ? (least == 0 ? std::string("none") : std::to_string(least))
+                                      : "at least " + std::to_string(least);
+    refuse_node("The %1!s! node %2!s! has %3!d! operands, but it takes %4!s!"
+                "/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_COUNT",
+                kind, node->get_name().c_str(), count, takes.c_str());
+}
+
+void TZL_SLD_ELA_TRIGGER_LEVEL::need_operation(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int operation,
+                                               int highest)
+{
+    if (operation < 0 || operation > highest)
+        refuse_node("The %1!s! node %2!s! has operation code %3!d!, but it takes 0 to %4!d!"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_UNKNOWN_OPERATION",
+                    kind, node->get_name().c_str(), operation, highest);
+}
+
+void TZL_SLD_ELA_TRIGGER_LEVEL::need_type(SCI_ADVANCED_TRIGGER_BASE *node, const char *kind, int type)
+{
+    if (node->get_type() != type)
+        refuse_node("The %1!s! node %2!s! has type code %3!d!, but its kind has %4!d!"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_TYPE",
+                    kind, node->get_name().c_str(), node->get_type(), type);
+}
+
 void TZL_SLD_ELA_TRIGGER_LEVEL::need_operand_bits(SCI_ADVANCED_TRIGGER_BASE *node, int index, const char *kind,
                                                   int width, NBL_PORT &value)
 {
@@ -70,6 +104,7 @@ NBL_PORT &TZL_SLD_ELA_TRIGGER_LEVEL::gate(NBL_PORT &a, NBL_PORT &b, int operatio
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_OUTPUT *node)
 {
+    need_operands(node, "output", 1, 1);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), 0);
     *wire = evaluate(node, 0);
     int delay = node->get_modified_delay();
@@ -81,10 +116,17 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_OUTPUT *node)
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_WIRE *node)
 {
     char digits[34];
+    need_operands(node, "wire", 0, 0);
     int index = node->get_name_index();
+    NBL_PORT &data_in = port_named("data_in");
+    const int data_bits = data_in.get_width() > 0 ? data_in.get_width() : 1;
+    if (index < 0 || index >= data_bits)
+        refuse_node("The wire node %1!s! reads bit %2!d! of data_in, but data_in has bits 0 to %3!d!"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_WIRE_OUTSIDE_DATA",
+                    node->get_name().c_str(), index, data_bits - 1);
     std::string name = std::string("data_in_") + gen_itoa(index, digits, 10) + "_";
     NBL_WIRE *wire = new_wire(generate_wire_name(name, ""), 0);
-    *wire = port_named("data_in")[index];
+    *wire = data_in[index];
     int delay = node->get_modified_delay();
     if (delay < 1)
         return wire;
@@ -95,6 +137,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
 {
     std::int64_t value = node->get_value();
     int width = node->get_output_width();
+    need_operands(node, "constant", 0, 0);
     need_bits(node, "constant", width);
     // A wider value would be cut to its low bits.
     if (!node->value_fits_width())
@@ -112,6 +155,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_VARIABLE *node)
 {
     int width = node->get_output_width();
+    need_operands(node, "variable", 0, 0);
     need_bits(node, "variable", width);
     NBL_PORT *reg = create_config_shiftreg(width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
@@ -123,11 +167,21 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_VARIABLE *node
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_CONCATENATE *node)
 {
     int width = node->get_output_width();
+    need_operands(node, "concatenation", 1, INT_MAX);
+    need_bits(node, "concatenation", width);
     NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
+    // The operands fill the node's bits, no more and no fewer.
+    auto refuse_width = [this, node, width](const std::string &bits) {
+        refuse_node("The concatenation node %1!s! has width %2!d!, but its operands have %3!s! bits together"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_CONCATENATION_WIDTH",
+                    node->get_name().c_str(), width, bits.c_str());
+    };
     int k = 0;
     for (int j = 0; j < node->get_num_inputs(); ++j) {
         NBL_PORT &part = evaluate(node, j);
         int part_width = part.get_bus_width();
+        if (part_width > width - k)
+            refuse_width((j + 1 == node->get_num_inputs() ? "" : "at least ") + std::to_string(k + part_width));
         if (part_width == 1) {
             drive_bit(*wire, k, part);
             ++k;
@@ -137,6 +191,8 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_CONCATENATE *node)
             drive_bit(*wire, k + b, part[b]);
         k += part_width;
     }
+    if (k != width)
+        refuse_width(std::to_string(k));
     if (node->get_delay() < 1)
         return wire;
     return create_delay_chain(wire, node->get_name().c_str(), node->get_delay(), width);
@@ -147,10 +203,9 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::gate_chain(SCI_ADVANCED_TRIGGER_BASE *node,
 {
     // Without an operand the chain would have no driver.
     const char *kind = node->get_type() == SCI_TTYPE_BITWISE ? "bitwise" : "logical";
-    if (node->get_num_inputs() < 1)
-        refuse_node("The %1!s! node %2!s! has no operands, but it takes at least one"
-                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
-                    kind, node->get_name().c_str());
+    // NOT inverts its one operand; the other codes join any number.
+    need_operands(node, kind, 1, operation == SCI_LOGICAL_NOT ? 1 : INT_MAX);
+    need_operation(node, kind, operation, SCI_LOGICAL_NOT);
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), width);
     for (int j = 0; j < node->get_num_inputs(); ++j) {
         if (j == 0) {
@@ -185,7 +240,7 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::finish_gate_chain(SCI_ADVANCED_TRIGGER_BASE
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
 {
-    nbl_assert_check(node->get_type() == SCI_TTYPE_LOGICAL, 241, EXPR_SOURCE);
+    need_type(node, "logical", SCI_TTYPE_LOGICAL);
     int operation = node->get_operation();
     NBL_WIRE *acc = gate_chain(node, 0, operation, 199);
     return finish_gate_chain(node, acc, 0, operation, 235, nullptr);
@@ -193,9 +248,16 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
 {
-    NBL_PORT &operand = evaluate(node, 0);
-    nbl_assert_check(node->get_type() == SCI_TTYPE_UNARY, 344, EXPR_SOURCE);
+    need_type(node, "unary", SCI_TTYPE_UNARY);
+    need_operands(node, "unary", 1, 1);
+    need_operation(node, "unary", node->get_operation(), SCI_LOGICAL_NOT);
     need_bits(node, "unary", node->get_input_width());
+    // NOT inverts one bit; the other codes reduce the operand's bits.
+    if (node->get_operation() == SCI_LOGICAL_NOT && node->get_input_width() > 1)
+        refuse_node("The unary node %1!s! has operation code 6 (NOT) over %2!d! bits, but NOT takes 1 bit"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_NOT_OF_BITS",
+                    node->get_name().c_str(), node->get_input_width());
+    NBL_PORT &operand = evaluate(node, 0);
     need_operand_bits(node, 0, "unary", node->get_input_width(), operand);
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), 0);
     int width = node->get_input_width();
@@ -216,7 +278,11 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_BITWISE *node)
 {
     int width = node->get_input_width();
-    nbl_assert_check(width == node->get_output_width(), 368, EXPR_SOURCE);
+    // Each result bit is the gate of the operands' bits at its place.
+    if (width != node->get_output_width())
+        refuse_node("The bitwise node %1!s! has operand width %2!d! and result width %3!d!, but they are one width"
+                    "/ETZL_SLD_ELA_TRIGGER_LEVEL_BITWISE_WIDTHS",
+                    node->get_name().c_str(), width, node->get_output_width());
     int operation = node->get_operation();
     // The result wire is made before the chain.
     NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
@@ -227,8 +293,10 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_BITWISE *node)
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_SHIFT *node)
 {
     int width = node->get_input_width();
+    need_operands(node, "shift", 1, 1);
     // The distance needs an operand of at least one bit.
-    nbl_assert_check(width >= 1, 488, EXPR_SOURCE);
+    need_bits(node, "shift", width);
+    need_operation(node, "shift", node->get_operation(), SCI_SHIFT_LOGICAL);
     NBL_PRIMITIVE *shifter = new NBL_PRIMITIVE(this, "lpm_clshift", "", 0);
     shifter->set_instance_basename(prefix_of(node));
     int distance_width = 0;
@@ -288,8 +356,9 @@ NBL_PRIMITIVE *comparator(TZL_SLD_ELA_TRIGGER_LEVEL *self, SCI_ADVANCED_TRIGGER_
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *node)
 {
     int operation = node->get_operation();
+    need_operands(node, "comparison", 2, 2);
     // Only the six relations have a comparator output.
-    nbl_assert_check(operation >= 0 && operation <= 5, 474, EXPR_SOURCE);
+    need_operation(node, "comparison", operation, SCI_COMPARE_NOT_EQUAL);
     need_bits(node, "comparison", node->get_input_width());
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();
@@ -303,6 +372,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *no
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE *node)
 {
+    need_operands(node, "comparison", 2, 2);
     need_bits(node, "comparison", node->get_input_width());
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();

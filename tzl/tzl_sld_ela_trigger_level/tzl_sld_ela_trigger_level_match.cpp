@@ -11,6 +11,7 @@
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_MBPM *node)
 {
     int width = node->get_input_width();
+    need_operands(node, "pattern match", 1, 1);
     need_bits(node, "pattern match", width);
     NBL_PRIMITIVE *match = new NBL_PRIMITIVE(this, "sld_mbpmg", "", 0);
     match->set_instance_basename(prefix_of(node));

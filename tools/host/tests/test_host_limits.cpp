@@ -243,6 +243,10 @@ const std::vector<std::string> DPA_PLL_ALL_PORTS = {
     "ERROR: NBL_INTERNAL_ERROR: Port mrvcal_dpa_pll|dpa_fifo_reset has port width " width " set, more than the " \
     "largest port width 1048576." WIDEST_PORT_CAUSE
 
+#define DPA_PLL_BEYOND_INTEGER                                                                                 \
+    "ERROR: Parameter error: NUMBER_OF_CHANNELS parameter value 4294967296 lies beyond the range of a 32-bit " \
+    "integer (ETZL_PARAMETER_VALUE_BEYOND_INTEGER)"
+
 const SATURATED_CASE SATURATED[] = {
     {"TransmitChannelWidth", "tzl_mrv_p3gxb", "device_family=Pendra IV GX,number_of_channels=2,tx_channel_width=2147483647",
      {"pll_inclk", "tx_datain", "rx_dataout"},
@@ -279,21 +283,21 @@ const SATURATED_CASE SATURATED[] = {
      {"clkin", "rden", "addr", "dataout", "write"},
      "ERROR: Value for PAGE_SIZE (536870912) is larger than the maximum value of (256) "
      "(ETZL_MRVASMI_PARALLEL_ILLEGAL_PAGE_SIZE)"},
-    // Channel counts at the top of int (4294967296 reads as the largest int),
-    // in both modes: the calibration's own arithmetic on the count stays in
-    // int, and the ports are refused as too wide.
+    // Channel counts at the top of int, in both modes: the calibration's own
+    // arithmetic on the count stays in int, and the ports are refused as too
+    // wide; a count beyond int is refused as given.
     {"DpaPllChannelsPerChannel", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_ALL_PORTS,
      DPA_PLL_TOO_WIDE("2147483643")},
     {"DpaPllChannelsPerChannelMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483647",
      DPA_PLL_ALL_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
     {"DpaPllChannelsPerChannelSaturated", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=4294967296",
-     DPA_PLL_ALL_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+     DPA_PLL_ALL_PORTS, DPA_PLL_BEYOND_INTEGER},
     {"DpaPllChannelsAll", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_ALL_PORTS,
      DPA_PLL_TOO_WIDE("2147483643")},
     {"DpaPllChannelsAllMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483647", DPA_PLL_ALL_PORTS,
      DPA_PLL_TOO_WIDE("2147483647")},
     {"DpaPllChannelsAllSaturated", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=4294967296",
-     DPA_PLL_ALL_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+     DPA_PLL_ALL_PORTS, DPA_PLL_BEYOND_INTEGER},
 };
 
 void PrintTo(const SATURATED_CASE &c, std::ostream *os) { *os << c.name; }
@@ -622,7 +626,10 @@ std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return in
 const std::set<std::string> INTEGER_GENERATORS = {
     "tzl_lpm_compare",  "tzl_lpm_mux",      "tzl_lpm_counter",     "tzl_lpm_divide",   "tzl_morvane_mult_add",
     "tzl_mrv_mac_mult", "tzl_mrv_mac_out",  "tzl_mrvaccumulate",   "tzl_mrvmemmult",   "tzl_mrvmult_accum",
-    "tzl_mrvmult_complex", "tzl_mrvmult_opt"};
+    "tzl_mrvmult_complex", "tzl_mrvmult_opt",
+    // The transceiver block, its calibration, the DPA PLL calibration and
+    // the PCI Express hard-IP wrapper.
+    "tzl_mrv_p3gxb", "tzl_mrv_cal", "tzl_mrvcal_dpa_pll", "tzl_mrvpcie_hip"};
 
 std::vector<PLUGIN_ROW> integer_generator_rows()
 {
@@ -630,6 +637,11 @@ std::vector<PLUGIN_ROW> integer_generator_rows()
     for (const PLUGIN_ROW &row : ROWS)
         if (INTEGER_GENERATORS.count(row.plugin)) {
             rows.push_back(row);
+            // The wrapper's vector settings are bit patterns of their own
+            // widths, which the framework reads: its integers are the rest.
+            if (std::string(row.plugin) == "tzl_mrvpcie_hip")
+                rows.back().texts = {"vc_enable", "lane_mask", "pme_state_enable", "disable_snoop_packet",
+                                     "hot_plug_support"};
             // The multiplier stage builds with fixed representations only.
             if (std::string(row.plugin) == "tzl_mrv_mac_mult")
                 rows.back().parameters = "DATAA_WIDTH=8,DATAB_WIDTH=8,MULT_REPRESENTATION_A=SIGNED,"

@@ -77,8 +77,8 @@ protected:
 
 // A count whose channel numbers would not all reach the port, and a
 // sampling window that the 8-bit counter would never end, are refused with
-// our errors and no netlist (the count in either model); a count that reads
-// as unset gets the framework's error. The edges of both ranges build.
+// our errors and no netlist (the count in either model), as does an
+// integer that its parameter cannot hold. The edges of both ranges build.
 TEST_F(MrvCalHost, RefusedValuesEndWithTheirErrors)
 {
     const char *const channels = "ERROR: In mrv_cal paramodule, the value of NUMBER_OF_CHANNELS parameter is ";
@@ -91,7 +91,17 @@ TEST_F(MrvCalHost, RefusedValuesEndWithTheirErrors)
         {"NUMBER_OF_CHANNELS=0", 1,
          std::string(channels) + "0, but must be between 1 and 256 (ETZL_MRV_CAL_NUMBER_OF_CHANNELS_OUT_OF_RANGE)"},
         {"NUMBER_OF_CHANNELS=257", 1, std::string(channels) + "257, but must be between 1 and 256"},
-        {"NUMBER_OF_CHANNELS=-1", 1, "NUMBER_OF_CHANNELS has no default value and has not been assigned any value."},
+        // Integers that the parameters cannot hold are refused as given
+        // rather than read as the defaults (or as not assigned).
+        {"NUMBER_OF_CHANNELS=-1", 1,
+         "ERROR: Parameter error: NUMBER_OF_CHANNELS parameter value -1 is negative, but the parameter takes no "
+         "negative value (ETZL_PARAMETER_NEGATIVE_VALUE)"},
+        {"NUMBER_OF_CHANNELS=2,WATCH_LENGTH=-1", 1, "ERROR: Parameter error: WATCH_LENGTH parameter value -1 is negative"},
+        {"NUMBER_OF_CHANNELS=2,WATCH_LENGTH=4294967296", 1,
+         "ERROR: Parameter error: WATCH_LENGTH parameter value 4294967296 lies beyond the range of a 32-bit integer "
+         "(ETZL_PARAMETER_VALUE_BEYOND_INTEGER)"},
+        {"NUMBER_OF_CHANNELS=2147483648", 1,
+         "ERROR: Parameter error: NUMBER_OF_CHANNELS parameter value 2147483648 lies beyond the range"},
         {"NUMBER_OF_CHANNELS=2,WATCH_LENGTH=0", 1,
          std::string(window) + "0, but must be between 1 and 256 (ETZL_MRV_CAL_WATCH_LENGTH_OUT_OF_RANGE)"},
         {"NUMBER_OF_CHANNELS=2,WATCH_LENGTH=257", 1, std::string(window) + "257, but must be between 1 and 256"},

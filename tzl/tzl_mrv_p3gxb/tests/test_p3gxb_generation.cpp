@@ -306,7 +306,13 @@ TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
     const END_CASE cases[] = {
         {"tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor")}, false},
         {"rx_dwidth_factor=0,tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor"), refusal("rx_dwidth_factor")}, false},
-        {"rx_dwidth_factor=-4,tx_dwidth_factor=-1", 0, {}, true},
+        // A negative factor is refused as given, not read as the default.
+        {"rx_dwidth_factor=-4,tx_dwidth_factor=-1", 1,
+         {"ERROR: Parameter error: rx_dwidth_factor parameter value -4 is negative, but the parameter takes no "
+          "negative value",
+          "ERROR: Parameter error: tx_dwidth_factor parameter value -1 is negative, but the parameter takes no "
+          "negative value"},
+         false},
         // Counts the quads cannot hold.
         {"number_of_channels=1,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1,
          {"ERROR: Parameter number_of_quads value 2 is greater than number_of_channels value 1: every quad holds at "

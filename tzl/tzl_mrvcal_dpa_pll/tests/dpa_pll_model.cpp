@@ -132,7 +132,7 @@ bool DPA_PLL_MODEL::apply_clears(const COMB &c)
     if (c.reset_term)
         clear_int(m_state);
     for (int i = 0; i < n && !m_all; ++i) {
-        if (c.reset_term || (r && (c.recal_reset || c.time_out_reset[i])))
+        if (c.reset_term || (r && c.recal_reset))
             clear_bit(m_kicked, i);
         if (c.reset_term || (r && c.recal_reset))
             clear_bit(m_done, i);
@@ -185,8 +185,12 @@ std::string DPA_PLL_MODEL::cycle(const DPA_PLL_INPUTS &inputs)
     if (!m_all) {
         std::vector<bool> kicked = m_kicked;
         for (int i = 0; i < n; ++i) {
+            // With R the wait timer's end drops an unlocked channel at the
+            // edge.
             if (c.enter[1])
                 m_kicked[i] = m_locked[i] && !m_done[i];
+            else if (r && c.time_out_reset[i])
+                m_kicked[i] = false;
             if (c.enter[7] && kicked[i])
                 m_done[i] = m_locked[i];
         }

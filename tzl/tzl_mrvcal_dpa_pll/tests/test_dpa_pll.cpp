@@ -148,9 +148,6 @@ const SHAPE_ROW SHAPE_ROWS[] = {
     // The wait timer is read only channel by channel.
     {"all_channels_ignore_wait", ",CALIBRATE_FOR_ALL_CHANNELS=ON,CALIBRATION_WAIT_TIMER=1", 2, {}, false, "8/256", "",
      false, 0},
-    // A negative value reads as unassigned: the defaults.
-    {"negative_counts_default", ",CALIBRATION_START_THRESHOLD=-4,CALIBRATION_WAIT_TIMER=-1", 2, {}, true, "8/256",
-     "10/1024", false, 0},
     {"threshold_two", ",CALIBRATION_START_THRESHOLD=2,CALIBRATION_WAIT_TIMER=2", 2, {}, true, "1/2", "1/2", false, 0},
 };
 

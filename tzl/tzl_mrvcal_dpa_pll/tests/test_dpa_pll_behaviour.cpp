@@ -311,6 +311,10 @@ std::vector<int> last_differs(int n, int usual, int last)
     return all;
 }
 
+// Three channels, the last locking late, with recalibration and the wait
+// timer of the row.
+DPA_PLL_SETUP timed_out(int wait) { return setup(3, false, 2, wait, true, false, 1, {1, 1, 2}, {3, -1, 6}); }
+
 const LOOP_ROW LOOP_ROWS[] = {
     // All channels together: one pass once every channel is locked for the
     // threshold's three clocks, then done for good.
@@ -365,6 +369,21 @@ const LOOP_ROW LOOP_ROWS[] = {
      8, 7},
     {"recalibrate_all_while_busy", setup(2, true, 2, 1024, true, false, 1, {1, 2}, {2, 1}), {20, 100, 115}, {}, {},
      8, 7},
+    // Recalibration channel by channel at every width of the wait timer
+    // (1 to 6 bits, its count a power of two and not): channel 1 never
+    // locks again and channels 0 and 2 take 3 and 6 clocks, so that the
+    // timer runs out on a kicked channel that has not locked, and drops it
+    // at that clock and no other, in each of the three passes.
+    {"recalibrate_wait_2", timed_out(2), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_3", timed_out(3), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_4", timed_out(4), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_6", timed_out(6), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_8", timed_out(8), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_12", timed_out(12), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_16", timed_out(16), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_24", timed_out(24), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_32", timed_out(32), {150, 300}, {}, {}, 12, 7},
+    {"recalibrate_wait_64", timed_out(64), {150, 300}, {}, {}, 12, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());

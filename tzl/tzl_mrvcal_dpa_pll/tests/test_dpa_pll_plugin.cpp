@@ -71,7 +71,7 @@ protected:
 
 // Each refused value ends the generation with result 1 and its message:
 // ours for no channel and for a counter of one state (a counter without
-// bits), the framework's for a count that reads as unset.
+// bits), and for an integer that its parameter cannot hold.
 TEST_F(DpaPllHost, RefusedValuesEndWithTheirErrors)
 {
     struct CASE {
@@ -82,7 +82,18 @@ TEST_F(DpaPllHost, RefusedValuesEndWithTheirErrors)
         {"NUMBER_OF_CHANNELS=0", 1,
          "ERROR: In mrvcal_dpa_pll paramodule, the value of NUMBER_OF_CHANNELS parameter is 0, but must be at least "
          "1 (ETZL_MRVCAL_DPA_PLL_NUMBER_OF_CHANNELS_OUT_OF_RANGE)"},
-        {"NUMBER_OF_CHANNELS=-1", 1, "NUMBER_OF_CHANNELS has no default value and has not been assigned any value."},
+        // Integers that the parameters cannot hold, refused as given rather
+        // than read as the defaults (or, for the channels, as not assigned).
+        {"NUMBER_OF_CHANNELS=-1", 1,
+         "ERROR: Parameter error: NUMBER_OF_CHANNELS parameter value -1 is negative, but the parameter takes no "
+         "negative value (ETZL_PARAMETER_NEGATIVE_VALUE)"},
+        {"NUMBER_OF_CHANNELS=3,CALIBRATION_WAIT_TIMER=-1", 1,
+         "ERROR: Parameter error: CALIBRATION_WAIT_TIMER parameter value -1 is negative"},
+        {"NUMBER_OF_CHANNELS=3,CALIBRATION_START_THRESHOLD=-4", 1,
+         "ERROR: Parameter error: CALIBRATION_START_THRESHOLD parameter value -4 is negative"},
+        {"NUMBER_OF_CHANNELS=3,CALIBRATION_WAIT_TIMER=4294967296", 1,
+         "ERROR: Parameter error: CALIBRATION_WAIT_TIMER parameter value 4294967296 lies beyond the range of a "
+         "32-bit integer (ETZL_PARAMETER_VALUE_BEYOND_INTEGER)"},
         {"NUMBER_OF_CHANNELS=4,CALIBRATION_START_THRESHOLD=1", 1,
          "ERROR: In mrvcal_dpa_pll paramodule, the value of CALIBRATION_START_THRESHOLD parameter is 1, but must be 0 "
          "(no threshold) or at least 2 (ETZL_MRVCAL_DPA_PLL_START_THRESHOLD_OF_ONE)"},

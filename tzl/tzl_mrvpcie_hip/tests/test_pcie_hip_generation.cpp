@@ -388,4 +388,70 @@ TEST(PcieHipFamily, FamiliesNotServedAreRefusedByName)
     }
 }
 
+// The identification fields at the top of what their bits hold are built
+// and written as given, one past it refused by name, as are link widths
+// beyond the eight lanes of the ports and integers that a parameter cannot
+// hold (which would otherwise read as the default).
+TEST(PcieHipSettings, IdentificationFieldsAndLinkWidthAreBuiltOrRefusedByName)
+{
+    struct ROW {
+        const char *settings;
+        const char *refusal;  // "" when built
+    };
+    const ROW rows[] = {
+        {"vendor_id=65535,device_id=65535,subsystem_vendor_id=65535,subsystem_device_id=65535,ssvid=65535,"
+         "ssid=65535,revision_id=255,class_code=16777215",
+         ""},
+        {"vendor_id=0,device_id=0,revision_id=0,class_code=0", ""},
+        {"max_link_width=8", ""},
+        {"max_link_width=1", ""},
+        {"vendor_id=70000", "Parameter vendor_id value 70000 does not fit its field of 16 bits: it is at most 65535"},
+        {"device_id=65536", "Parameter device_id value 65536 does not fit its field of 16 bits"},
+        {"subsystem_vendor_id=65536", "Parameter subsystem_vendor_id value 65536 does not fit"},
+        {"subsystem_device_id=65536", "Parameter subsystem_device_id value 65536 does not fit"},
+        {"ssvid=65536", "Parameter ssvid value 65536 does not fit"},
+        {"ssid=65536", "Parameter ssid value 65536 does not fit"},
+        {"revision_id=256", "Parameter revision_id value 256 does not fit its field of 8 bits: it is at most 255"},
+        {"class_code=16777216", "Parameter class_code value 16777216 does not fit its field of 24 bits"},
+        {"max_link_width=9", "Parameter max_link_width value 9 is not 1 to 8: the wrapper's ports carry 8 lanes"},
+        {"max_link_width=0", "Parameter max_link_width value 0 is not 1 to 8"},
+        {"vendor_id=-1", "vendor_id parameter value -1 is negative"},
+        {"fc_init_timer=-1", "fc_init_timer parameter value -1 is negative"},
+        {"device_id=4294967296", "device_id parameter value 4294967296 lies beyond the range of a 32-bit integer"},
+        {"max_payload_size=2147483648", "max_payload_size parameter value 2147483648 lies beyond the range"},
+    };
+    for (const ROW &row : rows) {
+        SCOPED_TRACE(row.settings);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVPCIE_HIP gen(nullptr, "", 0);
+        std::map<std::string, std::string> settings = ASSIGNED;
+        settings.erase("vendor_id");
+        settings.erase("max_link_width");
+        std::string text = generate_top(gen, dir, "ids.v", parameter_text(settings) + "," + row.settings,
+                                        {"txdatavc00", "rxdatavc00"});
+        const int result = gen.generator_result();
+        const std::vector<std::string> messages = messages_of(gen);
+        NBL_MSG_HANDLER::reset_error_count();
+        if (*row.refusal) {
+            EXPECT_EQ(result, 1);
+            ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+            EXPECT_NE(messages[0].find(row.refusal), std::string::npos) << messages[0];
+            EXPECT_EQ(text.find("kzr_hssi_pcie_hip"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(result, 0) << ::testing::PrintToString(messages);
+        // Each value reaches the hard IP as given.
+        std::string rest = row.settings;
+        for (size_t at = 0; at < rest.size();) {
+            size_t end = rest.find(',', at);
+            if (end == std::string::npos)
+                end = rest.size();
+            const std::string item = rest.substr(at, end - at);
+            const std::string name = item.substr(0, item.find('=')), value = item.substr(item.find('=') + 1);
+            EXPECT_NE(text.find("." + name + " = " + value), std::string::npos) << item;
+            at = end + 1;
+        }
+    }
+}
+
 }  // namespace test_pcie_hip_generation

@@ -279,6 +279,24 @@ TEST_F(FlowMgr, BrokenFlowsEndWithTheirTextAndNoFile)
          [&] { return when(b.compare(SCI_COMPARE_EQUAL, 4, 0, false, b.constant(3, 4), b.constant(20, 4))); }},
         {"of state s1 branch 0 is -9, which does not fit its width of 4 bits",
          [&] { return when(b.compare(SCI_COMPARE_LESS, 4, 0, true, b.constant(-9, 4), b.constant(2, 4))); }},
+        // A condition bit beyond the condition inputs, a counter without
+        // bits and a comparison narrower or wider than its counter.
+        {"of state s1 branch 0 reads bit 4 of condition_met, but condition_met has bits 0 to 3"
+         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_CONDITION_OUTSIDE_INPUT",
+         [&] { return when(b.condition_input(4)); }},
+        {"of state s1 branch 0 reads bit -1 of condition_met",
+         [&] { return when(b.logical(SCI_LOGICAL_OR, 0, list(b.condition_input(0), b.condition_input(-1)))); }},
+        {"has width 0, but it takes at least 1 bit/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_COUNTER_WITHOUT_BITS",
+         [&] { return flow(b, shape_of(2, 1, 0), list(b.branch(nullptr, b.actions({}))), 0); }},
+        {"has width -3, but it takes at least 1 bit",
+         [&] { return flow(b, shape_of(2, 2, 0), list(b.branch(nullptr, b.actions({}))), -3); }},
+        {"of state s1 branch 0 has width 4, but its wider operand has 8 bits"
+         "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_COMPARISON_WIDTH",
+         [&] { return when(b.compare(SCI_COMPARE_GREATER, 4, 0, false, b.counter(0, 8), b.constant(3, 4))); }},
+        {"of state s1 branch 0 has width 2, but its wider operand has 8 bits",
+         [&] { return when(b.compare_variable(2, 0, false, b.constant(1, 2), b.counter(0, 8))); }},
+        {"of state s1 branch 0 has width 9, but its wider operand has 8 bits",
+         [&] { return when(b.compare(SCI_COMPARE_EQUAL, 9, 0, false, b.counter(0, 8), b.constant(3, 4))); }},
         // An operand of which only bit 0 would be read.
         {"of state s1 branch 0 takes one bit an operand, but its operand 1 has 4"
          "/ETZL_SLD_ELA_TRIGGER_FLOW_MGR_OPERAND_NOT_BOOLEAN",

@@ -173,51 +173,15 @@ TEST_F(TriggerLevel, PatternMatchTakesThreeConfigurationBitsPerDataBit)
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }
 
-// A null input, an unknown code or an inconsistent width ends the
-// generation at the check of that place.
-TEST_F(TriggerLevel, EachCheckEndsTheGenerationWithItsNumber)
-{
-    struct CASE {
-        int check;
-        std::unique_ptr<SCI_ADVANCED_TRIGGER_OUTPUT> tree;
-    };
-    std::vector<CASE> cases;
-    auto retyped = b.logical(0, 0, nodes(b.wire(0)));
-    retyped->set_type(SCI_TTYPE_BITWISE);
-    cases.push_back({241, b.output(2, 0, std::move(retyped))});
-    cases.push_back({199, b.output(2, 0, b.logical(6, 0, nodes(b.wire(0), b.wire(1))))});
-    cases.push_back({235, b.output(2, 0, b.logical(7, 0, nodes(b.wire(0))))});
-    auto not_unary = b.unary(0, 1, 0, b.wire(0));
-    not_unary->set_type(SCI_TTYPE_LOGICAL);
-    cases.push_back({344, b.output(2, 0, std::move(not_unary))});
-    cases.push_back({302, b.output(2, 0, b.unary(6, 2, 0, b.variable(2)))});
-    cases.push_back({338, b.output(2, 0, b.unary(9, 1, 0, b.wire(0)))});
-    cases.push_back({368, b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(
-                                             std::make_unique<SCI_ADVANCED_TRIGGER_BITWISE>("bw", 0, 2, 1, 0),
-                                             b.variable(2)))});
-    cases.push_back({405, b.output(2, 0, b.bitwise(6, 1, 0, nodes(b.wire(0), b.wire(1))))});
-    cases.push_back({438, b.output(2, 0, b.bitwise(7, 1, 0, nodes(b.wire(0))))});
-    cases.push_back({474, b.output(2, 0, b.compare(6, 1, 0, false, b.wire(0), b.wire(1)))});
-    cases.push_back({488, b.output(2, 0, b.shift(0, 0, 0, b.wire(0)))});
-    auto gap = b.logical(2, 0, nodes(b.wire(0)));
-    gap->add_input(nullptr);
-    cases.push_back({160, b.output(2, 0, std::move(gap))});
-    for (CASE &c : cases) {
-        std::string text = run(c.tree.get());
-        EXPECT_EQ(m_result, 1) << c.check;
-        std::string expected = "ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl_sld_ela_trigger_level:" +
-                               std::to_string(c.check) + " CAUSE : The condition in NBL_ASSERT () failed./";
-        EXPECT_EQ(m_messages, std::vector<std::string>{expected}) << c.check;
-        EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << c.check;
-    }
-}
-
 // Nodes that the analyzer should never send: an operator without operands
-// would leave the trigger undriven, a node without bits would write
-// comparators, pattern matchers or registers of width 0, a constant wider
-// than its bits would lose the rest, and an operand narrower than its node
-// would be repeated to fill the port. Each is refused by its kind and
-// name, and no file is left.
+// (or a missing one) would leave the trigger undriven, a node without bits
+// would write comparators, pattern matchers or registers of width 0, a
+// constant wider than its bits would lose the rest, an operand narrower
+// than its node would be repeated to fill the port, operands beyond a
+// node's count would be left out, a concatenation other than its operands'
+// bits would leave bits undriven or drive bits it does not have, and an
+// operation code the node does not know would build another operation.
+// Each is refused by its kind and name, and no file is left.
 TEST_F(TriggerLevel, NodesTheAnalyzerNeverSendsAreRefusedByName)
 {
     struct CASE {
@@ -248,11 +212,116 @@ TEST_F(TriggerLevel, NodesTheAnalyzerNeverSendsAreRefusedByName)
     cases.push_back({" takes 1 bits, but its operand 1 has 3",
                      b.output(2, 0, b.logical(SCI_LOGICAL_OR, 0, nodes(b.wire(0), b.variable(3))))});
     cases.push_back({" takes 3 bits, but its operand 0 has 2", b.output(2, 0, b.pattern_match(3, 0, 3, 1, b.variable(2)))});
-    const char *const kinds[] = {"logical",    "bitwise",    "comparison", "comparison", "pattern match",
-                                 "unary",      "variable",   "constant",   "constant",   "constant",
-                                 "comparison", "comparison", "unary",      "logical",    "pattern match"};
+    std::vector<std::string> kinds = {"logical",    "bitwise",    "comparison", "comparison", "pattern match",
+                                      "unary",      "variable",   "constant",   "constant",   "constant",
+                                      "comparison", "comparison", "unary",      "logical",    "pattern match"};
+    // Every kind with too few and too many operands, a missing one, codes it
+    // does not know and widths at their edges.
+    auto bare = [](SCI_ADVANCED_TRIGGER_BASE *node) { return NODE(node); };
+    auto add = [&cases, &kinds](const char *kind, const std::string &text, NODE tree) {
+        kinds.push_back(kind);
+        cases.push_back({text, std::move(tree)});
+    };
+    const std::string count = "/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_COUNT";
+    const std::string unknown = "/ETZL_SLD_ELA_TRIGGER_LEVEL_UNKNOWN_OPERATION";
+    {
+        auto out = std::make_unique<SCI_ADVANCED_TRIGGER_OUTPUT>("out_bare", 2, 0, 0);
+        add("output", " has 0 operands, but it takes 1" + count, std::move(out));
+        auto two = b.output(2, 0, b.wire(0));
+        two->add_input(b.wire(1));
+        add("output", " has 2 operands, but it takes 1", std::move(two));
+        add("output", " has no operand 0, but it takes one there/ETZL_SLD_ELA_TRIGGER_LEVEL_OPERAND_MISSING",
+            b.output(2, 0, nullptr));
+    }
+    add("wire", " has 1 operands, but it takes none",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(std::make_unique<SCI_ADVANCED_TRIGGER_INPUT_WIRE>("w", 0, 0, 0),
+                                                      b.wire(1))));
+    add("wire", " reads bit 2 of data_in, but data_in has bits 0 to 1/ETZL_SLD_ELA_TRIGGER_LEVEL_WIRE_OUTSIDE_DATA",
+        b.output(2, 0, b.wire(2)));
+    add("wire", " reads bit -1 of data_in", b.output(2, 0, b.wire(-1)));
+    add("wire", " reads bit 1 of data_in, but data_in has bits 0 to 0",
+        b.output(1, 0, b.logical(SCI_LOGICAL_AND, 0, nodes(b.wire(0), b.wire(1)))));
+    add("constant", " has 1 operands, but it takes none",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(
+                           std::make_unique<SCI_ADVANCED_TRIGGER_INPUT_CONSTANT>("c", 1, 1), b.wire(0))));
+    add("variable", " has 2 operands, but it takes none",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(std::make_unique<SCI_ADVANCED_TRIGGER_INPUT_VARIABLE>("v", 1),
+                                                      b.wire(0), b.wire(1))));
+    add("concatenation", " has no operands, but it takes at least one/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_WITHOUT_OPERANDS",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0, b.concatenate(2, 0, {}))));
+    add("concatenation", " has width 3, but its operands have 2 bits together"
+                         "/ETZL_SLD_ELA_TRIGGER_LEVEL_CONCATENATION_WIDTH",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 3, 0, b.concatenate(3, 0, nodes(b.wire(0), b.wire(1))))));
+    add("concatenation", " has width 2, but its operands have at least 4 bits together",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0, b.concatenate(2, 0, nodes(b.variable(4), b.wire(1))))));
+    add("concatenation", " has width 2, but its operands have 3 bits together",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0, b.concatenate(2, 0, nodes(b.wire(0), b.variable(2))))));
+    add("concatenation", " has width 0, but it takes at least 1 bit",
+        b.output(2, 0, b.concatenate(0, 0, nodes(b.wire(0)))));
+    add("logical", " has 2 operands, but it takes 1" + count,
+        b.output(2, 0, b.logical(SCI_LOGICAL_NOT, 0, nodes(b.wire(0), b.wire(1)))));
+    add("logical", " has operation code 7, but it takes 0 to 6" + unknown,
+        b.output(2, 0, b.logical(7, 0, nodes(b.wire(0)))));
+    add("logical", " has operation code -1, but it takes 0 to 6", b.output(2, 0, b.logical(-1, 0, nodes(b.wire(0)))));
+    {
+        auto retyped = b.logical(0, 0, nodes(b.wire(0)));
+        retyped->set_type(SCI_TTYPE_BITWISE);
+        add("logical", " has type code 1, but its kind has 0/ETZL_SLD_ELA_TRIGGER_LEVEL_NODE_TYPE",
+            b.output(2, 0, std::move(retyped)));
+        auto not_unary = b.unary(0, 1, 0, b.wire(0));
+        not_unary->set_type(SCI_TTYPE_LOGICAL);
+        add("unary", " has type code 0, but its kind has 2", b.output(2, 0, std::move(not_unary)));
+        auto gap = b.logical(2, 0, nodes(b.wire(0)));
+        gap->add_input(nullptr);
+        add("logical", " has no operand 1, but it takes one there", b.output(2, 0, std::move(gap)));
+    }
+    add("unary", " has 0 operands, but it takes 1",
+        b.output(2, 0, bare(new SCI_ADVANCED_TRIGGER_UNARY("u", SCI_LOGICAL_OR, 1, 0))));
+    add("unary", " has 2 operands, but it takes 1",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(
+                           std::make_unique<SCI_ADVANCED_TRIGGER_UNARY>("u", SCI_LOGICAL_OR, 1, 0), b.wire(0),
+                           b.wire(1))));
+    add("unary", " has operation code 9, but it takes 0 to 6", b.output(2, 0, b.unary(9, 1, 0, b.wire(0))));
+    add("unary", " has operation code 6 (NOT) over 2 bits, but NOT takes 1 bit/ETZL_SLD_ELA_TRIGGER_LEVEL_NOT_OF_BITS",
+        b.output(2, 0, b.unary(SCI_LOGICAL_NOT, 2, 0, b.variable(2))));
+    add("bitwise", " has 2 operands, but it takes 1",
+        b.output(2, 0, b.bitwise(SCI_LOGICAL_NOT, 1, 0, nodes(b.wire(0), b.wire(1)))));
+    add("bitwise", " has operation code 7, but it takes 0 to 6", b.output(2, 0, b.bitwise(7, 1, 0, nodes(b.wire(0)))));
+    add("bitwise", " has operand width 2 and result width 1, but they are one width"
+                   "/ETZL_SLD_ELA_TRIGGER_LEVEL_BITWISE_WIDTHS",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(std::make_unique<SCI_ADVANCED_TRIGGER_BITWISE>("bw", 0, 2, 1, 0),
+                                                      b.variable(2))));
+    add("shift", " has 0 operands, but it takes 1",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0, bare(new SCI_ADVANCED_TRIGGER_SHIFT("s", 0, 2, 0)))));
+    add("shift", " has 2 operands, but it takes 1",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0,
+                               SCI_TRIGGER_TREE_BUILDER::with(std::make_unique<SCI_ADVANCED_TRIGGER_SHIFT>("s", 0, 2, 0),
+                                                              b.variable(2), b.variable(2)))));
+    add("shift", no_bits, b.output(2, 0, b.shift(0, 0, 0, b.wire(0))));
+    add("shift", " has operation code 3, but it takes 0 to 2",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0, b.shift(3, 2, 0, b.variable(2)))));
+    add("shift", " has operation code -1, but it takes 0 to 2",
+        b.output(2, 0, b.unary(SCI_LOGICAL_OR, 2, 0, b.shift(-1, 2, 0, b.variable(2)))));
+    add("comparison", " has operation code 6, but it takes 0 to 5",
+        b.output(2, 0, b.compare(6, 1, 0, false, b.wire(0), b.wire(1))));
+    add("comparison", " has operation code -1, but it takes 0 to 5",
+        b.output(2, 0, b.compare(-1, 1, 0, false, b.wire(0), b.wire(1))));
+    add("comparison", " has 1 operands, but it takes 2",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(std::make_unique<SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT>(
+                                                          "cc", SCI_COMPARE_EQUAL, 1, 0, false),
+                                                      b.wire(0))));
+    add("comparison", " has 3 operands, but it takes 2",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(
+                           std::make_unique<SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE>("cv", 1, 0, false), b.wire(0),
+                           b.wire(1), b.wire(0))));
+    add("pattern match", " has 0 operands, but it takes 1",
+        b.output(2, 0, bare(new SCI_ADVANCED_TRIGGER_MBPM("pm", 1, 0, 3, 1))));
+    add("pattern match", " has 2 operands, but it takes 1",
+        b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(std::make_unique<SCI_ADVANCED_TRIGGER_MBPM>("pm", 1, 0, 3, 1),
+                                                      b.wire(0), b.wire(1))));
+    ASSERT_EQ(kinds.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(kinds[i]);
+        SCOPED_TRACE(kinds[i] + cases[i].text);
         std::string text = run(cases[i].tree.get());
         EXPECT_EQ(m_result, 1);
         ASSERT_EQ(m_messages.size(), 1u) << ::testing::PrintToString(m_messages);

@@ -78,6 +78,61 @@ TEST_P(TriggerLevelRandom, TreeComputesTheReferenceAfterResetAndAfterNewSettings
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TriggerLevelRandom, ::testing::Range(0, 24));
 
+// Each kind at the edges of the operands and widths it takes: one operand
+// and three for the operators that join any number, a concatenation of one
+// operand and of three filling its width, NOT of one operand, a shift and
+// a comparison of one bit, a wire at the last bit of data_in.
+TEST(TriggerLevelEdges, OperandCountsAndWidthsAtTheirEdgesComputeTheReference)
+{
+    using NODE = SCI_TRIGGER_TREE_BUILDER::NODE;
+    auto list = [](NODE a, NODE b = nullptr, NODE c = nullptr) {
+        std::vector<NODE> all;
+        for (NODE *n : {&a, &b, &c})
+            if (*n)
+                all.push_back(std::move(*n));
+        return all;
+    };
+    SCI_TRIGGER_TREE_BUILDER b;
+    std::vector<std::unique_ptr<SCI_ADVANCED_TRIGGER_OUTPUT>> trees;
+    trees.push_back(b.output(
+        4, 0,
+        b.logical(SCI_LOGICAL_OR, 0,
+                  list(b.logical(SCI_LOGICAL_AND, 0, list(b.wire(3))),
+                       b.logical(SCI_LOGICAL_NOT, 0, list(b.wire(0))),
+                       b.logical(SCI_LOGICAL_XNOR, 1, list(b.wire(1), b.wire(2), b.wire(3)))))));
+    trees.push_back(b.output(
+        4, 0,
+        b.unary(SCI_LOGICAL_XOR, 4, 0,
+                b.bitwise(SCI_LOGICAL_NAND, 4, 0,
+                          list(b.concatenate(4, 0, list(b.wire(0), b.variable(2), b.wire(3))),
+                               b.concatenate(4, 1, list(b.variable(4))), b.variable(4))))));
+    trees.push_back(b.output(
+        2, 0,
+        b.logical(SCI_LOGICAL_AND, 0,
+                  list(b.compare(SCI_COMPARE_GREATER_OR_EQUAL, 1, 0, false, b.wire(1), b.variable(1)),
+                       b.unary(SCI_LOGICAL_OR, 1, 0, b.shift(SCI_SHIFT_ROTATE, 1, 0, b.wire(0))),
+                       b.unary(SCI_LOGICAL_NOT, 1, 0, b.bitwise(SCI_LOGICAL_NOT, 1, 0, list(b.wire(1))))))));
+    for (size_t i = 0; i < trees.size(); ++i) {
+        SCOPED_TRACE(i);
+        hdl_testing::ScratchDir dir;
+        int result = -1;
+        std::vector<std::string> messages;
+        std::string file = generate(*trees[i], "", dir, result, messages);
+        ASSERT_EQ(result, 0) << ::testing::PrintToString(messages);
+        std::mt19937 rng(static_cast<unsigned>(70 + i));
+        auto run = run_trigger_bench(*trees[i], "", file, "trig", dir, rng);
+        HDL_TESTING_SKIP_IF_MISSING(run.run);
+        EXPECT_TRUE(run.passed) << run.run.output;
+        std::vector<std::string> files = trigger_library_models();
+        files.insert(files.begin(), file);
+        auto lint = hdl_testing::lint_verilog(files, {"trig", true, {}}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(lint);
+        EXPECT_TRUE(lint.ok) << lint.output;
+        for (const std::string &warning : lint.warnings)
+            EXPECT_EQ(warning.find("UNDRIVEN"), std::string::npos) << warning;
+    }
+}
+
 // The event counter in each of its modes: the settings give the count to
 // match (2), the edge mode, the clear-on-low mode and the hold mode; the
 // bitstream inverts some of them.
