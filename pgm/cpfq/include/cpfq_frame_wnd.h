@@ -194,6 +194,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void insert_msf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void insert_pmsf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   bool can_insert_sof(int type_row);
+  // Families of devices that support partial reconfiguration.
+  static bool is_pr_family(std::uint32_t family);
   bool require_serial_config_device(const PGM_DEVICE* device);
   bool require_hex_file(int row);
   bool read_key_line(const char* line, int key, PGM_CHAIN_ELEMENT* element);

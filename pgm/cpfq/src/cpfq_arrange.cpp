@@ -23,8 +23,6 @@ namespace {
 
 const char* const kArrangeSource = "cpfq_frame_wnd";
 
-bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
-
 // Shows a message of the catalog as a prompt and deletes it.
 void show_message(MSG_O* msg) {
   if (msg == nullptr) return;

@@ -314,6 +314,9 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     // Marks the item as supporting encryption when the library encrypts
     // for its device.
     update_sof_capabilities(element, item);
+    // What partial reconfiguration offers the file, as when it was added.
+    item->pr_capable = is_pr_family(device->get_family());
+    item->pr_image = item->pr_capable && element->is_pr_image();
     if (item->compression_supported) item->compression = setup->is_bitstream_cmp_enabled(i, lane, page);
     add_tree_item(row, level, item, false);
     QModelIndex parent = m_file_model->index(row, 0);
