@@ -262,6 +262,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void report_unplaced_setup_files(const PGMIO_CCF* setup);
   void check_cvp_security_of_all_files();
   int add_cof_page(int row, int page, PGMIO_CCF* setup);
+  // The lane of the files right below a page (a mode one bit wide: 0,
+  // others -1, before any lane of theirs).
+  int page_lane() const;
   int add_cof_ap_page(int row, int page, PGMIO_CCF* setup);
   int add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int lane, int page);
   // The encryption a loaded setup gives the SOF file `i` of (lane, page):

@@ -289,8 +289,9 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
     }
     case CPFQ_TYPE_RPD:
     case CPFQ_TYPE_HEXOUT_KFDE:
+      // The POF lies below its page at the lane the mode gives it.
       add_pof_data(1u);
-      add_cof_sof_files(setup, 0, 1, 0, 0);
+      add_cof_sof_files(setup, 0, 1, page_lane(), 0);
       break;
     case CPFQ_TYPE_JIC: {
       add_ranked_data_areas(setup);
