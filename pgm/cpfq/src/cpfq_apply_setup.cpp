@@ -222,8 +222,14 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
     case CPFQ_TYPE_RBF:
     case CPFQ_TYPE_TTF:
     case CPFQ_TYPE_HIOF:
-      // A single page: no page name.
-      add_cof_page(0, 0, setup);
+      // A single page: no page name.  Active Parallel gives it its three
+      // parts and takes Options away, as choosing the mode does.
+      if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
+        m_options_button->setEnabled(false);
+        add_cof_ap_page(0, 0, setup);
+      } else {
+        add_cof_page(0, 0, setup);
+      }
       set_cell(0, 1, QString());
       break;
     case CPFQ_TYPE_POF: {
