@@ -289,6 +289,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
 
   // Button rules shared by the tree's slots.
   bool sof_page_button_state();
+  // Whether the type and device take further pages and HEX data.
+  bool data_areas_allowed();
   void reset_cvp_state(bool update_pages, bool update_hex);
   bool sof_file_has_properties(const TREE_ITEM* item) const;
   void refresh_for_cvp(bool reselect);

@@ -239,6 +239,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         m_map_box->setEnabled(false);
         m_map_box->setChecked(false);
         m_map_value = 0;
+        set_data_buttons(false, false);
         add_cof_page(0, 0, setup);
         set_cell(0, 1, QString());
       } else if (family == CPFQ_FAMILY_FLASH) {

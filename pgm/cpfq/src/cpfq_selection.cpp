@@ -67,7 +67,7 @@ bool CPFQ_FRAME_WND::sof_page_button_state() {
     m_cvp_box->setChecked(false);
     m_cvp_box->setEnabled(false);
   }
-  return m_cvp_value == 0 && m_sof_page_count < 8;
+  return m_cvp_value == 0 && m_sof_page_count < 8 && data_areas_allowed();
 }
 
 void CPFQ_FRAME_WND::reset_cvp_state(bool update_pages, bool update_hex) {

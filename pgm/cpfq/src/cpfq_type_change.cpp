@@ -78,6 +78,15 @@ bool CPFQ_FRAME_WND::mode_list_has(int list, int mode) {
   return false;
 }
 
+bool CPFQ_FRAME_WND::data_areas_allowed() {
+  const int row = m_type_combo->currentIndex();
+  if (row < 0 || row >= CPFQ_N_FILE_TYPES || !kTypeRowSettings[row].data_allowed) return false;
+  // The configuration devices of families 20 and 21 take one page of SOF
+  // data and no HEX data.
+  const std::uint32_t family = device_kind(m_device_combo->currentText());
+  return row != CPFQ_TYPE_POF || (family != CPFQ_FAMILY_CD20 && family != CPFQ_FAMILY_CD21);
+}
+
 void CPFQ_FRAME_WND::reset_type_state() {
   for (std::uint8_t& mode : m_pr_modes) mode = 0;
   for (FIO_PATH& path : m_pr_paths) path = FIO_PATH();
