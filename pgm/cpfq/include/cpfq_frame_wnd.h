@@ -165,6 +165,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   int add_nand_reserved_block(int row);
   // Remembers the device the combo shows, with its NAND flag and size.
   void take_selected_device();
+  // A mode that brings its devices (1 serial, 2 flash): shows the mode's
+  // default device, at `default_position` among them.
+  void bring_mode_device(int kind, int default_position);
   void update_rpd_box(std::uint32_t family);
   void apply_device_family_settings(std::uint32_t family);
   static std::uint32_t nand_reserved_size(std::uint32_t size);

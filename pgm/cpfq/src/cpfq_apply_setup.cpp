@@ -88,19 +88,15 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_mode_combo->setCurrentIndex(m_mode_position);
   m_stream_count = m_modes[mode].streams;
 
+  // The devices as the user finds them in that type and mode: a
+  // Programmer Object File lists them all, Active Parallel brings the flash
+  // devices to the other types, which otherwise keep their own.
   const int type = m_type_combo->currentIndex();
-  int list = CPFQ_MODE_LIST_ALL;
-  if (mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4) {
-    fill_device_combo(1, mode == CPFQ_MODE_AS ? m_as_default : m_as_x4_default);
-    list = 2;
-  } else if (mode == CPFQ_MODE_AP) {
+  const int list = type == CPFQ_TYPE_POF ? CPFQ_MODE_LIST_ALL : type_row_mode_list(type);
+  if (type == CPFQ_TYPE_POF)
+    fill_device_combo(0, m_enhanced_default);
+  else if (mode == CPFQ_MODE_AP)
     fill_device_combo(2, m_flash_default);
-    list = 1;
-  } else {
-    // The devices the type lists (a Programmer Object File names a device,
-    // the other types may show "NONE").
-    fill_device_combo(type == CPFQ_TYPE_POF ? 0 : 3, m_enhanced_default);
-  }
   set_mode_list(list, mode, false);
   // The configuration device; an older file names a NAND flash by its CFI
   // name with the size.
@@ -249,7 +245,6 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         add_ranked_data_areas(setup);
         if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
           m_options_button->setEnabled(false);
-          fill_device_combo(2, m_flash_default);
           // A NAND flash keeps its reserved block, as the mode gives it.
           if (m_is_nand != 0 && m_older_format == 0 && add_nand_reserved_block(0) != 0)
             set_reserved_block_address(m_nand_reserved_start, true);

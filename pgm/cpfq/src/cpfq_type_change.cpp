@@ -312,16 +312,15 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
 
   // A device list filled anew may show another device: its NAND flag goes
   // with it, and a NAND flash keeps its reserved block in every tree.
+  const int type_row = m_type_combo->currentIndex();
   if ((mode == 9 || mode == 10) && !old_serial) {
     m_options_button->setEnabled(false);
-    fill_device_combo(1, mode == 9 ? m_as_default : m_as_x4_default);
-    take_selected_device();
+    bring_mode_device(1, mode == 9 ? m_as_default : m_as_x4_default);
     clear_file_tree();
     add_data_area(0, 0, SOF_DATA_TT, 0);
   } else if (mode == 11) {
     m_options_button->setEnabled(false);
-    fill_device_combo(2, m_flash_default);
-    take_selected_device();
+    bring_mode_device(2, m_flash_default);
     clear_file_tree();
     add_data_area(0, 0, SOF_DATA_TT, 0);
     add_labelled_area(0, 1, CONFIGURATION_MASTER_TT, QString(), false);
@@ -329,13 +328,31 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     add_labelled_area(0, 1, LOW_BYTE_TT, QString(), false);
     if (add_nand_reserved_block(1) != 1) sort_top_rows();
   } else if ((old_serial || old_mode == 11) && mode != 9 && mode != 10) {
-    // Between the two serial modes the devices and the tree stay.
-    m_options_button->setEnabled(true);
-    fill_device_combo(0, m_enhanced_default);
+    // Between the two serial modes the devices and the tree stay.  Left,
+    // a Programmer Object File keeps the device shown when it offers the
+    // new mode (else the enhanced default comes back); another type gets
+    // its own device and Options again.
+    if (type_row == CPFQ_TYPE_POF) {
+      m_options_button->setEnabled(true);
+      if (!mode_list_has(offered_mode_list(type_row, device_kind(m_device_name)), mode)) m_device_name.clear();
+      fill_device_combo(0, m_enhanced_default);
+    } else {
+      const TYPE_ROW_SETTINGS& own = kTypeRowSettings[type_row >= 0 && type_row < CPFQ_N_FILE_TYPES ? type_row : 0];
+      m_options_button->setEnabled(own.options);
+      m_device_name.clear();
+      fill_device_combo(own.device_filter, own.device_default == kNoneDevice       ? m_none_index
+                                           : own.device_default == kEnhancedDevice ? m_enhanced_default
+                                                                                   : 0);
+    }
     take_selected_device();
     clear_file_tree();
     const int next = add_options_item(0, true);
     add_data_area(next, 0, SOF_DATA_TT, 0);
+  }
+  // The modes a Programmer Object File offers are those of the device shown.
+  if (type_row == CPFQ_TYPE_POF) {
+    const int offered = offered_mode_list(type_row, device_kind(m_device_name));
+    if (offered != m_mode_list_type && mode_list_has(offered, mode)) set_mode_list(offered, mode, true);
   }
   // A device the mode brought has the settings of its family, as one the
   // user chose.
@@ -344,7 +361,6 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
 
   // Pages and HEX data only where the type takes them: a mode change gives
   // the buttons back, it does not offer them to a type of one page.
-  const int type_row = m_type_combo->currentIndex();
   if (m_sof_page_count < 8 && type_row >= 0 && type_row < CPFQ_N_FILE_TYPES && kTypeRowSettings[type_row].data_allowed)
     set_data_buttons(true, true);
 
@@ -355,6 +371,29 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     b->setEnabled(false);
   // What the new mode allows of CvP.
   update_cvp_state();
+}
+
+void CPFQ_FRAME_WND::bring_mode_device(int kind, int default_position) {
+  // Other types list the mode's devices; a Programmer Object File keeps
+  // all of them listed, so that another device (with its own modes) can be
+  // chosen again, and shows the mode's default unless the device shown is
+  // one of the mode's.
+  const std::uint32_t family = kind == 1 ? DEV_FAMILY_ASC : CPFQ_FAMILY_FLASH;
+  if (m_type_combo->currentIndex() != CPFQ_TYPE_POF) {
+    fill_device_combo(kind, default_position);
+  } else if (device_kind(m_device_combo->currentText()) != family) {
+    int position = 0;
+    m_device_name.clear();
+    for (int i = 0; i < m_device_count; ++i) {
+      if (m_devices[i].family != family) continue;
+      if (position++ == default_position) {
+        m_device_name = QString::fromStdString(m_devices[i].name);
+        break;
+      }
+    }
+    fill_device_combo(0, m_enhanced_default);
+  }
+  take_selected_device();
 }
 
 void CPFQ_FRAME_WND::update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item) {

@@ -72,15 +72,19 @@ foreach type {4 5} {
 }
 
 # A serial mode brings a serial configuration device with what belongs to
-# it, as when the user chose it; Active Parallel's flash device takes it
-# away again.
+# it, and its modes, as when the user chose it; the enhanced device chosen
+# again takes it away, and Active Parallel's flash device does not bring
+# it back.
 cpfq_frame_trigger_programming_file_type_selection -index 1
 cpfq_frame_trigger_configuration_device_selection -device KFDE16
 cpfq_frame_trigger_mode_selection -mode {Active Serial x4}
 set state [cpfq_host_state]
 expect "serial mode: its device" [dict get $state device] KFDS16A
+expect "serial mode: its modes" [dict get $state modes] {{Active Serial} {Active Serial x4}}
 expect "serial mode: RPD offered" [dict get $state rpd_box] "0 1"
 cpfq_host_click "Create config data RPD"
+cpfq_frame_trigger_configuration_device_selection -device KFDE16
+expect "enhanced device: RPD gone" [dict get [cpfq_host_state] rpd_box] "0 0"
 cpfq_frame_trigger_mode_selection -mode {Active Parallel}
 expect "flash mode: RPD gone" [dict get [cpfq_host_state] rpd_box] "0 0"
 
