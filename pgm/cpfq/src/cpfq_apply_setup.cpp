@@ -109,8 +109,14 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   const int found = m_device_combo->findText(device, Qt::MatchFixedString);
   if (found >= 0) m_device_combo->setCurrentIndex(found);
   // The device as it is now, so that the device handler below keeps the
-  // tree built from the setup.
+  // tree built from the setup.  A NAND flash has its reserved block only
+  // where the device is the user's or Active Parallel brought it; another
+  // type shows a remembered one without it, as the type change left it.
   take_selected_device();
+  if (type != CPFQ_TYPE_POF && mode != CPFQ_MODE_AP) {
+    m_is_nand = 0;
+    m_nand_size = 0xFFFFFFFFu;
+  }
   // The modes offered are those the type and device offer, as when the
   // user chose them.
   const int offered = offered_mode_list(type, device_kind(m_device_name));
