@@ -27,10 +27,6 @@ for {set i 0} {$i < 384} {incr i} {
 }
 write_text [file join $work big.hex] "$records:00000001FF\n"
 
-proc add_to {row path} {
-    cpfq_frame_trigger_file_tree_selection -row [tree_row $row]
-    cpfq_frame_trigger_add_file -path [file join [pwd] $path]
-}
 proc leftovers {} { lsort [glob -nocomplain -directory [pwd] -tails .*.tmp] }
 
 expect "package" [package require ::xandel::cpfq] 1.0
