@@ -127,6 +127,15 @@ void set_result(Tcl_Interp* interp, const QString& text) {
   Tcl_SetObjResult(interp, Tcl_NewStringObj(bytes.constData(), bytes.size()));
 }
 
+Tcl_Obj* string_list(const QStringList& texts) {
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  for (const QString& t : texts) {
+    const QByteArray bytes = t.toUtf8();
+    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  }
+  return list;
+}
+
 int wrong_args(Tcl_Interp* interp, const char* usage) {
   Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s\"", usage));
   return TCL_ERROR;
@@ -204,23 +213,15 @@ int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   put("type_row", QString::number(w->get_type_row()));
   put("type", combo_text(w, 0, 1));
   put("device", combo_text(w, 1, 2));
-  Tcl_Obj* device_list = Tcl_NewListObj(0, nullptr);
+  QStringList devices;
   if (QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 1, 2)))
-    for (int i = 0; i < combo->count(); ++i) {
-      const QByteArray bytes = combo->itemText(i).toUtf8();
-      Tcl_ListObjAppendElement(interp, device_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
-    }
-  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("devices", -1), device_list);
+    for (int i = 0; i < combo->count(); ++i) devices << combo->itemText(i);
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("devices", -1), string_list(devices));
   put("mode", combo_text(w, 1, 5));
   QStringList modes;
   if (QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 1, 5)))
     for (int i = 0; i < combo->count(); ++i) modes << combo->itemText(i);
-  Tcl_Obj* mode_list = Tcl_NewListObj(0, nullptr);
-  for (const QString& m : modes) {
-    const QByteArray bytes = m.toUtf8();
-    Tcl_ListObjAppendElement(interp, mode_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
-  }
-  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), mode_list);
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), string_list(modes));
   put("diff", combo_text(w, 3, 3));
   put("file_name", edit != nullptr ? edit->text() : QString());
   put("output", QString::fromLocal8Bit(w->get_output_path().c_str()));
@@ -241,12 +242,7 @@ int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   for (QPushButton* b : w->findChildren<QPushButton*>())
     if (b->isEnabled() && b->isVisibleTo(w)) buttons << QString(b->text()).remove('&');
   buttons.sort();
-  Tcl_Obj* button_list = Tcl_NewListObj(0, nullptr);
-  for (const QString& b : buttons) {
-    const QByteArray bytes = b.toUtf8();
-    Tcl_ListObjAppendElement(interp, button_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
-  }
-  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("buttons", -1), button_list);
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("buttons", -1), string_list(buttons));
   Tcl_SetObjResult(interp, dict);
   return TCL_OK;
 }
@@ -271,21 +267,28 @@ int device_table(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
 
 QString plain_text(QString text) { return text.remove('&'); }
 
-int press(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-  if (argc != 2) return wrong_args(interp, "cpfq_host_press text");
+// Clicks the enabled widget of the window of that kind whose text (without
+// its shortcut marks) begins with `text`; named as `kind` when it fails.
+template <typename WIDGET>
+int click_by_text(Tcl_Interp* interp, const char* text, const char* kind) {
   CPFQ_FRAME_WND* w = window();
   if (w == nullptr) return TCL_ERROR;
-  for (QPushButton* b : w->findChildren<QPushButton*>()) {
-    if (!b->isVisibleTo(w) || !plain_text(b->text()).startsWith(QString::fromUtf8(argv[1]))) continue;
+  for (WIDGET* b : w->findChildren<WIDGET*>()) {
+    if (!b->isVisibleTo(w) || !plain_text(b->text()).startsWith(QString::fromUtf8(text))) continue;
     if (!b->isEnabled()) {
-      Tcl_SetObjResult(interp, Tcl_ObjPrintf("the button \"%s\" is disabled", argv[1]));
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("the %s \"%s\" is disabled", kind, text));
       return TCL_ERROR;
     }
     b->click();
     return TCL_OK;
   }
-  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no button \"%s\"", argv[1]));
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no %s \"%s\"", kind, text));
   return TCL_ERROR;
+}
+
+int press(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_press text");
+  return click_by_text<QPushButton>(interp, argv[1], "button");
 }
 
 // The controls of a dialog a user can see (on any page of its tabs), each
@@ -461,31 +464,14 @@ int run_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   const QByteArray title_bytes = title.toUtf8();
   Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("title", -1),
                  Tcl_NewStringObj(title_bytes.constData(), title_bytes.size()));
-  Tcl_Obj* shown = Tcl_NewListObj(0, nullptr);
-  for (const QString& v : values) {
-    const QByteArray bytes = v.toUtf8();
-    Tcl_ListObjAppendElement(interp, shown, Tcl_NewStringObj(bytes.constData(), bytes.size()));
-  }
-  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("values", -1), shown);
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("values", -1), string_list(values));
   Tcl_SetObjResult(interp, dict);
   return TCL_OK;
 }
 
 int click(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   if (argc != 2) return wrong_args(interp, "cpfq_host_click text");
-  CPFQ_FRAME_WND* w = window();
-  if (w == nullptr) return TCL_ERROR;
-  for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
-    if (!box->text().startsWith(QString::fromUtf8(argv[1]))) continue;
-    if (!box->isEnabled()) {
-      Tcl_SetObjResult(interp, Tcl_ObjPrintf("the check box \"%s\" is disabled", argv[1]));
-      return TCL_ERROR;
-    }
-    box->click();
-    return TCL_OK;
-  }
-  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no check box \"%s\"", argv[1]));
-  return TCL_ERROR;
+  return click_by_text<QCheckBox>(interp, argv[1], "check box");
 }
 
 int choose_difference(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
