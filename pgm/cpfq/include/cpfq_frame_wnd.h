@@ -262,6 +262,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void select_type_from_setup(PGMIO_CCF* setup);
   void rebuild_tree_from_setup(PGMIO_CCF* setup);
   void add_ranked_data_areas(PGMIO_CCF* setup);
+  // The NAND reserved block of Active Parallel at the stored start.
+  void add_setup_reserved_block();
   void report_unplaced_setup_files(const PGMIO_CCF* setup);
   void check_cvp_security_of_all_files();
   int add_cof_page(int row, int page, PGMIO_CCF* setup);

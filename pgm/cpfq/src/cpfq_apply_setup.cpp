@@ -161,7 +161,10 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
     }
   }
 
-  on_selchange_device();
+  // The device handler, as a device the user chooses runs it; a type that
+  // shows a device without letting the user choose it never runs it, and
+  // the tree just built from the setup stays.
+  if (m_device_combo->isEnabled()) on_selchange_device();
   if (m_rpd_box->isEnabled()) m_rpd_box->setChecked((setup->get_flags() & PGMIO_CCF_CREATE_RPD) != 0);
   // An update image's POF set controls and the local update's start when
   // it was added; they come back with it.
@@ -229,10 +232,16 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
       if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
         m_options_button->setEnabled(false);
         add_cof_ap_page(0, 0, setup);
+        set_cell(0, 1, QString());
+        // A NAND flash the mode brought keeps its reserved block.
+        if (m_is_nand != 0) {
+          m_nand_reserved_start = setup->get_nand_reserved_start();
+          add_setup_reserved_block();
+        }
       } else {
         add_cof_page(0, 0, setup);
+        set_cell(0, 1, QString());
       }
-      set_cell(0, 1, QString());
       break;
     case CPFQ_TYPE_POF: {
       const std::uint32_t family = current_device_kind();
@@ -252,8 +261,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
           m_options_button->setEnabled(false);
           // A NAND flash keeps its reserved block, as the mode gives it.
-          if (m_is_nand != 0 && m_older_format == 0 && add_nand_reserved_block(0) != 0)
-            set_reserved_block_address(m_nand_reserved_start, true);
+          if (m_is_nand != 0) add_setup_reserved_block();
         } else if (m_sof_page_count > 0) {
           add_options_item(0, m_older_format == 0);
           set_options_address(m_options_start, true);
@@ -314,6 +322,11 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
     default:
       break;
   }
+}
+
+void CPFQ_FRAME_WND::add_setup_reserved_block() {
+  // An older setup's block is made once the tree stands (apply_setup).
+  if (m_older_format == 0 && add_nand_reserved_block(0) != 0) set_reserved_block_address(m_nand_reserved_start, true);
 }
 
 void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {

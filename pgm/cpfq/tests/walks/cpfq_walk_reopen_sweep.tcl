@@ -1,7 +1,8 @@
 # Conversion setups saved and opened again, over the window's own tables:
 # every type a setup can be saved in, every kind of device its device list
 # holds (one device of each family, each NAND size) and every mode the
-# type offers with that device.  In each, every lane and page gets its
+# type offers with that device (a type whose device is not the user's after
+# each kind of device chosen for another).  In each, every lane and page gets its
 # file, HEX data where it is offered, one file is removed and added again,
 # and every value of the dialogs that the window offers is moved away from
 # its default (Options, Configuration Device Options, the option bits, the
@@ -210,6 +211,9 @@ foreach device [state_of devices] {
     cpfq_frame_trigger_configuration_device_selection -device $device
     set modes_of($device) [state_of modes]
 }
+# The devices a Programmer Object File lists, one of each kind.
+set chosen {}
+foreach device $representatives { if {[info exists modes_of($device)]} { lappend chosen $device } }
 set bringing {{Active Serial} {Active Serial x4} {Active Parallel}}
 
 set rows {}
@@ -247,6 +251,15 @@ foreach {type device mode detour} $rows {
     incr n
     set name [format "sweep_%03d" $n]
     set what "$name (type $type, $device, $mode[expr {$detour ne {} ? " from $detour" : {}}])"
+    # A type that shows a device it does not let the user choose shows the
+    # one chosen before: each kind in turn.
+    set remembered ""
+    if {$type != 1} {
+        set remembered [lindex $chosen [expr {$n % [llength $chosen]}]]
+        fresh_type 1
+        cpfq_frame_trigger_configuration_device_selection -device $remembered
+        append what " after $remembered"
+    }
     fresh_type $type
     if {$device ne "" && [combo_enabled 1]} { cpfq_frame_trigger_configuration_device_selection -device $device }
     # A mode that brings its own device leaves the modes of that device: the
