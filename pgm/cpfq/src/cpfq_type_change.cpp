@@ -53,6 +53,11 @@ const TYPE_ROW_SETTINGS kTypeRowSettings[CPFQ_N_FILE_TYPES] = {
     /* 13 */ {false, 3, kEnhancedDevice, false, 3, 0, false, false, false, -1, false, false},
 };
 
+// The table index of the row's default device.
+int default_device_index(const TYPE_ROW_SETTINGS& s, int none_index, int enhanced_index) {
+  return s.device_default == kNoneDevice ? none_index : s.device_default == kEnhancedDevice ? enhanced_index : 0;
+}
+
 }  // namespace
 
 int CPFQ_FRAME_WND::type_row_mode_list(int row) {
@@ -109,9 +114,7 @@ void CPFQ_FRAME_WND::on_selchange_file_type() {
   if (row < 0 || row >= CPFQ_N_FILE_TYPES) row = CPFQ_TYPE_POF;
   const TYPE_ROW_SETTINGS& s = kTypeRowSettings[row];
   m_options_button->setEnabled(s.options);
-  const int device_default =
-      s.device_default == kNoneDevice ? m_none_index : s.device_default == kEnhancedDevice ? m_enhanced_default : 0;
-  fill_device_combo(s.device_filter, device_default);
+  fill_device_combo(s.device_filter, default_device_index(s, m_none_index, m_enhanced_default));
   m_device_combo->setEnabled(s.device_combo);
   set_mode_list(s.mode_list, s.mode, true);
   m_mode_combo->setEnabled(s.mode_combo);
@@ -340,9 +343,7 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
       const TYPE_ROW_SETTINGS& own = kTypeRowSettings[type_row >= 0 && type_row < CPFQ_N_FILE_TYPES ? type_row : 0];
       m_options_button->setEnabled(own.options);
       m_device_name.clear();
-      fill_device_combo(own.device_filter, own.device_default == kNoneDevice       ? m_none_index
-                                           : own.device_default == kEnhancedDevice ? m_enhanced_default
-                                                                                   : 0);
+      fill_device_combo(own.device_filter, default_device_index(own, m_none_index, m_enhanced_default));
     }
     take_selected_device();
     clear_file_tree();
