@@ -4,10 +4,12 @@
 // the window's package is loaded.
 //
 //   cpfq_script_host [--delay MS] [--screenshots DIR] [--encryption LEVEL]
-//                    [--device NAME:ID:FAMILY:KIND[:tsu]]... SCRIPT.tcl [ARG...]
+//                    [--device NAME:ID:FAMILY:KIND[:FLAG]...]... SCRIPT.tcl [ARG...]
 //
 // --delay replaces the delay before an armed script looks for its dialog;
-// --device adds a device to the device index before the window lists them;
+// --device adds a device to the device index before the window lists them
+// (flags: tsu, a device of the enhanced configuration devices' kind; cmp,
+// one that decompresses in every mode);
 // --encryption gives the programming-file library's encryption support
 // level (0 two keys, 1 one key, 2 none, the default), and the devices
 // given support encryption.  The window's settings live in a temporary
@@ -18,10 +20,33 @@
 //                                              a SOF file of that device (with
 //                                              the update-mode bits BITS and
 //                                              the capability bits CAPS)
-//   cpfq_host_state                            type, device, mode, the modes
-//                                              offered, output, the check
-//                                              boxes, the combos and buttons
-//                                              that are enabled (a dict)
+//   cpfq_host_state                            type, device, the devices and
+//                                              the modes offered, mode,
+//                                              output, the check boxes, the
+//                                              combos and buttons that are
+//                                              enabled (a dict)
+//   cpfq_host_devices                          the window's device table: name,
+//                                              family, NAND flag and whether
+//                                              it is the enhanced default, of
+//                                              each entry (a list of lists)
+//   cpfq_host_press TEXT                       presses the push button whose
+//                                              text begins with TEXT
+//   cpfq_host_dialog SCRIPT ACTIONS            runs SCRIPT, which must open a
+//                                              modal dialog; on it the ACTIONS
+//                                              are done in order, after which
+//                                              it must be closed: "set NAME
+//                                              TEXT" types into a field or
+//                                              picks a combo entry, "check NAME
+//                                              STATE" clicks a check box or
+//                                              radio button until it shows
+//                                              STATE, "press NAME" clicks a
+//                                              button, "key NAME" sends a key.
+//                                              A field is named by its label,
+//                                              a button by its text, either
+//                                              by its object name.  Returns
+//                                              the title and the values the
+//                                              dialog showed when it opened
+//                                              (a dict)
 //   cpfq_host_click TEXT                       clicks the check box whose
 //                                              text begins with TEXT
 //   cpfq_host_choose_difference TEXT           chooses the difference-file
@@ -53,6 +78,7 @@
 // when the window could not be opened or the command line is wrong.
 #include <tcl.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,10 +86,15 @@
 #include <QTemporaryDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -96,17 +127,28 @@ void set_result(Tcl_Interp* interp, const QString& text) {
   Tcl_SetObjResult(interp, Tcl_NewStringObj(bytes.constData(), bytes.size()));
 }
 
+Tcl_Obj* string_list(const QStringList& texts) {
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  for (const QString& t : texts) {
+    const QByteArray bytes = t.toUtf8();
+    Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  }
+  return list;
+}
+
 int wrong_args(Tcl_Interp* interp, const char* usage) {
   Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s\"", usage));
   return TCL_ERROR;
 }
 
-// NAME:ID:FAMILY:KIND[:tsu] as a device of the device index; false when
-// the text does not read so.
+// NAME:ID:FAMILY:KIND[:FLAG]... as a device of the device index; false
+// when the text does not read so.
 bool add_device(const std::string& text) {
   const QStringList parts = QString::fromStdString(text).split(':');
-  if (parts.size() < 4 || parts.size() > 5 || parts[0].isEmpty()) return false;
-  if (parts.size() == 5 && parts[4] != "tsu") return false;
+  if (parts.size() < 4 || parts[0].isEmpty()) return false;
+  const QStringList flags = parts.mid(4);
+  for (const QString& flag : flags)
+    if (flag != "tsu" && flag != "cmp") return false;
   std::uint32_t numbers[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
     bool ok = false;
@@ -117,7 +159,8 @@ bool add_device(const std::string& text) {
   PGM_DEVICE device(name.constData(), numbers[0], numbers[1], numbers[1], PGM_JTAG_INFO(0));
   device.set_device_kind(numbers[2], 0);
   device.set_asc_enabled(true);
-  device.set_tsu_galdrim(parts.size() == 5);
+  device.set_tsu_galdrim(flags.contains("tsu"));
+  if (flags.contains("cmp")) device.set_decompression(true, true, true, true);
   if (numbers[1] == DEV_FAMILY_ASC) device.pcf_info()->add_pcf_file_info(name.constData(), PGMIO_PCF_FILE_INFO());
   PGM_DEVICE_INDEX::add_device(device);
   return true;
@@ -170,16 +213,15 @@ int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   put("type_row", QString::number(w->get_type_row()));
   put("type", combo_text(w, 0, 1));
   put("device", combo_text(w, 1, 2));
+  QStringList devices;
+  if (QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 1, 2)))
+    for (int i = 0; i < combo->count(); ++i) devices << combo->itemText(i);
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("devices", -1), string_list(devices));
   put("mode", combo_text(w, 1, 5));
   QStringList modes;
   if (QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 1, 5)))
     for (int i = 0; i < combo->count(); ++i) modes << combo->itemText(i);
-  Tcl_Obj* mode_list = Tcl_NewListObj(0, nullptr);
-  for (const QString& m : modes) {
-    const QByteArray bytes = m.toUtf8();
-    Tcl_ListObjAppendElement(interp, mode_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
-  }
-  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), mode_list);
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), string_list(modes));
   put("diff", combo_text(w, 3, 3));
   put("file_name", edit != nullptr ? edit->text() : QString());
   put("output", QString::fromLocal8Bit(w->get_output_path().c_str()));
@@ -200,31 +242,236 @@ int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   for (QPushButton* b : w->findChildren<QPushButton*>())
     if (b->isEnabled() && b->isVisibleTo(w)) buttons << QString(b->text()).remove('&');
   buttons.sort();
-  Tcl_Obj* button_list = Tcl_NewListObj(0, nullptr);
-  for (const QString& b : buttons) {
-    const QByteArray bytes = b.toUtf8();
-    Tcl_ListObjAppendElement(interp, button_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("buttons", -1), string_list(buttons));
+  Tcl_SetObjResult(interp, dict);
+  return TCL_OK;
+}
+
+int device_table(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
+  if (argc != 1) return wrong_args(interp, "cpfq_host_devices");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+  for (int i = 0; i < w->get_device_count(); ++i) {
+    const CPFQ_DEVICE_ENTRY& d = w->get_device(i);
+    Tcl_Obj* entry = Tcl_NewListObj(0, nullptr);
+    Tcl_ListObjAppendElement(interp, entry, Tcl_NewStringObj(d.name.c_str(), -1));
+    Tcl_ListObjAppendElement(interp, entry, Tcl_NewWideIntObj(d.family));
+    Tcl_ListObjAppendElement(interp, entry, Tcl_NewIntObj(d.nand ? 1 : 0));
+    Tcl_ListObjAppendElement(interp, entry, Tcl_NewIntObj(i == w->get_enhanced_default() ? 1 : 0));
+    Tcl_ListObjAppendElement(interp, list, entry);
   }
-  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("buttons", -1), button_list);
+  Tcl_SetObjResult(interp, list);
+  return TCL_OK;
+}
+
+QString plain_text(QString text) { return text.remove('&'); }
+
+// Clicks the enabled widget of the window of that kind whose text (without
+// its shortcut marks) begins with `text`; named as `kind` when it fails.
+template <typename WIDGET>
+int click_by_text(Tcl_Interp* interp, const char* text, const char* kind) {
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  for (WIDGET* b : w->findChildren<WIDGET*>()) {
+    if (!b->isVisibleTo(w) || !plain_text(b->text()).startsWith(QString::fromUtf8(text))) continue;
+    if (!b->isEnabled()) {
+      Tcl_SetObjResult(interp, Tcl_ObjPrintf("the %s \"%s\" is disabled", kind, text));
+      return TCL_ERROR;
+    }
+    b->click();
+    return TCL_OK;
+  }
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no %s \"%s\"", kind, text));
+  return TCL_ERROR;
+}
+
+int press(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_press text");
+  return click_by_text<QPushButton>(interp, argv[1], "button");
+}
+
+// The controls of a dialog a user can see (on any page of its tabs), each
+// by its name: the text of a button, the label of a field, else the
+// object name, else the kind and number of the field.
+struct DIALOG_CONTROL {
+  QString name;
+  QWidget* widget;
+};
+
+bool shown_in(QWidget* widget, QWidget* dialog) {
+  for (QWidget* p = widget; p != nullptr && p != dialog; p = p->parentWidget())
+    if (p->isHidden() && qobject_cast<QStackedWidget*>(p->parentWidget()) == nullptr) return false;
+  return true;
+}
+
+std::vector<DIALOG_CONTROL> dialog_controls(QWidget* dialog) {
+  std::vector<DIALOG_CONTROL> out;
+  QMap<QWidget*, QString> labels;
+  for (QLabel* l : dialog->findChildren<QLabel*>())
+    if (l->buddy() != nullptr) labels[l->buddy()] = plain_text(l->text());
+  int fields = 0;
+  for (QWidget* c : dialog->findChildren<QWidget*>()) {
+    if (!shown_in(c, dialog)) continue;
+    QString name;
+    if (QAbstractButton* b = qobject_cast<QAbstractButton*>(c)) {
+      if (qobject_cast<QPushButton*>(c) == nullptr) name = plain_text(b->text());
+    } else if (qobject_cast<QLineEdit*>(c) != nullptr || qobject_cast<QComboBox*>(c) != nullptr) {
+      // The line edit inside an editable combo is the combo's.
+      if (qobject_cast<QComboBox*>(c->parentWidget()) != nullptr) continue;
+      ++fields;
+      name = labels.value(c, c->objectName());
+      if (name.isEmpty()) name = QString("field %1").arg(fields);
+    }
+    if (!name.isEmpty()) out.push_back({name, c});
+  }
+  return out;
+}
+
+QString control_value(QWidget* c) {
+  QString value;
+  if (QCheckBox* box = qobject_cast<QCheckBox*>(c))
+    value = QString::number(box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0);
+  else if (QAbstractButton* b = qobject_cast<QAbstractButton*>(c))
+    value = b->isChecked() ? "1" : "0";
+  else if (QLineEdit* e = qobject_cast<QLineEdit*>(c))
+    value = e->text();
+  else if (QComboBox* combo = qobject_cast<QComboBox*>(c))
+    value = combo->currentText();
+  return value + (c->isEnabled() ? "" : " (disabled)");
+}
+
+// One action on the open dialog; "" when done, else what went wrong.
+QString dialog_action(QWidget* dialog, const QStringList& action) {
+  const QString verb = action.value(0);
+  const QString name = action.value(1);
+  if (verb == "key") {
+    const int key = name == "Escape" ? Qt::Key_Escape : name == "Return" ? Qt::Key_Return : 0;
+    if (key == 0) return "no key " + name;
+    QWidget* target = QApplication::focusWidget() != nullptr && dialog->isAncestorOf(QApplication::focusWidget())
+                          ? QApplication::focusWidget()
+                          : dialog;
+    QTest::keyClick(target, static_cast<Qt::Key>(key));
+    return QString();
+  }
+  if (verb == "press") {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+      if (plain_text(b->text()) != name && b->objectName() != name) continue;
+      if (!b->isEnabled() || !shown_in(b, dialog)) return "the button " + name + " is not offered";
+      b->click();
+      return QString();
+    }
+    return "no button " + name;
+  }
+  for (const DIALOG_CONTROL& c : dialog_controls(dialog)) {
+    if (c.name != name && c.widget->objectName() != name) continue;
+    if (!c.widget->isEnabled()) return name + " is disabled";
+    const QString value = action.value(2);
+    if (verb == "set") {
+      if (QLineEdit* e = qobject_cast<QLineEdit*>(c.widget)) {
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, value);
+        return e->text() == value ? QString() : name + " took " + e->text();
+      }
+      if (QComboBox* combo = qobject_cast<QComboBox*>(c.widget)) {
+        const int row = combo->findText(value);
+        if (row < 0) return name + " has no entry " + value;
+        combo->setCurrentIndex(row);
+        emit combo->activated(row);
+        return QString();
+      }
+      return name + " is not a field";
+    }
+    if (verb == "check") {
+      QAbstractButton* b = qobject_cast<QAbstractButton*>(c.widget);
+      if (b == nullptr) return name + " is not a check box";
+      for (int i = 0; i < 3 && control_value(b) != value; ++i) b->click();
+      return control_value(b) == value ? QString() : name + " shows " + control_value(b);
+    }
+    return "no action " + verb;
+  }
+  return "no control " + name;
+}
+
+int run_dialog(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 3) return wrong_args(interp, "cpfq_host_dialog script actions");
+  int n_actions = 0;
+  const char** actions = nullptr;
+  if (Tcl_SplitList(interp, argv[2], &n_actions, &actions) != TCL_OK) return TCL_ERROR;
+  std::vector<QStringList> steps;
+  for (int i = 0; i < n_actions; ++i) {
+    int n = 0;
+    const char** words = nullptr;
+    if (Tcl_SplitList(interp, actions[i], &n, &words) != TCL_OK) {
+      Tcl_Free(reinterpret_cast<char*>(actions));
+      return TCL_ERROR;
+    }
+    QStringList step;
+    for (int k = 0; k < n; ++k) step << QString::fromUtf8(words[k]);
+    Tcl_Free(reinterpret_cast<char*>(words));
+    steps.push_back(step);
+  }
+  Tcl_Free(reinterpret_cast<char*>(actions));
+
+  // The dialog is looked for from the event loop it runs.
+  QString title, problem;
+  QStringList values;
+  bool seen = false;
+  bool stayed = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&]() {
+    QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (d == nullptr || seen) return;
+    seen = true;
+    poll.stop();
+    title = d->windowTitle();
+    for (const DIALOG_CONTROL& c : dialog_controls(d)) values << c.name << control_value(c.widget);
+    QPointer<QDialog> open(d);
+    for (const QStringList& step : steps) {
+      if (open.isNull()) {
+        problem = "the dialog closed before " + step.join(' ');
+        break;
+      }
+      problem = dialog_action(d, step);
+      if (!problem.isEmpty()) break;
+    }
+    if (!open.isNull() && open->isVisible()) {
+      stayed = problem.isEmpty();
+      open->reject();
+    }
+  });
+  // A script a package command armed for a dialog that never came would
+  // take this one.
+  zwi_cancel_modal_script();
+  poll.start();
+  const int status = Tcl_Eval(interp, argv[1]);
+  poll.stop();
+  if (status != TCL_OK) return status;
+  if (!seen) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("no dialog opened by {%s}", argv[1]));
+    return TCL_ERROR;
+  }
+  if (stayed) problem = "the dialog stayed open";
+  if (!problem.isEmpty()) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("%s \"%s\": %s", "dialog", title.toUtf8().constData(),
+                                           problem.toUtf8().constData()));
+    return TCL_ERROR;
+  }
+  Tcl_Obj* dict = Tcl_NewDictObj();
+  const QByteArray title_bytes = title.toUtf8();
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("title", -1),
+                 Tcl_NewStringObj(title_bytes.constData(), title_bytes.size()));
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("values", -1), string_list(values));
   Tcl_SetObjResult(interp, dict);
   return TCL_OK;
 }
 
 int click(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   if (argc != 2) return wrong_args(interp, "cpfq_host_click text");
-  CPFQ_FRAME_WND* w = window();
-  if (w == nullptr) return TCL_ERROR;
-  for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
-    if (!box->text().startsWith(QString::fromUtf8(argv[1]))) continue;
-    if (!box->isEnabled()) {
-      Tcl_SetObjResult(interp, Tcl_ObjPrintf("the check box \"%s\" is disabled", argv[1]));
-      return TCL_ERROR;
-    }
-    box->click();
-    return TCL_OK;
-  }
-  Tcl_SetObjResult(interp, Tcl_ObjPrintf("no check box \"%s\"", argv[1]));
-  return TCL_ERROR;
+  return click_by_text<QCheckBox>(interp, argv[1], "check box");
 }
 
 int choose_difference(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
@@ -398,7 +645,7 @@ int screenshot(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
 int usage() {
   std::fprintf(stderr,
                "usage: cpfq_script_host [--delay MS] [--screenshots DIR] [--encryption LEVEL] "
-               "[--device NAME:ID:FAMILY:KIND[:tsu]]... "
+               "[--device NAME:ID:FAMILY:KIND[:FLAG]...]... "
                "SCRIPT.tcl [ARG...]\n");
   return 2;
 }
@@ -438,6 +685,9 @@ int main(int argc, char** argv) {
   Tcl_CreateCommand(interp, "cpfq_host_state", state, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_tree", tree, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_click", click, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_devices", device_table, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_press", press, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_dialog", run_dialog, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_choose_difference", choose_difference, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_encryption", encryption, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_settings", settings, nullptr, nullptr);

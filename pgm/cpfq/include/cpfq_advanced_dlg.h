@@ -54,11 +54,16 @@ class CPFQ_ADVANCED_DLG : public AFCQ_DIALOG {
   QLineEdit* m_asx1_edit = nullptr;
   QLineEdit* m_asx4_edit = nullptr;
   PGMIO_CPF_ADVANCED_OPTIONS* m_options;
+  // The check-box states the dialog opened with: Cancel, Escape and the
+  // close button give them back.
+  int m_opened_kfds_id_state = 0;
+  int m_opened_condone_state = 0;
 
  public slots:
   virtual void OnOK();
   void on_click_kfds_id_check();
   void on_click_condone_checks();
+  void reject() override;
 
  protected:
   bool event(QEvent* event) override;

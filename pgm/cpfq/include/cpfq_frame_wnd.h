@@ -165,6 +165,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   int add_nand_reserved_block(int row);
   // Remembers the device the combo shows, with its NAND flag and size.
   void take_selected_device();
+  // A mode that brings its devices (1 serial, 2 flash): shows the mode's
+  // default device, at `default_position` among them.
+  void bring_mode_device(int kind, int default_position);
   void update_rpd_box(std::uint32_t family);
   void apply_device_family_settings(std::uint32_t family);
   static std::uint32_t nand_reserved_size(std::uint32_t size);
@@ -194,6 +197,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void insert_msf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void insert_pmsf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   bool can_insert_sof(int type_row);
+  // Families of devices that support partial reconfiguration.
+  static bool is_pr_family(std::uint32_t family);
   bool require_serial_config_device(const PGM_DEVICE* device);
   bool require_hex_file(int row);
   bool read_key_line(const char* line, int key, PGM_CHAIN_ELEMENT* element);
@@ -257,9 +262,14 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void select_type_from_setup(PGMIO_CCF* setup);
   void rebuild_tree_from_setup(PGMIO_CCF* setup);
   void add_ranked_data_areas(PGMIO_CCF* setup);
+  // The NAND reserved block of Active Parallel at the stored start.
+  void add_setup_reserved_block();
   void report_unplaced_setup_files(const PGMIO_CCF* setup);
   void check_cvp_security_of_all_files();
   int add_cof_page(int row, int page, PGMIO_CCF* setup);
+  // The lane of the files right below a page (a mode one bit wide: 0,
+  // others -1, before any lane of theirs).
+  int page_lane() const;
   int add_cof_ap_page(int row, int page, PGMIO_CCF* setup);
   int add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int lane, int page);
   // The encryption a loaded setup gives the SOF file `i` of (lane, page):
@@ -284,6 +294,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
 
   // Button rules shared by the tree's slots.
   bool sof_page_button_state();
+  // Whether the type and device take further pages and HEX data.
+  bool data_areas_allowed();
   void reset_cvp_state(bool update_pages, bool update_hex);
   bool sof_file_has_properties(const TREE_ITEM* item) const;
   void refresh_for_cvp(bool reselect);

@@ -29,6 +29,9 @@ MSG_O* make_msg_OCPFQ_MISMATCH_KEYS();  // 206013
 MSG_O* make_msg_OCPFQ_USE_KEYPAD();  // 206014
 MSG_O* make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(const char* v1);  // 206015
 MSG_O* make_msg_OCPFQ_COF_FAILURE(const char* v1);  // 206016
+// The same with the reason the programming-file library gave (none: as
+// above).
+MSG_O* make_msg_OCPFQ_COF_FAILURE(const char* v1, const char* why);  // 206016
 MSG_O* make_msg_OCPFQ_INVALID_KEY(const char* v1, const char* v2);  // 206017
 MSG_O* make_msg_OCPFQ_LONGER_KEY(const char* v1, const char* v2, int v3, int v4);  // 206018
 MSG_O* make_msg_OCPFQ_SHORTER_KEY(const char* v1, const char* v2);  // 206019

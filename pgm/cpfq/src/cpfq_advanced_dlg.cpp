@@ -114,6 +114,8 @@ CPFQ_ADVANCED_DLG::CPFQ_ADVANCED_DLG(QWidget* parent, PGMIO_CPF_ADVANCED_OPTIONS
   }
 
   // Values of the options.
+  m_opened_kfds_id_state = m_options->get_ignore_kfds_id_check_state();
+  m_opened_condone_state = m_options->get_ignore_condone_checks_state();
   m_kfds_id_box->show_state(m_options->get_ignore_kfds_id_check_state());
   m_condone_box->show_state(m_options->get_ignore_condone_checks_state());
   m_plc_text = QString::number(m_options->get_plc_adjustment());
@@ -164,6 +166,14 @@ void CPFQ_ADVANCED_DLG::OnOK() {
   }
   m_options->commit();
   accept();
+}
+
+void CPFQ_ADVANCED_DLG::reject() {
+  // The boxes write through while the dialog is open; a cancelled dialog
+  // leaves the options as they were.
+  m_options->set_ignore_kfds_id_check_state(m_opened_kfds_id_state);
+  m_options->set_ignore_condone_checks_state(m_opened_condone_state);
+  AFCQ_DIALOG::reject();
 }
 
 bool CPFQ_ADVANCED_DLG::event(QEvent* event) {

@@ -88,19 +88,15 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_mode_combo->setCurrentIndex(m_mode_position);
   m_stream_count = m_modes[mode].streams;
 
+  // The devices as the user finds them in that type and mode: a
+  // Programmer Object File lists them all, Active Parallel brings the flash
+  // devices to the other types, which otherwise keep their own.
   const int type = m_type_combo->currentIndex();
-  int list = CPFQ_MODE_LIST_ALL;
-  if (mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4) {
-    fill_device_combo(1, mode == CPFQ_MODE_AS ? m_as_default : m_as_x4_default);
-    list = 2;
-  } else if (mode == CPFQ_MODE_AP) {
+  const int list = type == CPFQ_TYPE_POF ? CPFQ_MODE_LIST_ALL : type_row_mode_list(type);
+  if (type == CPFQ_TYPE_POF)
+    fill_device_combo(0, m_enhanced_default);
+  else if (mode == CPFQ_MODE_AP)
     fill_device_combo(2, m_flash_default);
-    list = 1;
-  } else {
-    // The devices the type lists (a Programmer Object File names a device,
-    // the other types may show "NONE").
-    fill_device_combo(type == CPFQ_TYPE_POF ? 0 : 3, m_enhanced_default);
-  }
   set_mode_list(list, mode, false);
   // The configuration device; an older file names a NAND flash by its CFI
   // name with the size.
@@ -113,8 +109,14 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   const int found = m_device_combo->findText(device, Qt::MatchFixedString);
   if (found >= 0) m_device_combo->setCurrentIndex(found);
   // The device as it is now, so that the device handler below keeps the
-  // tree built from the setup.
+  // tree built from the setup.  A NAND flash has its reserved block only
+  // where the device is the user's or Active Parallel brought it; another
+  // type shows a remembered one without it, as the type change left it.
   take_selected_device();
+  if (type != CPFQ_TYPE_POF && mode != CPFQ_MODE_AP) {
+    m_is_nand = 0;
+    m_nand_size = 0xFFFFFFFFu;
+  }
   // The modes offered are those the type and device offer, as when the
   // user chose them.
   const int offered = offered_mode_list(type, device_kind(m_device_name));
@@ -159,7 +161,10 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
     }
   }
 
-  on_selchange_device();
+  // The device handler, as a device the user chooses runs it; a type that
+  // shows a device without letting the user choose it never runs it, and
+  // the tree just built from the setup stays.
+  if (m_device_combo->isEnabled()) on_selchange_device();
   if (m_rpd_box->isEnabled()) m_rpd_box->setChecked((setup->get_flags() & PGMIO_CCF_CREATE_RPD) != 0);
   // An update image's POF set controls and the local update's start when
   // it was added; they come back with it.
@@ -222,9 +227,21 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
     case CPFQ_TYPE_RBF:
     case CPFQ_TYPE_TTF:
     case CPFQ_TYPE_HIOF:
-      // A single page: no page name.
-      add_cof_page(0, 0, setup);
-      set_cell(0, 1, QString());
+      // A single page: no page name.  Active Parallel gives it its three
+      // parts and takes Options away, as choosing the mode does.
+      if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
+        m_options_button->setEnabled(false);
+        add_cof_ap_page(0, 0, setup);
+        set_cell(0, 1, QString());
+        // A NAND flash the mode brought keeps its reserved block.
+        if (m_is_nand != 0) {
+          m_nand_reserved_start = setup->get_nand_reserved_start();
+          add_setup_reserved_block();
+        }
+      } else {
+        add_cof_page(0, 0, setup);
+        set_cell(0, 1, QString());
+      }
       break;
     case CPFQ_TYPE_POF: {
       const std::uint32_t family = current_device_kind();
@@ -233,6 +250,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         m_map_box->setEnabled(false);
         m_map_box->setChecked(false);
         m_map_value = 0;
+        set_data_buttons(false, false);
         add_cof_page(0, 0, setup);
         set_cell(0, 1, QString());
       } else if (family == CPFQ_FAMILY_FLASH) {
@@ -242,10 +260,8 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         add_ranked_data_areas(setup);
         if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
           m_options_button->setEnabled(false);
-          fill_device_combo(2, m_flash_default);
           // A NAND flash keeps its reserved block, as the mode gives it.
-          if (m_is_nand != 0 && m_older_format == 0 && add_nand_reserved_block(0) != 0)
-            set_reserved_block_address(m_nand_reserved_start, true);
+          if (m_is_nand != 0) add_setup_reserved_block();
         } else if (m_sof_page_count > 0) {
           add_options_item(0, m_older_format == 0);
           set_options_address(m_options_start, true);
@@ -289,8 +305,9 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
     }
     case CPFQ_TYPE_RPD:
     case CPFQ_TYPE_HEXOUT_KFDE:
+      // The POF lies below its page at the lane the mode gives it.
       add_pof_data(1u);
-      add_cof_sof_files(setup, 0, 1, 0, 0);
+      add_cof_sof_files(setup, 0, 1, page_lane(), 0);
       break;
     case CPFQ_TYPE_JIC: {
       add_ranked_data_areas(setup);
@@ -305,6 +322,11 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
     default:
       break;
   }
+}
+
+void CPFQ_FRAME_WND::add_setup_reserved_block() {
+  // An older setup's block is made once the tree stands (apply_setup).
+  if (m_older_format == 0 && add_nand_reserved_block(0) != 0) set_reserved_block_address(m_nand_reserved_start, true);
 }
 
 void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {

@@ -23,8 +23,6 @@ namespace {
 
 const char* const kArrangeSource = "cpfq_frame_wnd";
 
-bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
-
 // Shows a message of the catalog as a prompt and deletes it.
 void show_message(MSG_O* msg) {
   if (msg == nullptr) return;
@@ -522,8 +520,9 @@ void CPFQ_FRAME_WND::move_sof_file(bool up) {
   if (to < 0 || to >= parent->rowCount()) return;
   parent->insertRow(to, parent->takeRow(from));
 
-  const bool active_parallel =
-      m_mode_list_type == CPFQ_MODE_LIST_ALL && m_mode_combo->currentIndex() == CPFQ_MODE_AP;
+  // Active Parallel in whichever list shows it (the flash devices' list
+  // too).
+  const bool active_parallel = mode_of_position(m_mode_position) == CPFQ_MODE_AP;
   auto record = [&](int row) -> TREE_ITEM* {
     const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(parent->child(row, 0));
     return cell != nullptr ? cell->item() : nullptr;

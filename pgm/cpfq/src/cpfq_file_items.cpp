@@ -21,10 +21,11 @@ const char* const kFileItemsSource = "cpfq_frame_wnd";
 // Fast Passive Parallel x8: the mode whose scheme the byte lanes read with.
 constexpr int kFileItemsFppX8Mode = 6;
 
-// Families of devices that support partial reconfiguration.
-bool is_pr_family_file_items(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
-
 }  // namespace
+
+bool CPFQ_FRAME_WND::is_pr_family(std::uint32_t family) {
+  return family == 8 || family == 9 || family == 17 || family == 48;
+}
 
 bool CPFQ_FRAME_WND::lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, int mode) {
   element->set_path(path.text());
@@ -126,7 +127,7 @@ void CPFQ_FRAME_WND::insert_file_item(int kind, int row, const FIO_PATH& path, c
   TREE_ITEM* item = new TREE_ITEM(kind, path, device, 1u, 3);
   const PGM_DEVICE* pgm_device = element->get_device();
   update_sof_capabilities(element, item);
-  item->pr_capable = pgm_device != nullptr && is_pr_family_file_items(pgm_device->get_family());
+  item->pr_capable = pgm_device != nullptr && is_pr_family(pgm_device->get_family());
   item->pr_image = item->pr_capable && element->is_pr_image();
   insert_child_row(parent, item, QString::fromLocal8Bit(path.file_name().c_str()), device);
 

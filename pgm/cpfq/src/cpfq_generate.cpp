@@ -172,7 +172,7 @@ void CPFQ_FRAME_WND::on_click_generate() {
     request.generate_key_prog_file();
     cpfq_generate::post_message(make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str()));
   } else {
-    cpfq_generate::post_message(make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+    cpfq_generate::post_message(make_msg_OCPFQ_COF_FAILURE(output.c_str(), pgmio_last_conversion_error().c_str()));
   }
 }
 

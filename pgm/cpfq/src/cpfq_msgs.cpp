@@ -102,6 +102,11 @@ MSG_O* make_msg_OCPFQ_COF_FAILURE(const char* v1) {
   return fill(make<MSG_O>(), 206016, "Failed to generate %1!s!/OCPFQ_COF_FAILURE", v1);
 }
 
+MSG_O* make_msg_OCPFQ_COF_FAILURE(const char* v1, const char* why) {
+  if (why == nullptr || *why == '\0') return make_msg_OCPFQ_COF_FAILURE(v1);
+  return fill(make<MSG_O>(), 206016, "Failed to generate %1!s!: %2!s!/OCPFQ_COF_FAILURE", v1, why);
+}
+
 MSG_O* make_msg_OCPFQ_INVALID_KEY(const char* v1, const char* v2) {
   return fill(make<MSG_O>(), 206017, "%1!s! in Key %2!s! file is ignored because it contains an invalid character./OCPFQ_INVALID_KEY", v1, v2);
 }

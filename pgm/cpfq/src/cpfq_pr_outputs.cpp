@@ -14,6 +14,7 @@
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
 #include "cpfq_msgs.h"
+#include "pgmio_files.h"
 #include "gui_config.h"
 #include "pgm_chain_element.h"
 #include "pgmio_pr_interface.h"
@@ -71,7 +72,7 @@ void CPFQ_FRAME_WND::generate_pmsf(int answer) {
   }
   const bool ok = PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(m_pr_paths[0], m_pr_paths[1], m_output_path);
   cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str())
-                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str(), pgmio_last_conversion_error().c_str()));
 }
 
 void CPFQ_FRAME_WND::generate_pr_bitstream(int answer) {
@@ -92,7 +93,7 @@ void CPFQ_FRAME_WND::generate_pr_bitstream(int answer) {
   msg_local_debug(CPFQ_MODULE, 1, "Generating PR commands and writing output file...");
   const bool ok = PGMIO_PR_INTERFACE::process_pr_commands(&request);
   cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str())
-                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str(), pgmio_last_conversion_error().c_str()));
 }
 
 void CPFQ_FRAME_WND::merge_pr_inputs(int answer, int extension_kind) {
@@ -131,7 +132,7 @@ void CPFQ_FRAME_WND::merge_pr_inputs(int answer, int extension_kind) {
   const bool ok =
       PGMIO_PR_INTERFACE::merge_pr_files(inputs, m_output_path, static_cast<PGMIO_PR_MERGE_KIND>(extension_kind));
   cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str())
-                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str(), pgmio_last_conversion_error().c_str()));
 }
 
 namespace cpfq_pr_outputs {

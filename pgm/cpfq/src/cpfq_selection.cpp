@@ -67,7 +67,7 @@ bool CPFQ_FRAME_WND::sof_page_button_state() {
     m_cvp_box->setChecked(false);
     m_cvp_box->setEnabled(false);
   }
-  return m_cvp_value == 0 && m_sof_page_count < 8;
+  return m_cvp_value == 0 && m_sof_page_count < 8 && data_areas_allowed();
 }
 
 void CPFQ_FRAME_WND::reset_cvp_state(bool update_pages, bool update_hex) {
@@ -162,8 +162,7 @@ void CPFQ_FRAME_WND::on_selchange_file_tree() {
       break;
     case PMSF_FILE_TT: {
       const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData());
-      item->pr_capable = device != nullptr && (device->get_family() == 8 || device->get_family() == 9 ||
-                                               device->get_family() == 17 || device->get_family() == 48);
+      item->pr_capable = device != nullptr && is_pr_family(device->get_family());
       if (!item->pr_capable) item->pr_image = false;
       m_remove_button->setEnabled(true);
       m_properties_button->setEnabled(type != CPFQ_TYPE_MSF && type != CPFQ_TYPE_MERGED_PMSF);

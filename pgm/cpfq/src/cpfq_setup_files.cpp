@@ -253,11 +253,10 @@ int CPFQ_FRAME_WND::add_cof_page(int row, int page, PGMIO_CCF* setup) {
     return row + 1;
   }
   // A mode of one stream (the parallel modes, Active Serial x4) has no
-  // lanes: its files lie below the page, at the lane that fill_ccf gives
-  // them before any lane, -1.
+  // lanes: its files lie below the page.
   const std::uint32_t streams = m_modes[mode].streams;
   if (streams <= 1) {
-    add_cof_sof_files(setup, row, 1, -1, page);
+    add_cof_sof_files(setup, row, 1, page_lane(), page);
     return row + 1;
   }
   for (int lane = 0; lane < static_cast<int>(streams); ++lane) {
@@ -268,6 +267,8 @@ int CPFQ_FRAME_WND::add_cof_page(int row, int page, PGMIO_CCF* setup) {
   }
   return row + 1;
 }
+
+int CPFQ_FRAME_WND::page_lane() const { return m_modes[mode_of_position(m_mode_position)].width == 1 ? 0 : -1; }
 
 int CPFQ_FRAME_WND::add_cof_ap_page(int row, int page, PGMIO_CCF* setup) {
   TREE_ITEM* item = new TREE_ITEM(SOF_DATA_TT, FIO_PATH(m_area_names[SOF_DATA_TT].toStdString()), QString(),
@@ -314,6 +315,9 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     // Marks the item as supporting encryption when the library encrypts
     // for its device.
     update_sof_capabilities(element, item);
+    // What partial reconfiguration offers the file, as when it was added.
+    item->pr_capable = is_pr_family(device->get_family());
+    item->pr_image = item->pr_capable && element->is_pr_image();
     if (item->compression_supported) item->compression = setup->is_bitstream_cmp_enabled(i, lane, page);
     add_tree_item(row, level, item, false);
     QModelIndex parent = m_file_model->index(row, 0);

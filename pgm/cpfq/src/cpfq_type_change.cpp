@@ -53,6 +53,11 @@ const TYPE_ROW_SETTINGS kTypeRowSettings[CPFQ_N_FILE_TYPES] = {
     /* 13 */ {false, 3, kEnhancedDevice, false, 3, 0, false, false, false, -1, false, false},
 };
 
+// The table index of the row's default device.
+int default_device_index(const TYPE_ROW_SETTINGS& s, int none_index, int enhanced_index) {
+  return s.device_default == kNoneDevice ? none_index : s.device_default == kEnhancedDevice ? enhanced_index : 0;
+}
+
 }  // namespace
 
 int CPFQ_FRAME_WND::type_row_mode_list(int row) {
@@ -78,6 +83,15 @@ bool CPFQ_FRAME_WND::mode_list_has(int list, int mode) {
   return false;
 }
 
+bool CPFQ_FRAME_WND::data_areas_allowed() {
+  const int row = m_type_combo->currentIndex();
+  if (row < 0 || row >= CPFQ_N_FILE_TYPES || !kTypeRowSettings[row].data_allowed) return false;
+  // The configuration devices of families 20 and 21 take one page of SOF
+  // data and no HEX data.
+  const std::uint32_t family = device_kind(m_device_combo->currentText());
+  return row != CPFQ_TYPE_POF || (family != CPFQ_FAMILY_CD20 && family != CPFQ_FAMILY_CD21);
+}
+
 void CPFQ_FRAME_WND::reset_type_state() {
   for (std::uint8_t& mode : m_pr_modes) mode = 0;
   for (FIO_PATH& path : m_pr_paths) path = FIO_PATH();
@@ -100,9 +114,7 @@ void CPFQ_FRAME_WND::on_selchange_file_type() {
   if (row < 0 || row >= CPFQ_N_FILE_TYPES) row = CPFQ_TYPE_POF;
   const TYPE_ROW_SETTINGS& s = kTypeRowSettings[row];
   m_options_button->setEnabled(s.options);
-  const int device_default =
-      s.device_default == kNoneDevice ? m_none_index : s.device_default == kEnhancedDevice ? m_enhanced_default : 0;
-  fill_device_combo(s.device_filter, device_default);
+  fill_device_combo(s.device_filter, default_device_index(s, m_none_index, m_enhanced_default));
   m_device_combo->setEnabled(s.device_combo);
   set_mode_list(s.mode_list, s.mode, true);
   m_mode_combo->setEnabled(s.mode_combo);
@@ -303,16 +315,15 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
 
   // A device list filled anew may show another device: its NAND flag goes
   // with it, and a NAND flash keeps its reserved block in every tree.
+  const int type_row = m_type_combo->currentIndex();
   if ((mode == 9 || mode == 10) && !old_serial) {
     m_options_button->setEnabled(false);
-    fill_device_combo(1, mode == 9 ? m_as_default : m_as_x4_default);
-    take_selected_device();
+    bring_mode_device(1, mode == 9 ? m_as_default : m_as_x4_default);
     clear_file_tree();
     add_data_area(0, 0, SOF_DATA_TT, 0);
   } else if (mode == 11) {
     m_options_button->setEnabled(false);
-    fill_device_combo(2, m_flash_default);
-    take_selected_device();
+    bring_mode_device(2, m_flash_default);
     clear_file_tree();
     add_data_area(0, 0, SOF_DATA_TT, 0);
     add_labelled_area(0, 1, CONFIGURATION_MASTER_TT, QString(), false);
@@ -320,13 +331,29 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     add_labelled_area(0, 1, LOW_BYTE_TT, QString(), false);
     if (add_nand_reserved_block(1) != 1) sort_top_rows();
   } else if ((old_serial || old_mode == 11) && mode != 9 && mode != 10) {
-    // Between the two serial modes the devices and the tree stay.
-    m_options_button->setEnabled(true);
-    fill_device_combo(0, m_enhanced_default);
+    // Between the two serial modes the devices and the tree stay.  Left,
+    // a Programmer Object File keeps the device shown when it offers the
+    // new mode (else the enhanced default comes back); another type gets
+    // its own device and Options again.
+    if (type_row == CPFQ_TYPE_POF) {
+      m_options_button->setEnabled(true);
+      if (!mode_list_has(offered_mode_list(type_row, device_kind(m_device_name)), mode)) m_device_name.clear();
+      fill_device_combo(0, m_enhanced_default);
+    } else {
+      const TYPE_ROW_SETTINGS& own = kTypeRowSettings[type_row >= 0 && type_row < CPFQ_N_FILE_TYPES ? type_row : 0];
+      m_options_button->setEnabled(own.options);
+      m_device_name.clear();
+      fill_device_combo(own.device_filter, default_device_index(own, m_none_index, m_enhanced_default));
+    }
     take_selected_device();
     clear_file_tree();
     const int next = add_options_item(0, true);
     add_data_area(next, 0, SOF_DATA_TT, 0);
+  }
+  // The modes a Programmer Object File offers are those of the device shown.
+  if (type_row == CPFQ_TYPE_POF) {
+    const int offered = offered_mode_list(type_row, device_kind(m_device_name));
+    if (offered != m_mode_list_type && mode_list_has(offered, mode)) set_mode_list(offered, mode, true);
   }
   // A device the mode brought has the settings of its family, as one the
   // user chose.
@@ -335,7 +362,6 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
 
   // Pages and HEX data only where the type takes them: a mode change gives
   // the buttons back, it does not offer them to a type of one page.
-  const int type_row = m_type_combo->currentIndex();
   if (m_sof_page_count < 8 && type_row >= 0 && type_row < CPFQ_N_FILE_TYPES && kTypeRowSettings[type_row].data_allowed)
     set_data_buttons(true, true);
 
@@ -346,6 +372,29 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     b->setEnabled(false);
   // What the new mode allows of CvP.
   update_cvp_state();
+}
+
+void CPFQ_FRAME_WND::bring_mode_device(int kind, int default_position) {
+  // Other types list the mode's devices; a Programmer Object File keeps
+  // all of them listed, so that another device (with its own modes) can be
+  // chosen again, and shows the mode's default unless the device shown is
+  // one of the mode's.
+  const std::uint32_t family = kind == 1 ? DEV_FAMILY_ASC : CPFQ_FAMILY_FLASH;
+  if (m_type_combo->currentIndex() != CPFQ_TYPE_POF) {
+    fill_device_combo(kind, default_position);
+  } else if (device_kind(m_device_combo->currentText()) != family) {
+    int position = 0;
+    m_device_name.clear();
+    for (int i = 0; i < m_device_count; ++i) {
+      if (m_devices[i].family != family) continue;
+      if (position++ == default_position) {
+        m_device_name = QString::fromStdString(m_devices[i].name);
+        break;
+      }
+    }
+    fill_device_combo(0, m_enhanced_default);
+  }
+  take_selected_device();
 }
 
 void CPFQ_FRAME_WND::update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item) {

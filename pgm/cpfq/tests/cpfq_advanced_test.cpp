@@ -73,23 +73,41 @@ TEST_F(CpfqAdvancedTest, OkStoresTheFieldsAndCommits) {
   EXPECT_EQ(options.get_commit_count(), 1);
 }
 
-TEST_F(CpfqAdvancedTest, CheckBoxesWriteAtOnceAndCancelKeepsOnlyThem) {
+TEST_F(CpfqAdvancedTest, CheckBoxesWriteAtOnceAndCancelGivesEverythingBack) {
   CPFQ_FRAME_WND* w = make_window();
   PGMIO_CPF_ADVANCED_OPTIONS& options = w->get_advanced_options();
-  run_advanced([&options](CPFQ_ADVANCED_DLG* d) {
-    const Qt::CheckState looks[] = {Qt::Checked, Qt::PartiallyChecked, Qt::Unchecked};
-    for (int i = 0; i < 3; ++i) {
+  options.set_ignore_condone_checks_state(2);
+  // Closed by Cancel, by Escape and by the title bar's close button.
+  const std::function<void(CPFQ_ADVANCED_DLG*)> closes[] = {
+      [](CPFQ_ADVANCED_DLG* d) { QTest::mouseClick(d->m_button_box->button(QDialogButtonBox::Cancel), Qt::LeftButton); },
+      [](CPFQ_ADVANCED_DLG* d) { QTest::keyClick(d, Qt::Key_Escape); },
+      [](CPFQ_ADVANCED_DLG* d) { d->close(); }};
+  for (const auto& close : closes) {
+    run_advanced([&options, &close](CPFQ_ADVANCED_DLG* d) {
+      const Qt::CheckState looks[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+      for (int i = 0; i < 3; ++i) {
+        click_box(d->m_condone_box);
+        EXPECT_EQ(d->m_condone_box->checkState(), looks[i]) << i;
+        EXPECT_EQ(options.get_ignore_condone_checks_state(), i) << i;
+      }
       click_box(d->m_condone_box);
-      EXPECT_EQ(d->m_condone_box->checkState(), looks[i]) << i;
-      EXPECT_EQ(options.get_ignore_condone_checks_state(), (i + 1) % 3) << i;
-    }
+      click_box(d->m_kfds_id_box);
+      EXPECT_EQ(options.get_ignore_kfds_id_check_state(), 1);
+      retype(d->m_plc_edit, "9");
+      close(d);
+    });
+    EXPECT_EQ(options.get_ignore_kfds_id_check_state(), 0);
+    EXPECT_EQ(options.get_ignore_condone_checks_state(), 2);
+    EXPECT_EQ(options.get_plc_adjustment(), 0);
+    EXPECT_EQ(options.get_commit_count(), 0);
+  }
+  // OK keeps what the boxes wrote.
+  run_advanced([](CPFQ_ADVANCED_DLG* d) {
     click_box(d->m_kfds_id_box);
-    retype(d->m_plc_edit, "9");
-    QTest::mouseClick(d->m_button_box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    QTest::mouseClick(d->m_button_box->button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
   EXPECT_EQ(options.get_ignore_kfds_id_check_state(), 1);
-  EXPECT_EQ(options.get_plc_adjustment(), 0);
-  EXPECT_EQ(options.get_commit_count(), 0);
+  EXPECT_EQ(options.get_commit_count(), 1);
 }
 
 TEST_F(CpfqAdvancedTest, TheIdCheckBoxFollowsItsSwitchAndFixedDummyClocksAreShownSo) {

@@ -490,7 +490,7 @@ TEST_F(CpfqGenerateTest, TheConfigDataRpdIsAskedAfterTheOutput) {
   EXPECT_EQ(slurp(rpd), "\x5A\xA5");
 }
 
-TEST_F(CpfqGenerateTest, AConversionFailureShowsOnlyTheFailure) {
+TEST_F(CpfqGenerateTest, AConversionFailureShowsOnlyTheFailureWithItsReason) {
   open_window();
   choose(type_combo(), CPFQ_TYPE_RBF);
   add_file_at(top(0), sof("design.sof", "KFX17", {1}));
@@ -501,7 +501,7 @@ TEST_F(CpfqGenerateTest, AConversionFailureShowsOnlyTheFailure) {
   generate();
   ASSERT_EQ(capture.prompted().size(), 1u) << dump_messages(capture);
   EXPECT_EQ(capture.prompted()[0].id, 206016u);
-  EXPECT_EQ(capture.prompted()[0].text, "Failed to generate " + output);
+  EXPECT_EQ(capture.prompted()[0].text, "Failed to generate " + output + ": scripted failure");
   EXPECT_TRUE(calls("PGMIO_CCF::generate_key_prog_file").empty());
 }
 

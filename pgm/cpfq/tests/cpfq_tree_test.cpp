@@ -363,42 +363,51 @@ TEST_F(CpfqTreeTest, ARepeatedActivationChangesNothing) {
   EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)), QStringList{"a.sof"});
 }
 
-TEST_F(CpfqTreeTest, SerialModesKeepOrRebuildTheDevicesAndTree) {
+TEST_F(CpfqTreeTest, ModesThatBringADeviceShowItWithItsModes) {
   CPFQ_FRAME_WND* w = make_tree_window();
   ASSERT_EQ(device_combo()->currentText(), "KFDE16");
+  const int all_devices = device_combo()->count();
+  const QStringList serial_modes{"Active Serial", "Active Serial x4"};
+  const QStringList flash_modes{"1-bit Passive Serial", "Fast Passive Parallel x8", "Fast Passive Parallel x16",
+                                "Fast Passive Parallel x32", "Active Parallel"};
+  // Active Serial brings the serial default; every device stays listed, so
+  // that another one (with its own modes) can be chosen again, and the
+  // modes offered are the serial device's.
   choose(mode_combo(), "Active Serial");
-  EXPECT_EQ(rows(device_combo()), (QStringList{"KFDS16A", "KFDS64", "KFDQ4A", "KFDQ16A", "KFDQ32A", "KFDQ64A",
-                                               "KFDQ128A"}));
+  EXPECT_EQ(device_combo()->currentText(), "KFDS16A");
+  EXPECT_EQ(device_combo()->count(), all_devices);
+  EXPECT_EQ(rows(mode_combo()), serial_modes);
   EXPECT_EQ(top_rows(), (QList<QStringList>{{"SOF Data", "Page_0", "<auto>"}}));
   EXPECT_FALSE(button("&Options...")->isEnabled());
-  // A file under the area survives the switch to x4.
+  // A file under the area survives another serial device and the switch
+  // to x4.
   w->add_tree_item(0, 1, new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("a.sof"), "KFX10", 1u, 3), false);
   choose(device_combo(), "KFDS64");
   choose(mode_combo(), "Active Serial x4");
-  EXPECT_EQ(device_combo()->count(), 7);
   EXPECT_EQ(device_combo()->currentText(), "KFDS64");
+  EXPECT_EQ(rows(mode_combo()), serial_modes);
   EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)), QStringList{"a.sof"});
-  // Leaving the serial modes brings back the full list and a new tree; the
-  // device chosen before stays selected as it is in the list.
-  choose(mode_combo(), "1-bit Passive Serial");
-  EXPECT_EQ(device_combo()->count(), w->get_device_count() - 1);
-  EXPECT_EQ(device_combo()->currentText(), "KFDS64");
-  EXPECT_EQ(top_rows(), (QList<QStringList>{{"SOF Data", "Page_0", "<auto>"}}));
-  EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)), QStringList());
+  // The enhanced device chosen again: all its modes, a new tree.
+  choose(device_combo(), "KFDE16");
+  EXPECT_EQ(mode_combo()->count(), CPFQ_N_MODES);
+  EXPECT_EQ(top_rows()[1], (QStringList{"SOF Data", "Page_0", "<auto>"}));
+  EXPECT_EQ(child_names(w->get_file_model()->index(1, 0)), QStringList());
   EXPECT_TRUE(button("&Options...")->isEnabled());
-  // Through Active Parallel (flash devices only) back to a passive mode: the
-  // flash device stays, with its Options area at the option-bits address.
+  // Active Parallel brings the flash default with the flash modes; back in
+  // a passive mode the flash device stays (it offers the mode), with its
+  // Options area at the option-bits address.
   choose(mode_combo(), "Active Parallel");
-  choose(mode_combo(), "1-bit Passive Serial");
   EXPECT_EQ(device_combo()->currentText(), "CFI_1Gb");
-  EXPECT_EQ(top_rows()[0], (QStringList{"Options", "", "0x00000000"}));
-  // Active Parallel: the flash devices, the three parts below the page.
-  choose(mode_combo(), "Active Parallel");
-  EXPECT_EQ(rows(device_combo()), (QStringList{"CFI_1Gb", "NAND_256Mb", "NAND_512Mb", "NAND_1Gb"}));
+  EXPECT_EQ(rows(mode_combo()), flash_modes);
   EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)),
             (QStringList{"Configuration Master", "High Byte (D[15...8])", "Low Byte (D[7...0])"}));
   for (const char* text : {"Add &File...", "Remove", "Up", "Down", "Propert&ies"})
     EXPECT_FALSE(button(text)->isEnabled()) << text;
+  choose(mode_combo(), "1-bit Passive Serial");
+  EXPECT_EQ(device_combo()->currentText(), "CFI_1Gb");
+  EXPECT_EQ(rows(mode_combo()), flash_modes);
+  EXPECT_EQ(top_rows()[0], (QStringList{"Options", "", "0x00000000"}));
+  EXPECT_TRUE(button("&Options...")->isEnabled());
 }
 
 TEST_F(CpfqTreeTest, LanesSplitAndMergeWithTheirFiles) {

@@ -108,8 +108,7 @@ TEST_F(CpfqWholeFilesTest, AFailedGenerateLeavesTheEarlierOutput) {
   ASSERT_EQ(capture.prompted().size(), 2u);
   EXPECT_EQ(capture.prompted()[0].id, 206001u);
   EXPECT_EQ(capture.prompted()[1].id, 206016u);
-  EXPECT_EQ(capture.prompted()[1].text, "Failed to generate " + output);
-  EXPECT_EQ(pgmio_stub_last_error(), "cannot write " + output);
+  EXPECT_EQ(capture.prompted()[1].text, "Failed to generate " + output + ": cannot write " + output);
   EXPECT_EQ(slurp(output), before);
   EXPECT_EQ(names(), (std::set<std::string>{"design.sof", "kept.rbf"}));
 }

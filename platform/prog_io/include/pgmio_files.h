@@ -78,6 +78,10 @@ class PGMIO_F2P {
                                                          bool flag2, bool flag3, PGMIO_CONFIG_SCHEME scheme);
 };
 
+// Why the last conversion or partial-reconfiguration operation failed, in
+// words for the user ("" after a success).
+std::string pgmio_last_conversion_error();
+
 class PGMIO_SVF {
  public:
   PGMIO_SVF(int value1, bool flag, std::uint32_t frequency, int value2, bool flag2);

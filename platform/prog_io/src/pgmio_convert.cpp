@@ -204,6 +204,11 @@ std::string convert_memory_map(const CONVERT_IMAGE& image) {
 
 }  // namespace
 
+std::string pgmio_last_conversion_error() {
+  std::lock_guard<std::mutex> g(convert_g_error_lock);
+  return convert_last_error();
+}
+
 std::string pgmio_stub_last_error() {
   std::lock_guard<std::mutex> g(convert_g_error_lock);
   return convert_last_error();

@@ -27,10 +27,6 @@ for {set i 0} {$i < 384} {incr i} {
 }
 write_text [file join $work big.hex] "$records:00000001FF\n"
 
-proc add_to {row path} {
-    cpfq_frame_trigger_file_tree_selection -row [tree_row $row]
-    cpfq_frame_trigger_add_file -path [file join [pwd] $path]
-}
 proc leftovers {} { lsort [glob -nocomplain -directory [pwd] -tails .*.tmp] }
 
 expect "package" [package require ::xandel::cpfq] 1.0
@@ -72,15 +68,19 @@ foreach type {4 5} {
 }
 
 # A serial mode brings a serial configuration device with what belongs to
-# it, as when the user chose it; Active Parallel's flash device takes it
-# away again.
+# it, and its modes, as when the user chose it; the enhanced device chosen
+# again takes it away, and Active Parallel's flash device does not bring
+# it back.
 cpfq_frame_trigger_programming_file_type_selection -index 1
 cpfq_frame_trigger_configuration_device_selection -device KFDE16
 cpfq_frame_trigger_mode_selection -mode {Active Serial x4}
 set state [cpfq_host_state]
 expect "serial mode: its device" [dict get $state device] KFDS16A
+expect "serial mode: its modes" [dict get $state modes] {{Active Serial} {Active Serial x4}}
 expect "serial mode: RPD offered" [dict get $state rpd_box] "0 1"
 cpfq_host_click "Create config data RPD"
+cpfq_frame_trigger_configuration_device_selection -device KFDE16
+expect "enhanced device: RPD gone" [dict get [cpfq_host_state] rpd_box] "0 0"
 cpfq_frame_trigger_mode_selection -mode {Active Parallel}
 expect "flash mode: RPD gone" [dict get [cpfq_host_state] rpd_box] "0 0"
 
@@ -97,11 +97,45 @@ file delete $output {*}[leftovers]
 cpfq_host_limit_file_size 2048
 set said [cpfq_host_messages cpfq_frame_trigger_generate]
 cpfq_host_limit_file_size -1
-expect "limit: failure told" $said [list "206016 Failed to generate $output"]
+expect "limit: failure told with the reason" $said [list "206016 Failed to generate $output: cannot write $output"]
 expect "limit: no output" [file exists $output] 0
 expect "limit: no temporary" [leftovers] {}
 set said [cpfq_host_messages cpfq_frame_trigger_generate]
 expect "limit lifted: written" $said [list "206015 Generated $output successfully"]
+
+# Conversions the programming-file library refuses: the message gives its
+# reason.  HEX data of 1 MiB at 0x100000 beside a SOF file: more than the
+# library converts.
+proc zero_hex {path mebibytes} {
+    set f [open $path wb]
+    set zeros [string repeat 00 128]
+    for {set segment 0} {$segment < 16 * $mebibytes} {incr segment} {
+        set upper [expr {0x10 + $segment}]
+        puts $f [format ":02000004%04X%02X" $upper [expr {(0x100 - ((6 + ($upper >> 8) + ($upper & 0xFF)) & 0xFF)) & 0xFF}]]
+        for {set address 0} {$address < 0x10000} {incr address 128} {
+            set sum [expr {0x80 + ($address >> 8) + ($address & 0xFF)}]
+            puts $f [format ":80%04X00%s%02X" $address $zeros [expr {(0x100 - ($sum & 0xFF)) & 0xFF}]]
+        }
+    }
+    puts $f ":00000001FF"
+    close $f
+}
+foreach {mebibytes why} {
+    1 "the data is larger than 1 MiB"
+} {
+    zero_hex [file join $work zero$mebibytes.hex] $mebibytes
+    cpfq_frame_trigger_programming_file_type_selection -index 3
+    cpfq_frame_trigger_programming_file_type_selection -index 1
+    cpfq_frame_trigger_configuration_device_selection -device KFDE16
+    cpfq_frame_trigger_output_filename_lineedit -path refusals_zero$mebibytes
+    add_to "SOF Data" plain.sof
+    cpfq_frame_trigger_add_hex -hex_address_mode absolute -path [file join $work zero$mebibytes.hex]
+    set output [file join $work refusals_zero$mebibytes.pof]
+    file delete $output
+    set said [cpfq_host_messages cpfq_frame_trigger_generate]
+    expect "$mebibytes MiB: refused with the reason" $said [list "206016 Failed to generate $output: $why"]
+    expect "$mebibytes MiB: no output" [file exists $output] 0
+}
 
 # Setups whose file has no place in the window: each named.
 proc edited_setup {name type mode edit} {

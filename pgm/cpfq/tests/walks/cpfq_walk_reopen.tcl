@@ -23,10 +23,6 @@ cpfq_host_write_sof [file join $work serial.pof] KFDS16A
 cpfq_host_write_sof [file join $work enhanced.pof] KFDE16
 foreach name {absolute relative start} { write_text [file join $work $name.hex] ":0400100001020304E2\n:00000001FF\n" }
 
-proc add_to {row path} {
-    cpfq_frame_trigger_file_tree_selection -row [tree_row $row]
-    cpfq_frame_trigger_add_file -path [file join [pwd] $path]
-}
 # A file added to the page of that name.
 proc add_to_page {name path} {
     set position 0
@@ -50,24 +46,6 @@ proc hex_data {} {
     cpfq_frame_trigger_add_hex -hex_address_mode relative -path [file join [pwd] relative.hex]
     cpfq_frame_trigger_add_hex -hex_address_mode relative -hex_start 20000 -path [file join [pwd] start.hex]
 }
-# The output and the side files beside it, by name.
-proc written {} {
-    set base [file rootname [dict get [cpfq_host_state] output]]
-    set files {}
-    foreach name [lsort [glob -nocomplain -directory [file dirname $base] -tails "[file tail $base]*"]] {
-        if {[file extension $name] ne ".cof"} { lappend files $name [output_bytes $name] }
-    }
-    return $files
-}
-proc generate {} {
-    set base [file rootname [dict get [cpfq_host_state] output]]
-    foreach name [glob -nocomplain "$base*"] { file delete $name }
-    cpfq_frame_trigger_generate
-    set files [written]
-    expect "output written" [dict exists $files [file tail [dict get [cpfq_host_state] output]]] 1
-    return $files
-}
-
 expect "package" [package require ::xandel::cpfq] 1.0
 # name, type row, device, mode, how the inputs are added.
 set rows {

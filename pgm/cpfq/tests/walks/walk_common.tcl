@@ -32,3 +32,26 @@ proc write_text {path text} {
     puts -nonewline $f $text
     close $f
 }
+# A file of the working directory added to the tree row of that name.
+proc add_to {row path} {
+    cpfq_frame_trigger_file_tree_selection -row [tree_row $row]
+    cpfq_frame_trigger_add_file -path [file join [pwd] $path]
+}
+# The output and the side files beside it, by name.
+proc written {} {
+    set base [file rootname [dict get [cpfq_host_state] output]]
+    set files {}
+    foreach name [lsort [glob -nocomplain -directory [file dirname $base] -tails "[file tail $base]*"]] {
+        if {[file extension $name] ne ".cof"} { lappend files $name [output_bytes $name] }
+    }
+    return $files
+}
+proc generate {} {
+    set base [file rootname [dict get [cpfq_host_state] output]]
+    foreach name [glob -nocomplain "$base*"] { file delete $name }
+    cpfq_frame_trigger_generate
+    set files [written]
+    expect "output written" [dict exists $files [file tail [dict get [cpfq_host_state] output]]] 1
+    return $files
+}
+
