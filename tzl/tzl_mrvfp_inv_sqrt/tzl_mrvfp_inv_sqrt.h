@@ -1,11 +1,12 @@
 // Floating-point reciprocal square root generator: 1/sqrt(data) in the
 // format of data (WIDTH_EXP exponent and WIDTH_MAN fraction bits, a hidden 1
-// above the fraction) after PIPELINE clock cycles: 26 below 40 fraction
-// bits, 36 from 40 on.
+// above the fraction) after PIPELINE clock cycles: 26 below 36 fraction
+// bits, 36 from 36 on.
 //
 // The mantissa is a piecewise-linear seed from a 48-entry table refined by
-// two (three from 40 fraction bits on) Newton-Raphson iterations; the result
-// is that approximation truncated, not a correctly rounded value.
+// two (three from 36 fraction bits on) Newton-Raphson iterations; the result
+// is that approximation truncated, within two units in the last place of the
+// correctly rounded value.
 //
 // An exponent field of zero reads as zero: +0 gives +infinity with
 // division_by_zero, +infinity gives +0 with zero, and a negative input or a
@@ -33,6 +34,11 @@ extern "C" void get_tzl_mrvfp_inv_sqrt_version(NBL_VERSION_MAP &versions);
 // 2^-12 in bits 9:0, for the segment [1 + i/16, 1 + (i+1)/16) of the
 // mantissa.
 unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment);
+
+// The number of Newton-Raphson iterations at WIDTH_MAN m: two from the
+// 13-bit seed keep within two units in the last place up to 35 fraction
+// bits, so three from 36 on.
+int tzl_mrvfp_inv_sqrt_iterations(int m);
 
 class TZL_MRVFP_INV_SQRT : public NBL_GENERATOR {
 public:

@@ -17,6 +17,8 @@
 #include "tzl_mrvfp_inv_sqrt_parts.h"
 #include "tzl_util.h"
 
+int tzl_mrvfp_inv_sqrt_iterations(int m) { return m < 36 ? 2 : 3; }
+
 unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment)
 {
     const double h = 1.0 / static_cast<double>(tzl_power(2, 4));
@@ -241,7 +243,7 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
 {
     const int e = WIDTH_EXP.get_value(true);
     const int m = WIDTH_MAN.get_value(true);
-    const int n = m >= 40 ? 3 : 2;
+    const int n = tzl_mrvfp_inv_sqrt_iterations(m);
     const int lut_inputs = NBL_DEVICE_INFO(this).family_brellin() ? 6 : 4;
     const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
     auto wire = [&](const std::string &name, int width) { return net.wire(name, width); };

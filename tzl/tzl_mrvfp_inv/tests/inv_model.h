@@ -54,7 +54,7 @@ inline u128 seed(std::uint64_t man_field, int m)
 // x_n: W + 2 bits, weight 1 at the top.
 inline u128 approximation(std::uint64_t man_field, int m)
 {
-    const int n = m < 40 ? 2 : 3;
+    const int n = tzl_mrvfp_inv_iterations(m);
     u128 x = seed(man_field, m);
     for (int k = 0; k < n; ++k) {
         const WIDTHS w = widths(k, m);

@@ -42,7 +42,7 @@ struct OUTPUT {
 
 inline u128 mantissa(u128 x_bus, int m)
 {
-    const int n = m >= 40 ? 3 : 2;
+    const int n = tzl_mrvfp_inv_sqrt_iterations(m);
     const int sel = static_cast<int>((((x_bus >> m) - 1) & 3) << 4 | ((x_bus >> (m - 4)) & 15));
     const unsigned word = tzl_mrvfp_inv_sqrt_seed_word(sel);
     const unsigned slope = word >> 10, offset = word & 1023;
