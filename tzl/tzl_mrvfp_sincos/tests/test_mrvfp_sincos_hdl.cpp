@@ -89,38 +89,52 @@ TEST_F(MrvfpSincosHdl, CordicBlockFollowsItsStepsAtItsDepth)
     }
 }
 
-// Every row of the range table, read at every address.
+// Every row of the range table, read at every address, with the look-up
+// trees of each kind of family: a Brellin family's tree of two-to-one
+// multiplexers is read by the simulators as fast as the other trees (it
+// took Icarus minutes to compile while the levels of all result bits were
+// one wire), so it runs under a short time limit.
 TEST_F(MrvfpSincosHdl, RangeTableHoldsEveryRow)
 {
-    hdl_testing::ScratchDir dir;
-    TZL_MRVFP_SINCOS_SRRT gen;
-    const std::string text = generate_top(gen, dir, "srrt.v", "DEVICE_FAMILY=Korvel",
-                                          {"address", "basefraction", "incmantissa", "incexponent"});
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    hdl_testing::OperatorTest t;
-    t.design.top = "srrt";
-    t.design.inputs = {Port::vec("address", 8)};
-    t.design.outputs = {Port::vec("basefraction", 36), Port::vec("incmantissa", 56), Port::vec("incexponent", 8)};
-    t.model = [](const std::vector<Bits> &in) {
-        const int e = static_cast<int>(in[0].to_u64());
-        const TZL_MRVFP_SINCOS_TABLE_ROW row = tzl_mrvfp_sincos_table_row(e);
-        return std::vector<Bits>{Bits(36, row.basefraction), Bits(56, row.incmantissa),
-                                 Bits(8, static_cast<std::uint64_t>(row.incexponent))};
-    };
-    // Every address once, in Gray-code order with the address bits reversed:
-    // one select bit changes from a row to the next, most often the top one,
-    // which steers only the last stages of the table's multiplexer, so the
-    // simulator re-evaluates a few of its nodes per row (a third of the time
-    // of plain Gray-code order).
-    for (std::uint64_t i = 0; i < 256; ++i) {
-        const std::uint64_t gray = i ^ (i >> 1);
-        std::uint64_t address = 0;
-        for (unsigned b = 0; b < 8; ++b)
-            address |= ((gray >> b) & 1) << (7 - b);
-        t.corner_cases.push_back({Bits(8, address)});
+    for (const char *family : {"Korvel", "Korvel II"}) {
+        SCOPED_TRACE(family);
+        const bool brellin = std::string(family) == "Korvel II";
+        hdl_testing::ScratchDir dir;
+        TZL_MRVFP_SINCOS_SRRT gen;
+        const std::string text = generate_top(gen, dir, "srrt.v", std::string("DEVICE_FAMILY=") + family,
+                                              {"address", "basefraction", "incmantissa", "incexponent"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        // The family chose the tree.
+        EXPECT_EQ(text.find("l1_w0_n0_mux") != std::string::npos, brellin);
+        hdl_testing::OperatorTest t;
+        t.design.top = "srrt";
+        t.design.inputs = {Port::vec("address", 8)};
+        t.design.outputs = {Port::vec("basefraction", 36), Port::vec("incmantissa", 56),
+                            Port::vec("incexponent", 8)};
+        t.model = [](const std::vector<Bits> &in) {
+            const int e = static_cast<int>(in[0].to_u64());
+            const TZL_MRVFP_SINCOS_TABLE_ROW row = tzl_mrvfp_sincos_table_row(e);
+            return std::vector<Bits>{Bits(36, row.basefraction), Bits(56, row.incmantissa),
+                                     Bits(8, static_cast<std::uint64_t>(row.incexponent))};
+        };
+        // Every address once, in Gray-code order with the address bits
+        // reversed: one select bit changes from a row to the next, most
+        // often the top one, which steers only the last stages of the
+        // table's multiplexer, so the simulator re-evaluates a few of its
+        // nodes per row (a third of the time of plain Gray-code order).
+        for (std::uint64_t i = 0; i < 256; ++i) {
+            const std::uint64_t gray = i ^ (i >> 1);
+            std::uint64_t address = 0;
+            for (unsigned b = 0; b < 8; ++b)
+                address |= ((gray >> b) & 1) << (7 - b);
+            t.corner_cases.push_back({Bits(8, address)});
+        }
+        t.random_vectors = 0;
+        hdl_testing::Tools tools = patient_tools();
+        if (brellin)
+            tools.timeout_seconds = 150;
+        check_pipelined_file(t, dir, "srrt.v", "", "", {}, tools, LARGE_DESIGN_LINT, true);
     }
-    t.random_vectors = 0;
-    check_pipelined_file(t, dir, "srrt.v", "", "", {}, patient_tools(), LARGE_DESIGN_LINT, true);
 }
 
 // Operands of every exponent from 100 up, zero, unit and full fraction
