@@ -40,6 +40,14 @@ unsigned tzl_mrvfp_inv_seed_word(int segment);
 // 13-bit seed carry about 36 good bits, so three from 37 fraction bits on.
 int tzl_mrvfp_inv_iterations(int m);
 
+// The widths of iteration k (0 to 2) at WIDTH_MAN m: the truncated
+// significand a, the approximation in b, the difference v and the
+// approximation out c, each capped by the mantissa width.
+struct TZL_MRVFP_INV_WIDTHS {
+    int a, b, v, c;
+};
+TZL_MRVFP_INV_WIDTHS tzl_mrvfp_inv_widths(int k, int m);
+
 class TZL_MRVFP_INV : public NBL_GENERATOR {
 public:
     TZL_MRVFP_INV(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);

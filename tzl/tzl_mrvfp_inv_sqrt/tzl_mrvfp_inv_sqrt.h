@@ -40,6 +40,17 @@ unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment);
 // bits, so three from 36 on.
 int tzl_mrvfp_inv_sqrt_iterations(int m);
 
+// The widths of iteration it (0 to 2; 3 gives only the width of x_3) at
+// WIDTH_MAN m, each capped by the mantissa width: x_it, with r and s (the
+// outer multiplier's and the squarer's operands) equal to it; the
+// difference d, with c (the outer multiplier's other operand) equal to it;
+// the rounded significand a and the square's operand b of the inner
+// multiplier.
+struct TZL_MRVFP_INV_SQRT_WIDTHS {
+    int x, r, d, c, s, a, b;
+};
+TZL_MRVFP_INV_SQRT_WIDTHS tzl_mrvfp_inv_sqrt_widths(int it, int m);
+
 class TZL_MRVFP_INV_SQRT : public NBL_GENERATOR {
 public:
     TZL_MRVFP_INV_SQRT(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
