@@ -156,6 +156,18 @@ Value reciprocal_square_root(const Format& f, std::uint64_t a) {
   });
 }
 
+Value exponential(const Format& f, std::uint64_t a) {
+  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
+    return mpfr_exp(r, x, rnd);
+  });
+}
+
+Value logarithm(const Format& f, std::uint64_t a) {
+  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
+    return mpfr_log(r, x, rnd);
+  });
+}
+
 Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent, Rounding rounding) {
   static const ExponentRange range;
   check_format(f);

@@ -1,8 +1,8 @@
 // The floating-point units over the bands beside their iteration counts,
-// seed-table segments and tables: the models the generators build from (the
-// seed words and iteration counts taken from the generators) against the
-// correctly rounded values in units in the last place, at every accepted
-// mantissa width; and the generated units against their models at their
+// seed-table segments, tables and thresholds: the models the generators
+// build from (their seed words, tables, iteration counts and widths taken
+// from the generators) against the correctly rounded values in units in the
+// last place, at every accepted mantissa width; and the generated units against their models at their
 // latency, in Icarus and GHDL, at each iteration boundary and with the
 // look-up trees of both kinds of family.
 #include <algorithm>
@@ -23,11 +23,13 @@
 #include "generator_testing.h"
 #include "inv_model.h"
 #include "inv_sqrt_model.h"
+#include "log_model.h"
 #include "sincos_model.h"
 #include "tzl_mrvfp_atan.h"
 #include "tzl_mrvfp_exp.h"
 #include "tzl_mrvfp_inv.h"
 #include "tzl_mrvfp_inv_sqrt.h"
+#include "tzl_mrvfp_log.h"
 #include "tzl_mrvfp_sincos.h"
 
 namespace {
@@ -96,7 +98,7 @@ std::vector<std::uint64_t> inv_sqrt_bands(const fp::Format &f)
 long long ulps_from(const fp::Format &f, std::uint64_t word, const fp::Value &exact)
 {
     const fp::Value got = fp::decode(f, word);
-    if (got.kind != fp::Kind::finite || exact.kind != fp::Kind::finite)
+    if (got.kind != fp::Kind::finite || exact.kind != fp::Kind::finite || got.negative != exact.negative)
         return -1;
     const std::int64_t low = std::min(got.exponent, exact.exponent);
     auto scaled = [&](const fp::Value &v) {
@@ -144,6 +146,117 @@ TEST(MrvfpUnitsSweep, ReciprocalModelsStayWithinTheirUnitsAtEveryWidthAndBand)
     }
 }
 
+// The word of format f nearest below |v| in magnitude, with the sign of v
+// (v finite and normal in f).
+std::uint64_t word_near(const fp::Format &f, double v)
+{
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(v), &exponent);
+    const std::uint64_t field = static_cast<std::uint64_t>(std::ldexp(fraction * 2 - 1, f.man_bits));
+    return fp::pack(f, v < 0, static_cast<std::uint64_t>(exponent - 1 + fp::bias(f)), field);
+}
+
+// Every accepted format of the exponential and the logarithm: single
+// precision and 31 to 52 fraction bits with an 11-bit exponent.
+const std::vector<fp::Format> &table_formats()
+{
+    static const std::vector<fp::Format> formats = accepted_formats();
+    return formats;
+}
+
+// The exponential's bands at format f: both sides of the edges of its
+// three tables (multiples of 2^-a and 2^-2a of the reduced argument, a the
+// table index width), of multiples of ln 2 (where the reduced argument
+// wraps), of the overflow limit and of the smallest normal result, and of
+// the underflow threshold 2^-(M+6) of tiny operands; both signs.
+std::vector<std::uint64_t> exp_bands(const fp::Format &f)
+{
+    const int m = f.man_bits;
+    const int a = (m + 2 + 5) / 6;
+    const double ln2 = 0.6931471805599453, bias = static_cast<double>(fp::bias(f));
+    std::vector<double> points;
+    for (int j = 1; j <= 6; ++j) {
+        points.push_back(j * std::ldexp(1.0, -a));
+        points.push_back(j * std::ldexp(1.0, -2 * a));
+    }
+    for (double k : {1.0, 2.0, 3.0, 100.0})
+        points.push_back(k * ln2);
+    points.push_back((bias + 1) * ln2);
+    points.push_back(-(bias - 1) * ln2);
+    std::vector<std::uint64_t> words;
+    for (double v : points)
+        for (double s : {1.0, -1.0}) {
+            const std::uint64_t w = word_near(f, s * v);
+            for (std::uint64_t d : {w - 1, w, w + 1, w + 2})
+                words.push_back(d);
+        }
+    const std::uint64_t tiny = static_cast<std::uint64_t>(fp::bias(f)) - static_cast<std::uint64_t>(m) - 6;
+    for (std::uint64_t exponent : {tiny - 1, tiny, tiny + 1})
+        for (bool negative : {false, true})
+            for (std::uint64_t field : {std::uint64_t(0), ones(m)})
+                words.push_back(fp::pack(f, negative, exponent, field));
+    return words;
+}
+
+// The logarithm's bands at format f: within 2^-j of 1 on both sides for
+// every j, the first and last mantissa of the segments of the top 5 and 8
+// fraction bits (where its reduction tables turn) at the smallest, the
+// largest and the exponents about 1.
+std::vector<std::uint64_t> log_bands(const fp::Format &f)
+{
+    const int m = f.man_bits;
+    const std::uint64_t bias = static_cast<std::uint64_t>(fp::bias(f)), top = fp::max_biased_exponent(f) - 1;
+    std::vector<std::uint64_t> words;
+    for (int j = 1; j < m; ++j) {
+        words.push_back(fp::pack(f, false, bias, std::uint64_t(1) << (m - j)));
+        words.push_back(fp::pack(f, false, bias, (std::uint64_t(1) << (m - j)) + 1));
+        words.push_back(fp::pack(f, false, bias - 1, ones(m) - (std::uint64_t(1) << (m - j))));
+        words.push_back(fp::pack(f, false, bias - 1, ones(m) - (std::uint64_t(1) << (m - j)) + 1));
+    }
+    for (int bits : {5, 8})
+        for (std::uint64_t s = 0; s < (std::uint64_t(1) << bits); ++s)
+            for (std::uint64_t exponent : {std::uint64_t(1), bias - 1, bias + 1, top}) {
+                words.push_back(fp::pack(f, false, exponent, s << (m - bits)));
+                words.push_back(fp::pack(f, false, exponent, ((s + 1) << (m - bits)) - 1));
+            }
+    return words;
+}
+
+// The models of the exponential and the logarithm at every accepted width
+// on every band: within 1 unit in the last place of the correctly rounded
+// value wherever the result is normal and the unit raises no flag.
+TEST(MrvfpUnitsSweep, ExponentialAndLogarithmModelsStayWithinOneUnitAtEveryWidthAndBand)
+{
+    for (const fp::Format &f : table_formats()) {
+        const exp_model::Unit exp_unit(f.exp_bits, f.man_bits);
+        int compared = 0, failures = 0;
+        long long worst = 0;
+        auto check = [&](const char *name, std::uint64_t x, std::uint64_t got, const fp::Value &exact) {
+            if (exact.kind != fp::Kind::finite || exact.exponent + fp::bias(f) < 1 ||
+                exact.exponent + fp::bias(f) >= static_cast<std::int64_t>(fp::max_biased_exponent(f)))
+                return;
+            ++compared;
+            const long long d = ulps_from(f, got, exact);
+            worst = std::max(worst, d);
+            if ((d < 0 || d > 1) && ++failures <= 3)
+                ADD_FAILURE() << name << " (" << f.exp_bits << ", " << f.man_bits << ") 0x" << std::hex << x << ": "
+                              << std::dec << d << " ulp";
+        };
+        for (std::uint64_t x : exp_bands(f)) {
+            const exp_model::Output out = exp_unit.evaluate(x);
+            if (!out.overflow && !out.underflow && !out.nan)
+                check("exponential", x, out.result, fp::exponential(f, x));
+        }
+        for (std::uint64_t x : log_bands(f)) {
+            const log_model::OUTPUT out = log_model::evaluate(x, f.exp_bits, f.man_bits);
+            if (!out.nan && !out.zero)
+                check("logarithm", x, out.result, fp::logarithm(f, x));
+        }
+        EXPECT_EQ(failures, 0) << "(" << f.exp_bits << ", " << f.man_bits << "), worst " << worst;
+        EXPECT_GT(compared, 200) << f.man_bits;
+    }
+}
+
 // Words of single precision.
 std::uint32_t word_of(float f)
 {
@@ -180,26 +293,6 @@ std::vector<std::uint64_t> sincos_bands()
     return both;
 }
 
-// The exponential's bands in single precision: the table edges of the
-// reduced argument (fractions of ln 2 in eighths), the underflow and
-// overflow limits and their neighbours, tiny arguments.
-std::vector<std::uint64_t> exp_bands()
-{
-    std::vector<std::uint64_t> words;
-    for (int k = 0; k <= 16; ++k) {
-        const std::uint32_t w = word_of(static_cast<float>(k * 0.6931471805599453 / 8));
-        for (std::uint32_t d : {w - 1, w, w + 1})
-            for (std::uint32_t sign : {0u, 0x80000000u})
-                words.push_back(d | sign);
-    }
-    for (float limit : {88.72283f, -87.33654f, -103.27893f})
-        for (int d = -2; d <= 2; ++d)
-            words.push_back(word_of(limit) + static_cast<std::uint32_t>(d));
-    for (std::uint32_t e : {96u, 97u, 102u, 103u})
-        words.push_back(e << 23);
-    return words;
-}
-
 // The arctangent's bands: next to 0, 1 and the bypasses of the small and
 // large arguments, both signs.
 std::vector<std::uint64_t> atan_bands()
@@ -212,7 +305,7 @@ std::vector<std::uint64_t> atan_bands()
     return words;
 }
 
-enum class UNIT { inv, inv_sqrt, sin, cos, exp, atan };
+enum class UNIT { inv, inv_sqrt, sin, cos, exp, log, atan };
 
 struct HDL_ROW {
     const char *name;
@@ -246,6 +339,10 @@ const HDL_ROW HDL_ROWS[] = {
     {"cos_brellin", UNIT::cos, 8, 23, "sincos.v", "Korvel II"},
     {"cos_brellin_vhdl", UNIT::cos, 8, 23, "sincos.vhd", "Korvel II"},
     {"exp_brellin", UNIT::exp, 8, 23, "exp.v", "Korvel II"},
+    {"exp_m38", UNIT::exp, 11, 38, "exp.v", "Korvel"},
+    {"exp_m39_brellin", UNIT::exp, 11, 39, "exp.v", "Korvel II"},
+    {"log_brellin", UNIT::log, 8, 23, "log.v", "Korvel II"},
+    {"log_m40_vhdl", UNIT::log, 11, 40, "log.vhd", "Korvel"},
     {"atan_brellin", UNIT::atan, 8, 23, "atan.v", "Korvel II"},
 };
 
@@ -335,11 +432,13 @@ TEST_P(MrvfpUnitsSweepHdl, MatchesTheModelOnItsBands)
         break;
     }
     case UNIT::exp: {
+        // 17 cycles in single precision, 22 up to 38 fraction bits, 25 above.
+        const int p = m == 23 ? 17 : m <= 38 ? 22 : 25;
         TZL_MRVFP_EXP gen;
-        text = generate_top(gen, dir, r.file, format + ",PIPELINE=17" + family,
+        text = generate_top(gen, dir, r.file, format + ",PIPELINE=" + std::to_string(p) + family,
                             {"clock", "clk_en", "aclr", "data", "result", "nan", "overflow", "underflow", "zero"});
         ASSERT_EQ(gen.generator_result(), 0) << text.substr(0, 2000);
-        t.design.latency = 17;
+        t.design.latency = static_cast<unsigned>(p);
         t.design.outputs = {Port::vec("result", w), Port::bit("nan"), Port::bit("overflow"), Port::bit("underflow"),
                             Port::bit("zero")};
         const exp_model::Unit unit(e, m);
@@ -348,7 +447,22 @@ TEST_P(MrvfpUnitsSweepHdl, MatchesTheModelOnItsBands)
             return std::vector<Bits>{Bits(w, out.result), Bits(1, out.nan), Bits(1, out.overflow),
                                      Bits(1, out.underflow), Bits(1, out.zero)};
         };
-        words = exp_bands();
+        words = exp_bands(f);
+        break;
+    }
+    case UNIT::log: {
+        const int p = tzl_mrvfp_log_shape(e, m).latency;
+        TZL_MRVFP_LOG gen;
+        text = generate_top(gen, dir, r.file, format + ",PIPELINE=" + std::to_string(p) + family,
+                            {"clock", "clk_en", "aclr", "data", "result", "nan", "zero"});
+        ASSERT_EQ(gen.generator_result(), 0) << text.substr(0, 2000);
+        t.design.latency = static_cast<unsigned>(p);
+        t.design.outputs = {Port::vec("result", w), Port::bit("nan"), Port::bit("zero")};
+        t.model = [e, m, w](const std::vector<Bits> &in) {
+            const log_model::OUTPUT out = log_model::evaluate(in[0].to_u64(), e, m);
+            return std::vector<Bits>{Bits(w, out.result), Bits(1, out.nan), Bits(1, out.zero)};
+        };
+        words = log_bands(f);
         break;
     }
     case UNIT::atan: {
