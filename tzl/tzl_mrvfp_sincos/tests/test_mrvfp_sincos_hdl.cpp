@@ -194,6 +194,15 @@ std::vector<std::vector<Bits>> unit_corners()
         magnitudes.push_back(w);
     for (float v : {0.78539816f, 1.5707964f, 3.1415927f, 4.712389f, 6.2831855f, 1.0f, 2.0f, 3.0f, 4.0f, 100.0f})
         magnitudes.push_back(word_of_hdl(v));
+    // Next to the zeros k pi / 2: the distance from the zero below 2^-12
+    // (the distance itself), through the series, and past the near-zero
+    // band (2^-8 of a turn, about 0.0245) where the rotation takes over;
+    // and the neighbours of the zero of a large angle.
+    for (int k = 1; k <= 6; ++k)
+        for (double delta : {-0.03, -0.024, -0.003, -0.0002, -0.00002, 0.00002, 0.0002, 0.003, 0.024, 0.03})
+            magnitudes.push_back(word_of_hdl(static_cast<float>(k * 1.5707963267948966 + delta)));
+    for (std::uint32_t w : {0x4096CBE4u, 0x3FC90FDBu, 0x40490FDBu, 0x484D2927u, 0x487D9FB2u})
+        magnitudes.push_back(w);
     std::vector<std::vector<Bits>> corners;
     for (std::uint32_t m : magnitudes)
         for (std::uint32_t sign : {0u, 0x80000000u})
@@ -275,8 +284,10 @@ const UNIT_CASE UNIT_CASES[] = {
     {"sin_default_vhdl", "SIN", 0, "sincos.vhd"},
     {"cos_depth_24", "COS", 24, "sincos.v"},
 };
+// The smallest depth leaves the path next to the zeros no cycle to spare.
 const UNIT_CASE MORE_UNIT_CASES[] = {
     {"sin_depth_10", "SIN", 10, "sincos.v"},
+    {"cos_depth_6", "COS", 6, "sincos.v"},
 };
 
 std::string unit_case_name(const ::testing::TestParamInfo<UNIT_CASE> &info) { return info.param.name; }
