@@ -63,6 +63,9 @@ Value reciprocal_square_root(const Format& f, std::uint64_t a);
 // e^a and the natural logarithm of a (a NaN for a negative operand, -infinity for a zero).
 Value exponential(const Format& f, std::uint64_t a);
 Value logarithm(const Format& f, std::uint64_t a);
+// The sine and cosine of a in radians.
+Value sine(const Format& f, std::uint64_t a);
+Value cosine(const Format& f, std::uint64_t a);
 
 // The number mantissa * 2^exponent (a signed integer mantissa; zero gives
 // +0), rounded once to W + 1 bits: to nearest with ties to even, to

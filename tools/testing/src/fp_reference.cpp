@@ -168,6 +168,18 @@ Value logarithm(const Format& f, std::uint64_t a) {
   });
 }
 
+Value sine(const Format& f, std::uint64_t a) {
+  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
+    return mpfr_sin(r, x, rnd);
+  });
+}
+
+Value cosine(const Format& f, std::uint64_t a) {
+  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
+    return mpfr_cos(r, x, rnd);
+  });
+}
+
 Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent, Rounding rounding) {
   static const ExponentRange range;
   check_format(f);

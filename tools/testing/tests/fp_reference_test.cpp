@@ -192,6 +192,9 @@ TEST(FpReference, SpecialOperandsFollowIeee) {
   // e and ln 2, each rounded once to single precision.
   EXPECT_EQ(fp::exponential(f, one), fp::decode(f, 0x402df854));
   EXPECT_EQ(fp::logarithm(f, 0x40000000), fp::decode(f, 0x3f317218));
+  // sin and cos next to pi and pi / 2.
+  EXPECT_EQ(fp::sine(f, 0x40490fdb), fp::decode(f, 0xb3bbbd2e));
+  EXPECT_EQ(fp::cosine(f, 0x3fc90fdb), fp::decode(f, 0xb33bbd2e));
 }
 
 TEST(FpReference, ComparesInOrder) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include "atan_model.h"
 #include "exp_model.h"
@@ -267,11 +268,27 @@ std::uint32_t word_of(float f)
 
 // The sine's and cosine's bands: both sides of the bypass and series
 // thresholds (exponent fields 114/115 and 121/122), next to the zeros and
-// extremes k pi / 2 for k up to 8, both sides of each power of two up to
-// 2^8 (the range table's rows), a large and the largest finite angle.
+// extremes k pi / 2 for k up to 8, on both sides of the band next to the
+// zeros (2^-8 of a turn) and of its distance's own bypass (2^-12), next to
+// the zeros of angles of every size, both sides of each power of two up to
+// 2^8 (rows of the turn table), a large and the largest finite angle.
 std::vector<std::uint64_t> sincos_bands()
 {
     std::vector<std::uint64_t> words;
+    for (int k = 1; k <= 4; ++k)
+        for (double delta : {-0.0246, -0.0244, -0.000245, -0.000244, 0.000244, 0.000245, 0.0244, 0.0246})
+            words.push_back(word_of(static_cast<float>(k * 1.5707963267948966 + delta)));
+    mpfr_t zero;
+    mpfr_init2(zero, 300);
+    for (int bits : {12, 24, 40, 60, 90, 126}) {
+        mpfr_const_pi(zero, MPFR_RNDN);
+        mpfr_mul_2si(zero, zero, bits - 1, MPFR_RNDN);
+        mpfr_mul_d(zero, zero, 1.2345, MPFR_RNDN);
+        const std::uint32_t w = word_of(mpfr_get_flt(zero, MPFR_RNDN));
+        for (std::uint32_t d : {w - 1, w, w + 1})
+            words.push_back(d);
+    }
+    mpfr_clear(zero);
     for (std::uint32_t e : {114u, 115u, 121u, 122u})
         for (std::uint32_t f : {0u, 0x7FFFFFu})
             words.push_back((e << 23) | f);
@@ -303,6 +320,27 @@ std::vector<std::uint64_t> atan_bands()
             for (std::uint32_t sign : {0u, 0x80000000u})
                 words.push_back((e << 23) | f | sign);
     return words;
+}
+
+// The sine's and cosine's model on their bands: within 2.5 units in the
+// last place of the exact result, so within 3 of the correctly rounded
+// word.
+TEST(MrvfpUnitsSweep, SineAndCosineModelsStayWithinTheirUnitsOnTheirBands)
+{
+    for (bool sin : {true, false}) {
+        long long worst = 0;
+        for (std::uint64_t x : sincos_bands()) {
+            if (((x >> 23) & 0xFF) == 0xFF || ((x >> 23) & 0xFF) == 0)
+                continue;
+            const std::uint32_t got = sincos_model::evaluate(static_cast<std::uint32_t>(x), sin, sin ? 34 : 32, 18,
+                                                             sin ? 2 : 3);
+            const fp::Value exact = sin ? fp::sine(fp::kSingle, x) : fp::cosine(fp::kSingle, x);
+            const long long d = ulps_from(fp::kSingle, got, exact);
+            worst = std::max(worst, d);
+            EXPECT_TRUE(d >= 0 && d <= 3) << (sin ? "sin" : "cos") << " 0x" << std::hex << x << ": " << std::dec << d;
+        }
+        std::printf("%s on its bands: %lld ulp\n", sin ? "sin" : "cos", worst);
+    }
 }
 
 enum class UNIT { inv, inv_sqrt, sin, cos, exp, log, atan };
