@@ -67,6 +67,11 @@ Value logarithm(const Format& f, std::uint64_t a);
 Value sine(const Format& f, std::uint64_t a);
 Value cosine(const Format& f, std::uint64_t a);
 
+// The distance of a finite result word from the exact value, in units in
+// the last place of the smaller of the two exponents; -1 when either is not
+// finite or their signs differ.
+std::int64_t ulps_from(const Format& f, std::uint64_t word, const Value& exact);
+
 // The number mantissa * 2^exponent (a signed integer mantissa; zero gives
 // +0), rounded once to W + 1 bits: to nearest with ties to even, to
 // nearest with ties away from zero, or toward zero.

@@ -227,15 +227,8 @@ long long largest_error(int e, int m, int samples)
     for (std::uint64_t fraction : fractions) {
         const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 3);
         const std::uint64_t word = fp::pack(f, false, exponent, fraction);
-        const fp::Value exact = fp::reciprocal(f, word);
-        const fp::Value got = fp::decode(f, inv_model::evaluate(word, e, m).result);
-        EXPECT_EQ(got.kind, fp::Kind::finite) << word;
-        const std::int64_t low = std::min(exact.exponent, got.exponent);
-        auto scaled = [&](const fp::Value &v) {
-            return static_cast<__int128>((std::uint64_t(1) << m) | v.fraction) << (v.exponent - low);
-        };
-        const __int128 d = scaled(got) - scaled(exact);
-        const long long distance = static_cast<long long>(d < 0 ? -d : d);
+        const long long distance = fp::ulps_from(f, inv_model::evaluate(word, e, m).result, fp::reciprocal(f, word));
+        EXPECT_GE(distance, 0) << std::hex << "(" << e << ", " << m << ") 0x" << word;
         EXPECT_LE(distance, 1) << std::hex << "(" << e << ", " << m << ") 0x" << word;
         worst = std::max(worst, distance);
     }

@@ -294,18 +294,10 @@ long long largest_error(int e, int m, int samples)
         words.push_back(fp::pack(f, false, 1 + rng() % (fp::max_biased_exponent(f) - 1), rng()));
     long long worst = 0;
     for (std::uint64_t word : words) {
-        const fp::Value exact = fp::reciprocal_square_root(f, word);
-        const fp::Value got = fp::decode(f, static_cast<std::uint64_t>(inv_sqrt_model::evaluate(word, e, m).result));
-        if (exact.kind != fp::Kind::finite || got.kind != fp::Kind::finite) {
-            ADD_FAILURE() << std::hex << "(" << e << ", " << m << ") 0x" << word << " is not finite";
-            continue;
-        }
-        const std::int64_t low = std::min(exact.exponent, got.exponent);
-        auto scaled = [&](const fp::Value &v) {
-            return static_cast<__int128>((std::uint64_t(1) << m) | v.fraction) << (v.exponent - low);
-        };
-        const __int128 d = scaled(got) - scaled(exact);
-        const long long distance = static_cast<long long>(d < 0 ? -d : d);
+        const long long distance =
+            fp::ulps_from(f, static_cast<std::uint64_t>(inv_sqrt_model::evaluate(word, e, m).result),
+                          fp::reciprocal_square_root(f, word));
+        EXPECT_GE(distance, 0) << std::hex << "(" << e << ", " << m << ") 0x" << word;
         EXPECT_LE(distance, 2) << std::hex << "(" << e << ", " << m << ") 0x" << word;
         worst = std::max(worst, distance);
     }

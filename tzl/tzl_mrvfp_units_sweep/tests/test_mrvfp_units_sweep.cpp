@@ -93,22 +93,6 @@ std::vector<std::uint64_t> inv_sqrt_bands(const fp::Format &f)
     return words;
 }
 
-// The distance of a finite result word from the correctly rounded value,
-// in units in the last place of the smaller of the two exponents; -1 when
-// either is not finite.
-long long ulps_from(const fp::Format &f, std::uint64_t word, const fp::Value &exact)
-{
-    const fp::Value got = fp::decode(f, word);
-    if (got.kind != fp::Kind::finite || exact.kind != fp::Kind::finite || got.negative != exact.negative)
-        return -1;
-    const std::int64_t low = std::min(got.exponent, exact.exponent);
-    auto scaled = [&](const fp::Value &v) {
-        return static_cast<__int128>((std::uint64_t(1) << f.man_bits) | v.fraction) << (v.exponent - low);
-    };
-    const __int128 d = scaled(got) - scaled(exact);
-    return static_cast<long long>(d < 0 ? -d : d);
-}
-
 struct RECIPROCAL_UNIT {
     const char *name;
     long long bound;  // units in the last place
@@ -136,7 +120,7 @@ TEST(MrvfpUnitsSweep, ReciprocalModelsStayWithinTheirUnitsAtEveryWidthAndBand)
             long long worst = 0;
             int failures = 0;
             for (std::uint64_t x : unit.bands(f)) {
-                const long long d = ulps_from(f, unit.model(x, f), unit.exact(f, x));
+                const long long d = fp::ulps_from(f, unit.model(x, f), unit.exact(f, x));
                 worst = std::max(worst, d);
                 if ((d < 0 || d > unit.bound) && ++failures <= 3)
                     ADD_FAILURE() << unit.name << " (" << f.exp_bits << ", " << f.man_bits << ") 0x" << std::hex << x
@@ -237,7 +221,7 @@ TEST(MrvfpUnitsSweep, ExponentialAndLogarithmModelsStayWithinOneUnitAtEveryWidth
                 exact.exponent + fp::bias(f) >= static_cast<std::int64_t>(fp::max_biased_exponent(f)))
                 return;
             ++compared;
-            const long long d = ulps_from(f, got, exact);
+            const long long d = fp::ulps_from(f, got, exact);
             worst = std::max(worst, d);
             if ((d < 0 || d > 1) && ++failures <= 3)
                 ADD_FAILURE() << name << " (" << f.exp_bits << ", " << f.man_bits << ") 0x" << std::hex << x << ": "
@@ -335,7 +319,7 @@ TEST(MrvfpUnitsSweep, SineAndCosineModelsStayWithinTheirUnitsOnTheirBands)
             const std::uint32_t got = sincos_model::evaluate(static_cast<std::uint32_t>(x), sin, sin ? 34 : 32, 18,
                                                              sin ? 2 : 3);
             const fp::Value exact = sin ? fp::sine(fp::kSingle, x) : fp::cosine(fp::kSingle, x);
-            const long long d = ulps_from(fp::kSingle, got, exact);
+            const long long d = fp::ulps_from(fp::kSingle, got, exact);
             worst = std::max(worst, d);
             EXPECT_TRUE(d >= 0 && d <= 3) << (sin ? "sin" : "cos") << " 0x" << std::hex << x << ": " << std::dec << d;
         }
