@@ -1,10 +1,10 @@
 // Floating-point reciprocal generator: 1/data in the format of data
 // (WIDTH_EXP exponent and WIDTH_MAN fraction bits, a hidden 1 above the
-// fraction) after PIPELINE clock cycles: 20 below 37 fraction bits, 27 from
-// 37 on.
+// fraction) after PIPELINE clock cycles: 20 below 36 fraction bits, 27 from
+// 36 on.
 //
 // The mantissa is a piecewise-linear seed from a 32-entry table refined by
-// two (three from 37 fraction bits on) Newton-Raphson iterations; the result
+// two (three from 36 fraction bits on) Newton-Raphson iterations; the result
 // is that approximation truncated, within one unit in the last place of the
 // correctly rounded value.
 //
@@ -37,7 +37,8 @@ extern "C" void get_tzl_mrvfp_inv_version(NBL_VERSION_MAP &versions);
 unsigned tzl_mrvfp_inv_seed_word(int segment);
 
 // The number of Newton-Raphson iterations at WIDTH_MAN m: two from the
-// 13-bit seed carry about 36 good bits, so three from 37 fraction bits on.
+// 13-bit seed keep within one unit in the last place up to 35 fraction
+// bits, so three from 36 on.
 int tzl_mrvfp_inv_iterations(int m);
 
 // The widths of iteration k (0 to 2) at WIDTH_MAN m: the truncated

@@ -18,7 +18,7 @@
 #include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_util.h"
 
-int tzl_mrvfp_inv_iterations(int m) { return m < 37 ? 2 : 3; }
+int tzl_mrvfp_inv_iterations(int m) { return m < 36 ? 2 : 3; }
 
 TZL_MRVFP_INV_WIDTHS tzl_mrvfp_inv_widths(int k, int m)
 {

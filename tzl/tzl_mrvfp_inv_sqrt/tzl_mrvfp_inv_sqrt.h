@@ -1,10 +1,10 @@
 // Floating-point reciprocal square root generator: 1/sqrt(data) in the
 // format of data (WIDTH_EXP exponent and WIDTH_MAN fraction bits, a hidden 1
-// above the fraction) after PIPELINE clock cycles: 26 below 36 fraction
-// bits, 36 from 36 on.
+// above the fraction) after PIPELINE clock cycles: 26 below 35 fraction
+// bits, 36 from 35 on.
 //
 // The mantissa is a piecewise-linear seed from a 48-entry table refined by
-// two (three from 36 fraction bits on) Newton-Raphson iterations; the result
+// two (three from 35 fraction bits on) Newton-Raphson iterations; the result
 // is that approximation truncated, within two units in the last place of the
 // correctly rounded value.
 //
@@ -36,8 +36,8 @@ extern "C" void get_tzl_mrvfp_inv_sqrt_version(NBL_VERSION_MAP &versions);
 unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment);
 
 // The number of Newton-Raphson iterations at WIDTH_MAN m: two from the
-// 13-bit seed keep within two units in the last place up to 35 fraction
-// bits, so three from 36 on.
+// 13-bit seed keep within two units in the last place up to 34 fraction
+// bits, so three from 35 on.
 int tzl_mrvfp_inv_sqrt_iterations(int m);
 
 // The widths of iteration it (0 to 2; 3 gives only the width of x_3) at

@@ -17,7 +17,7 @@
 #include "tzl_mrvfp_inv_sqrt_parts.h"
 #include "tzl_util.h"
 
-int tzl_mrvfp_inv_sqrt_iterations(int m) { return m < 36 ? 2 : 3; }
+int tzl_mrvfp_inv_sqrt_iterations(int m) { return m < 35 ? 2 : 3; }
 
 unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment)
 {

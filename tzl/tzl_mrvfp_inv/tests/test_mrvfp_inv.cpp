@@ -74,9 +74,9 @@ using RULE_CASE = FP_RULE_CASE;
 const RULE_CASE RULE_CASES[] = {
     {"defaults", 8, 23, 20, {}},
     {"single_at_27", 8, 23, 27, {pipeline(20, 23, 27)}},
-    {"man_36_needs_20", 11, 36, 20, {}},
-    {"man_37_needs_27", 11, 37, 20, {pipeline(27, 37, 20)}},
-    {"man_37_at_27", 11, 37, 27, {}},
+    {"man_35_needs_20", 11, 35, 20, {}},
+    {"man_36_needs_27", 11, 36, 20, {pipeline(27, 36, 20)}},
+    {"man_36_at_27", 11, 36, 27, {}},
     {"double", 11, 52, 27, {}},
     {"sum_64", 12, 52, 27, {total_width(12, 52)}},
     {"e9_m23", 9, 23, 20, {single_exp(9), single_man(23)}},
@@ -237,8 +237,8 @@ long long largest_error(int e, int m, int samples)
 
 // The truncating iterations stay within one unit in the last place of the
 // correctly rounded value at every accepted mantissa width: single
-// precision, two iterations up to 36 fraction bits, three from 37 on (with
-// two, 37 to 39 bits were up to 5 units off).
+// precision, two iterations up to 35 fraction bits, three from 36 on (with
+// two, 36 to 39 bits were up to 2 to 10 units off).
 TEST(MrvfpInvModel, StaysWithinOneUnitOfTheCorrectlyRoundedReciprocal)
 {
     for (int m = 23; m <= 52; m = m == 23 ? 31 : m + 1) {

@@ -28,8 +28,8 @@ void PrintTo(const FORMAT_CASE &c, std::ostream *os) { *os << c.name; }
 const FORMAT_CASE FORMAT_CASES[] = {
     {"single_verilog", 8, 23, "inv.v"},
     {"single_vhdl", 8, 23, "inv.vhd"},
-    {"e11_m36_two_iterations", 11, 36, "inv.v"},
-    {"e11_m37_three_iterations", 11, 37, "inv.v"},
+    {"e11_m35_two_iterations", 11, 35, "inv.v"},
+    {"e11_m36_three_iterations", 11, 36, "inv.v"},
     {"double_verilog", 11, 52, "inv.v"},
 };
 

@@ -91,9 +91,9 @@ const RULE_CASE RULE_CASES[] = {
     {"defaults", 8, 23, 26, true, "", {}},
     {"single_at_36", 8, 23, 36, true, "", {pipeline(26, 23, 36)}},
     {"double_needs_36", 11, 52, 26, true, "", {pipeline(36, 52, 26)}},
-    {"man_35_at_26", 11, 35, 26, true, "", {}},
-    {"man_36_at_26", 11, 36, 26, true, "", {pipeline(36, 36, 26)}},
-    {"man_36_at_36", 11, 36, 36, true, "", {}},
+    {"man_34_at_26", 11, 34, 26, true, "", {}},
+    {"man_35_at_26", 11, 35, 26, true, "", {pipeline(36, 35, 26)}},
+    {"man_35_at_36", 11, 35, 36, true, "", {}},
     {"near_single", 8, 24, 26, true, "", {single_exp(8), single_man(24)}},
     {"near_single_at_36", 8, 24, 36, true, "", {single_exp(8), single_man(24), pipeline(26, 24, 36)}},
     {"man_11", 11, 11, 26, true, "", {below_man(11), single_man(11), exp_man(11, 11)}},
@@ -194,8 +194,8 @@ void PrintTo(const FORMAT_CASE &c, std::ostream *os) { *os << c.name; }
 const FORMAT_CASE FORMAT_CASES[] = {
     {"single_verilog", 8, 23, "isqrt.v"},
     {"single_vhdl", 8, 23, "isqrt.vhd"},
-    {"e11_m35_two_iterations", 11, 35, "isqrt.v"},
-    {"e11_m36_three_iterations", 11, 36, "isqrt.v"},
+    {"e11_m34_two_iterations", 11, 34, "isqrt.v"},
+    {"e11_m35_three_iterations", 11, 35, "isqrt.v"},
     {"double", 11, 52, "isqrt.v"},
 };
 
@@ -290,8 +290,10 @@ long long largest_error(int e, int m, int samples)
         words.push_back(fp::pack(f, false, even, segment << (m - 5)));
         words.push_back(fp::pack(f, false, even, ((segment + 1) << (m - 5)) - 1));
     }
-    for (int i = 0; i < samples; ++i)
-        words.push_back(fp::pack(f, false, 1 + rng() % (fp::max_biased_exponent(f) - 1), rng()));
+    for (int i = 0; i < samples; ++i) {
+        const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 1);
+        words.push_back(fp::pack(f, false, exponent, rng()));
+    }
     long long worst = 0;
     for (std::uint64_t word : words) {
         const long long distance =
@@ -305,9 +307,8 @@ long long largest_error(int e, int m, int samples)
 }
 
 // Every accepted mantissa width stays within 2 units in the last place:
-// single precision, two iterations up to 35 fraction bits, three from 36 on
-// (with two, 36 to 39 bits were up to 4 to 23 units off at a segment's last
-// mantissa).
+// single precision, two iterations up to 34 fraction bits, three from 35 on
+// (with two, 35 to 39 bits were up to 3 to 31 units off).
 TEST(MrvfpInvSqrtAccuracy, StaysWithinTwoUnitsOfTheCorrectlyRoundedValue)
 {
     for (int m = 23; m <= 52; m = m == 23 ? 31 : m + 1) {

@@ -340,21 +340,21 @@ struct HDL_ROW {
 void PrintTo(const HDL_ROW &r, std::ostream *os) { *os << r.name; }
 
 // Each iteration boundary of the reciprocal units (two iterations below
-// 37, respectively 36, fraction bits, three from there on) in Icarus, the
+// 36, respectively 35, fraction bits, three from there on) in Icarus, the
 // first three-iteration width in GHDL too; the table units with the
 // two-to-one multiplexer trees of a Brellin family (the look-up trees of
 // the other families are run by each unit's own tests).
 const HDL_ROW HDL_ROWS[] = {
     {"inv_single", UNIT::inv, 8, 23, "inv.v", "Korvel"},
+    {"inv_m35", UNIT::inv, 11, 35, "inv.v", "Korvel"},
     {"inv_m36", UNIT::inv, 11, 36, "inv.v", "Korvel"},
-    {"inv_m37", UNIT::inv, 11, 37, "inv.v", "Korvel"},
-    {"inv_m37_vhdl", UNIT::inv, 11, 37, "inv.vhd", "Korvel"},
+    {"inv_m36_vhdl", UNIT::inv, 11, 36, "inv.vhd", "Korvel"},
     {"inv_m39", UNIT::inv, 11, 39, "inv.v", "Korvel"},
     {"inv_m40_brellin", UNIT::inv, 11, 40, "inv.v", "Korvel II"},
     {"inv_sqrt_single", UNIT::inv_sqrt, 8, 23, "isqrt.v", "Korvel"},
+    {"inv_sqrt_m34", UNIT::inv_sqrt, 11, 34, "isqrt.v", "Korvel"},
     {"inv_sqrt_m35", UNIT::inv_sqrt, 11, 35, "isqrt.v", "Korvel"},
-    {"inv_sqrt_m36", UNIT::inv_sqrt, 11, 36, "isqrt.v", "Korvel"},
-    {"inv_sqrt_m36_vhdl", UNIT::inv_sqrt, 11, 36, "isqrt.vhd", "Korvel"},
+    {"inv_sqrt_m35_vhdl", UNIT::inv_sqrt, 11, 35, "isqrt.vhd", "Korvel"},
     {"inv_sqrt_m39", UNIT::inv_sqrt, 11, 39, "isqrt.v", "Korvel"},
     {"inv_sqrt_m52_brellin", UNIT::inv_sqrt, 11, 52, "isqrt.v", "Korvel II"},
     {"sin_brellin", UNIT::sin, 8, 23, "sincos.v", "Korvel II"},
