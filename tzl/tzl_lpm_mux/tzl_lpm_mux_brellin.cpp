@@ -1,6 +1,12 @@
 // Multiplexer for the Brellin family: one binary tree of two-to-one
 // multiplexer primitives per result bit, with register stages between tree
 // levels, an optional input register and a chain of output registers.
+//
+// The tree inputs of each result bit, and the outputs of each level below
+// the root, are a wire of their own for each result bit: a simulator reads
+// a vector wire whole for each bit taken from it, so a wide table kept in a
+// single wire of every level would take it minutes to compile and seconds a
+// clock.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -62,7 +68,7 @@ void TZL_LPM_MUX::brellin_mux()
     // are not carried into the groups of sel_wire.
     const int group = std::min(ws, levels);
     NBL_WIRE *sel_wire = new_wire("sel_wire", group * levels);
-    NBL_WIRE *data_wire = new_wire("data_wire", w * (2 * t - 2));
+    NBL_WIRE *data_wire = new_wire("data_wire", w * t);
     int adjustment = 0;
     NBL_PORT *select_source = &sel;
     if (input_register) {
@@ -124,18 +130,30 @@ void TZL_LPM_MUX::brellin_mux()
         low = high + 1;
     }
 
-    // The tree, level by level; each level reads the outputs of the one
-    // below from data_wire.
+    // The tree, level by level; level 1 reads the inputs from data_wire,
+    // each next level the outputs of result bit b of the one below from
+    // that level's wire of bit b.
     int live = s % 2 == 1 ? s + 1 : s;
     r = first_registered;
-    int read = 0;
-    int write = w * t;
     int root_bit = 0;
+    std::vector<NBL_WIRE *> below, inputs_of_bit;
+    for (int b = 0; b < w; ++b) {
+        NBL_WIRE *in = new_wire("input_w" + tzl_int_to_string(b) + "_wire", t);
+        for (int i = 0; i < t; ++i)
+            (*in)[i] = (*data_wire)[b + w * i];
+        inputs_of_bit.push_back(in);
+    }
     for (int j = 1; j <= levels; ++j) {
         int count = t >> j;
         live = (live + 1) / 2;
         NBL_PORT_OUTPUT_RANGE &select_bit = (*sel_wire)[(j - 1) * levels + (j - 1)];
+        std::vector<NBL_WIRE *> outputs;
         for (int b = 0; b < w; ++b) {
+            NBL_WIRE *out = nullptr;
+            if (j < levels) {
+                out = new_wire("level" + tzl_int_to_string(j) + "_w" + tzl_int_to_string(b) + "_wire", count);
+                outputs.push_back(out);
+            }
             for (int m = 0; m < count; ++m) {
                 std::string mux_name = "l" + tzl_int_to_string(j) + "_w" + tzl_int_to_string(b) + "_n" +
                                        tzl_int_to_string(m) + "_mux";
@@ -143,13 +161,14 @@ void TZL_LPM_MUX::brellin_mux()
                 nbl_assert_check(mux != nullptr, __LINE__, "tzl_lpm_mux");
                 mux->outputselect = select_bit;
                 if (j == 1) {
-                    mux->dataa = (*data_wire)[b + 2 * w * m];
-                    mux->datab = (*data_wire)[b + w + 2 * w * m];
+                    NBL_WIRE &in = *inputs_of_bit[static_cast<size_t>(b)];
+                    mux->dataa = in[2 * m];
+                    mux->datab = in[2 * m + 1];
                 } else {
-                    mux->dataa = (*data_wire)[read];
-                    mux->datab = (*data_wire)[read + 1];
+                    NBL_WIRE &in = *below[static_cast<size_t>(b)];
+                    mux->dataa = in[2 * m];
+                    mux->datab = in[2 * m + 1];
                 }
-                read += 2;
                 if (j == levels) {
                     (*result_ext)[root_bit++] = mux->dataout;
                     continue;
@@ -160,14 +179,14 @@ void TZL_LPM_MUX::brellin_mux()
                     NBL_DFFE *reg = port_register(0);
                     reg->set_dffe_instance_name(mux_name + "_reg");
                     reg->d = mux->dataout;
-                    (*data_wire)[write] = reg->q;
+                    (*out)[m] = reg->q;
                     --adjustment;
                 } else {
-                    (*data_wire)[write] = mux->dataout;
+                    (*out)[m] = mux->dataout;
                 }
-                ++write;
             }
         }
+        below = outputs;
         if (j == r)
             r += gap;
     }

@@ -117,7 +117,7 @@ bool TZL_MRVFP_INV::perform_error_check()
         passed = false;
     };
     tzl_mrvfp_check_format(e, m, FORMAT_MESSAGES, error);
-    const int required = 7 * (m < 40 ? 2 : 3) + 6;
+    const int required = 7 * tzl_mrvfp_inv_iterations(m) + 6;
     if (p != required)
         error("In the mrvfp_inv paramodule, the PIPELINE parameter value should be %1!d! for mantissa width of %2!d!, "
               "instead of the value %3!d!/ETZL_MRVFP_INV_INVALID_PIPELINE_VALUE",

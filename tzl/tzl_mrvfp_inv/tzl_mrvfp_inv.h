@@ -1,11 +1,12 @@
 // Floating-point reciprocal generator: 1/data in the format of data
 // (WIDTH_EXP exponent and WIDTH_MAN fraction bits, a hidden 1 above the
-// fraction) after PIPELINE clock cycles: 20 below 40 fraction bits, 27 from
-// 40 on.
+// fraction) after PIPELINE clock cycles: 20 below 36 fraction bits, 27 from
+// 36 on.
 //
 // The mantissa is a piecewise-linear seed from a 32-entry table refined by
-// two (three from 40 fraction bits on) Newton-Raphson iterations; the result
-// is that approximation truncated, not a correctly rounded value.
+// two (three from 36 fraction bits on) Newton-Raphson iterations; the result
+// is that approximation truncated, within one unit in the last place of the
+// correctly rounded value.
 //
 // An exponent field of zero reads as zero: a zero gives an infinity of its
 // sign with division_by_zero, an infinity gives a zero with zero, a NaN
@@ -34,6 +35,19 @@ extern "C" void get_tzl_mrvfp_inv_version(NBL_VERSION_MAP &versions);
 // bits 9:0, for the segment [Z, Z + 1/32), Z = 1 + i/32, of the
 // significand.
 unsigned tzl_mrvfp_inv_seed_word(int segment);
+
+// The number of Newton-Raphson iterations at WIDTH_MAN m: two from the
+// 13-bit seed keep within one unit in the last place up to 35 fraction
+// bits, so three from 36 on.
+int tzl_mrvfp_inv_iterations(int m);
+
+// The widths of iteration k (0 to 2) at WIDTH_MAN m: the truncated
+// significand a, the approximation in b, the difference v and the
+// approximation out c, each capped by the mantissa width.
+struct TZL_MRVFP_INV_WIDTHS {
+    int a, b, v, c;
+};
+TZL_MRVFP_INV_WIDTHS tzl_mrvfp_inv_widths(int k, int m);
 
 class TZL_MRVFP_INV : public NBL_GENERATOR {
 public:

@@ -1,6 +1,7 @@
 // The reciprocal's netlist: input split, the delays of exponent, sign and
 // mantissa, the seed table and the Newton-Raphson iterations, the special
 // values, the result exponent and the output stage.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,16 @@
 #include "tzl_mrvfp_inv_parts.h"
 #include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_util.h"
+
+int tzl_mrvfp_inv_iterations(int m) { return m < 36 ? 2 : 3; }
+
+TZL_MRVFP_INV_WIDTHS tzl_mrvfp_inv_widths(int k, int m)
+{
+    static const int a_caps[] = {25, 40, 53}, b_caps[] = {13, 37, 54}, v_caps[] = {25, 40, 54},
+                     c_caps[] = {37, 54, 54};
+    return {std::min(a_caps[k], m + 1), std::min(b_caps[k], m + 2), std::min(v_caps[k], m + 2),
+            std::min(c_caps[k], m + 2)};
+}
 
 unsigned tzl_mrvfp_inv_seed_word(int segment)
 {
@@ -140,7 +151,7 @@ void TZL_MRVFP_INV::build_datapath()
 {
     const int e = WIDTH_EXP.get_value(true);
     const int m = WIDTH_MAN.get_value(true);
-    const int n = m < 40 ? 2 : 3;
+    const int n = tzl_mrvfp_inv_iterations(m);
     const int lut_inputs = NBL_DEVICE_INFO(this).family_brellin() ? 6 : 4;
     const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
     auto reg = [&](const std::string &name, int width) { return net.reg(name, width); };
@@ -167,20 +178,16 @@ void TZL_MRVFP_INV::build_datapath()
     // Refinement x' = x (2 - X x), each iteration on a significand and an
     // approximation truncated to its widths.
     std::vector<NBL_DFFE *> x_delay;
-    for (int j = 0; j < 4 * n; ++j) {
-        static const int b_caps[] = {13, 37, 54};
-        x_delay.push_back(reg("x_dffe_" + tzl_int_to_string(j), bit_width_check(b_caps[j / 4], 1)));
-    }
+    for (int j = 0; j < 4 * n; ++j)
+        x_delay.push_back(reg("x_dffe_" + tzl_int_to_string(j), tzl_mrvfp_inv_widths(j / 4, m).b));
     NBL_WIRE *x_0 = wire("x_0_w", 13);
     *x_0 = *x;
     x = x_0;
     NBL_WIRE *const_2 = wire("const_2_w", m + 3);
     *const_2 = MLIB_UINTEGER(1, static_cast<unsigned>(m + 3)) << static_cast<unsigned>(m + 2);
     for (int k = 0; k < n; ++k) {
-        static const int a_caps[] = {25, 40, 53}, b_caps[] = {13, 37, 54}, v_caps[] = {25, 40, 54},
-                         c_caps[] = {37, 54, 54};
-        const int a = bit_width_check(a_caps[k], 0), b = bit_width_check(b_caps[k], 1),
-                  v = bit_width_check(v_caps[k], 1), c = bit_width_check(c_caps[k], 1);
+        const TZL_MRVFP_INV_WIDTHS widths = tzl_mrvfp_inv_widths(k, m);
+        const int a = widths.a, b = widths.b, v = widths.v, c = widths.c;
         const std::string suffix = tzl_int_to_string(k);
 
         NBL_WIRE *man_out = wire("man_out_" + suffix + "_w", a);

@@ -110,7 +110,7 @@ bool TZL_MRVFP_INV_SQRT::perform_error_check()
         passed = false;
     };
     tzl_mrvfp_check_format(e, m, FORMAT_MESSAGES, error);
-    const int required = m < 40 ? 26 : 36;
+    const int required = 10 * tzl_mrvfp_inv_sqrt_iterations(m) + 6;
     if (p != required)
         error("In the mrvfp_inv_sqrt paramodule, the PIPELINE parameter should be %1!d! for mantissa width of %2!d!, "
               "instead of the value %3!d!/ETZL_MRVFP_INV_SQRT_INVALID_PIPELINE_VALUE",

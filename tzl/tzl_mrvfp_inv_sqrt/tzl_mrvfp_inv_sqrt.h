@@ -1,11 +1,12 @@
 // Floating-point reciprocal square root generator: 1/sqrt(data) in the
 // format of data (WIDTH_EXP exponent and WIDTH_MAN fraction bits, a hidden 1
-// above the fraction) after PIPELINE clock cycles: 26 below 40 fraction
-// bits, 36 from 40 on.
+// above the fraction) after PIPELINE clock cycles: 26 below 35 fraction
+// bits, 36 from 35 on.
 //
 // The mantissa is a piecewise-linear seed from a 48-entry table refined by
-// two (three from 40 fraction bits on) Newton-Raphson iterations; the result
-// is that approximation truncated, not a correctly rounded value.
+// two (three from 35 fraction bits on) Newton-Raphson iterations; the result
+// is that approximation truncated, within two units in the last place of the
+// correctly rounded value.
 //
 // An exponent field of zero reads as zero: +0 gives +infinity with
 // division_by_zero, +infinity gives +0 with zero, and a negative input or a
@@ -33,6 +34,22 @@ extern "C" void get_tzl_mrvfp_inv_sqrt_version(NBL_VERSION_MAP &versions);
 // 2^-12 in bits 9:0, for the segment [1 + i/16, 1 + (i+1)/16) of the
 // mantissa.
 unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment);
+
+// The number of Newton-Raphson iterations at WIDTH_MAN m: two from the
+// 13-bit seed keep within two units in the last place up to 34 fraction
+// bits, so three from 35 on.
+int tzl_mrvfp_inv_sqrt_iterations(int m);
+
+// The widths of iteration it (0 to 2; 3 gives only the width of x_3) at
+// WIDTH_MAN m, each capped by the mantissa width: x_it, with r and s (the
+// outer multiplier's and the squarer's operands) equal to it; the
+// difference d, with c (the outer multiplier's other operand) equal to it;
+// the rounded significand a and the square's operand b of the inner
+// multiplier.
+struct TZL_MRVFP_INV_SQRT_WIDTHS {
+    int x, r, d, c, s, a, b;
+};
+TZL_MRVFP_INV_SQRT_WIDTHS tzl_mrvfp_inv_sqrt_widths(int it, int m);
 
 class TZL_MRVFP_INV_SQRT : public NBL_GENERATOR {
 public:

@@ -17,6 +17,8 @@
 #include "tzl_mrvfp_inv_sqrt_parts.h"
 #include "tzl_util.h"
 
+int tzl_mrvfp_inv_sqrt_iterations(int m) { return m < 35 ? 2 : 3; }
+
 unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment)
 {
     const double h = 1.0 / static_cast<double>(tzl_power(2, 4));
@@ -33,18 +35,11 @@ unsigned tzl_mrvfp_inv_sqrt_seed_word(int segment)
                                  static_cast<long long>(offset * 4096));
 }
 
-namespace {
-
-// Widths of one iteration, capped by the mantissa width.
-struct ITERATION_WIDTHS {
-    int x, r, d, c, s, a, b;
-};
-
-ITERATION_WIDTHS iteration_widths(int it, int m)
+TZL_MRVFP_INV_SQRT_WIDTHS tzl_mrvfp_inv_sqrt_widths(int it, int m)
 {
     static const int x[] = {13, 40, 54, 54}, d[] = {37, 46, 54}, a[] = {27, 46, 54}, b[] = {25, 46, 54};
     const int cap = m + 2;
-    ITERATION_WIDTHS w;
+    TZL_MRVFP_INV_SQRT_WIDTHS w;
     w.x = std::min(x[it], cap);
     w.r = w.x;
     w.s = w.x;
@@ -54,8 +49,6 @@ ITERATION_WIDTHS iteration_widths(int it, int m)
     w.b = it < 3 ? std::min(b[it], cap) : 0;
     return w;
 }
-
-}  // namespace
 
 NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_WIRE &gnd, NBL_WIRE &man_bus,
                                              NBL_DFFE **man_chain)
@@ -183,13 +176,13 @@ NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_W
     // The iterations x' = x (3 - X x^2) / 2.
     std::vector<NBL_DFFE *> x_delay;
     for (int j = 0; j < 7 * n; ++j)
-        x_delay.push_back(reg("x_dffe_" + tzl_int_to_string(j), iteration_widths(j / 7, m).x));
+        x_delay.push_back(reg("x_dffe_" + tzl_int_to_string(j), tzl_mrvfp_inv_sqrt_widths(j / 7, m).x));
     NBL_WIRE *x = wire("x_0_w", 13);
     *x = *x_initial;
     NBL_WIRE *const_3 = wire("const_3_w", m + 3);
     *const_3 = MLIB_UINTEGER(11, static_cast<unsigned>(m + 3)) << static_cast<unsigned>(m + 1);
     for (int it = 0; it < n; ++it) {
-        const ITERATION_WIDTHS w = iteration_widths(it, m);
+        const TZL_MRVFP_INV_SQRT_WIDTHS w = tzl_mrvfp_inv_sqrt_widths(it, m);
         const std::string suffix = tzl_int_to_string(it);
         NBL_PORT &man = man_chain[7 + 10 * it]->q;
 
@@ -228,7 +221,7 @@ NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_W
         outer->datab = x_delay[7 * it + 6]->q;
         outer->dataa = diff->result.range(w.d, 0);
 
-        const int next_width = iteration_widths(it + 1, m).x;
+        const int next_width = tzl_mrvfp_inv_sqrt_widths(it + 1, m).x;
         NBL_WIRE *next = wire("x_" + tzl_int_to_string(it + 1) + "_w", next_width);
         (*next)[next_width - 1] = gnd;
         next->range(next_width - 2, 0) = outer->result.range(w.r + w.c - 2, w.r + w.c - next_width);
@@ -241,7 +234,7 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
 {
     const int e = WIDTH_EXP.get_value(true);
     const int m = WIDTH_MAN.get_value(true);
-    const int n = m >= 40 ? 3 : 2;
+    const int n = tzl_mrvfp_inv_sqrt_iterations(m);
     const int lut_inputs = NBL_DEVICE_INFO(this).family_brellin() ? 6 : 4;
     const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
     auto wire = [&](const std::string &name, int width) { return net.wire(name, width); };

@@ -3,12 +3,17 @@
 // OPERATION, after CORDIC_DEPTH + 18 (SIN) or CORDIC_DEPTH + 17 (COS) clock
 // cycles.
 //
-// The magnitude is reduced to a fraction of a full turn; its two top bits
-// give the quadrant, the rest is turned into radians and rotated by a
-// pipelined CORDIC block; the fixed-point result is normalised and rounded.
-// The sine of an input below 2^-12 in magnitude is the input word itself (a
-// denormal is flushed to a zero of its sign); up to 2^-5 it is x - x^3 / 6,
-// where the rotation's fixed-point result is too coarse.
+// The magnitude is reduced to a fraction of a full turn, 96 bits of it from
+// a window of 96 binary digits of 1 / 2 pi chosen by the exponent (so that
+// the turn is right to 2^-72 at every exponent); its two top bits give the
+// quadrant, the rest is turned into radians and rotated by a pipelined
+// CORDIC block; the fixed-point result is normalised and rounded. Within
+// 2^-8 of a turn from a zero of the function the result is the distance
+// from that zero in radians, itself below 2^-12, else through r - r^3 / 6,
+// where the rotation's fixed-point result is too coarse. The sine of an
+// input below 2^-12 in magnitude is the input word itself (a denormal is
+// flushed to a zero of its sign); up to 2^-5 it is x - x^3 / 6. Results
+// lie within 2.5 units in the last place of the correctly rounded ones.
 // Zeros, infinities and NaNs go through the datapath like other numbers.
 #ifndef TZL_MRVFP_SINCOS_H
 #define TZL_MRVFP_SINCOS_H

@@ -1,6 +1,8 @@
 // The sine/cosine netlist: the range reduction, the quadrant logic and its
 // conversion to radians, the CORDIC rotation, the normalisation and
-// rounding, and for the sine the small-input bypass.
+// rounding, the path next to the zeros, and for the sine the small-input
+// bypass.
+#include <cstdio>
 #include <vector>
 
 #include "mlib_integer.h"
@@ -8,6 +10,7 @@
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_clshift.h"
 #include "tzl_lpm_mult.h"
+#include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_mrvfp_sincos.h"
 #include "tzl_mrvfp_sincos_parts.h"
@@ -18,6 +21,138 @@
 
 // sin(x) = x (1 - x^2 / 6) where the series takes over.
 const SMALL_SERIES SINE_SERIES = {11184811, 0};
+
+// The angle's fraction of a full turn, 96 bits of it from cycle 5: the
+// low 96 bits of the significand times the turn window of the exponent.
+NBL_DFFE *build_turn(NBL_GENERATOR *gen, const MRVFP_NR_NETLIST &net, NBL_PORT &data)
+{
+    NBL_DFFE *exponent = net.reg("turn_exponentff", 8);
+    exponent->d = data.range(30, 23);
+    NBL_DFFE *significand = net.reg("turn_significandff", 24);
+    significand->d[23] = 1;
+    significand->d.range(22, 0) = data.range(22, 0);
+    TZL_LPM_MUX *windows = new TZL_LPM_MUX(gen, "iname=turn_window_mux", 0);
+    windows->LPM_SIZE = 256;
+    windows->LPM_WIDTH = 96;
+    windows->LPM_WIDTHS = 8;
+    windows->sel = exponent->q;
+    for (int e = 0; e < 256; ++e) {
+        const TZL_MRVFP_SINCOS_TURN_WINDOW w = tzl_mrvfp_sincos_turn_window(e);
+        char hex[25];
+        std::snprintf(hex, sizeof hex, "%08X%016llX", static_cast<unsigned>(w.high),
+                      static_cast<unsigned long long>(w.low));
+        MLIB_UINTEGER window(0, 96);
+        window.set_value_from_hex_string(hex);
+        windows->data.range(96 * e + 95, 96 * e) = window;
+    }
+    TZL_LPM_MULT *product = net.multiplier("iname=turn_mult", 24, 96);
+    product->dataa = significand->q;
+    product->datab = windows->result;
+    NBL_DFFE *turn = net.reg("turnff", 96);
+    turn->d = product->result.range(95, 0);
+    return turn;
+}
+
+// The angle's distance from the nearest zero of the sine (sin) or cosine:
+// the flag that it lies within 2^-8 of a turn from one (from cycle 6), the
+// sign of the result there (from cycle 6; sign is the input's sign at cycle
+// 5) and, from cycle 10, the distance in radians as the magnitude word
+// (31 bits) with, above it, the flag that it lies below 2^-12, and that
+// word distance_length cycles later.
+struct NEAR_ZERO_PATH {
+    NBL_DFFE *near, *sign, *word, *distance;
+};
+
+NEAR_ZERO_PATH build_near_zero(NBL_GENERATOR *gen, const MRVFP_NR_NETLIST &net, NBL_DFFE &turn, NBL_PORT &sign,
+                               bool sin, int near_length, int distance_length)
+{
+    NBL_PORT &t = turn.q;
+    // The cosine is the sine a quarter turn on: the top two bits plus 1.
+    NBL_PORT *half = &t[95];
+    NBL_PORT *below = &t[94];
+    if (!sin) {
+        half = &(t[95] ^ t[94]);
+        below = &!t[94];
+    }
+    // Within 2^-8 of a turn: bits 93 to 88 all equal to the bit below the
+    // half (after the zero) or all its opposite (before the next one).
+    NBL_PORT *all_set = below;
+    NBL_PORT *any_set = below;
+    for (int i = 88; i <= 93; ++i) {
+        all_set = &(*all_set & t[i]);
+        any_set = &(*any_set | t[i]);
+    }
+    NBL_PORT &before_next = *below & *all_set;
+    NBL_PORT &near_flag = before_next | !*any_set;
+    NEAR_ZERO_PATH path;
+    path.near = net.shift("near_zeroff", near_length, near_flag);
+    path.sign = net.shift("near_signff", near_length, sin ? *half ^ sign : *half);
+    // Twice the distance in turns, in units of 2^-71, its lowest bit set.
+    NBL_DFFE *twice = net.reg("near_twiceff", 64);
+    NBL_WIRE *below_all = net.wire("near_below_w", 63);
+    for (int i = 0; i < 63; ++i)
+        (*below_all)[i] = *below;
+    twice->d.range(63, 1) = t.range(87, 25) ^ *below_all;
+    twice->d[0] = 1;
+    // Cycle 7: normalised to its top 28 bits, and the shift.
+    TZL_MRVPRIORITY_ENCODER *lead = new TZL_MRVPRIORITY_ENCODER(gen, "iname=near_clz", 0);
+    lead->WIDTH = 64;
+    lead->WIDTHAD = 6;
+    lead->data = twice->q;
+    NBL_WIRE *count = net.wire("near_count_w", 6);
+    *count = !lead->q;
+    TZL_LPM_CLSHIFT *shift = new TZL_LPM_CLSHIFT(gen, "iname=near_sft", 0);
+    shift->LPM_WIDTH = 64;
+    shift->LPM_WIDTHDIST = 6;
+    shift->direction = 0;
+    shift->data = twice->q;
+    shift->distance = *count;
+    NBL_DFFE *normal = net.reg("near_normalff", 28);
+    normal->d = shift->result.range(63, 36);
+    std::vector<NBL_DFFE *> counts = net.chain("near_countff_", 3, 6, *count);
+    // Cycle 9: times pi.
+    TZL_LPM_MULT *radians = new TZL_LPM_MULT(gen, "iname=near_pi_mult", 0);
+    radians->LPM_WIDTHA = 28;
+    radians->LPM_WIDTHB = 28;
+    radians->LPM_WIDTHP = 56;
+    radians->LPM_REPRESENTATION = "UNSIGNED";
+    radians->LPM_PIPELINE = 2;
+    net.clocked(radians);
+    radians->dataa = normal->q;
+    NBL_WIRE *pi = net.wire("near_pi_w", 28);
+    *pi = MRVFP_NR_NETLIST::constant(TZL_MRVFP_SINCOS_PI_28, 28);
+    radians->datab = *pi;
+    // Cycle 10: the word, 2^(120 + carry - count) times the product's
+    // leading 24 bits, truncated.
+    NBL_PORT &q = radians->result;
+    NBL_PORT &carry = q[55];
+    TZL_LPM_ADD_SUB *exponent = new TZL_LPM_ADD_SUB(gen, "iname=near_exponent_sub", 0);
+    exponent->LPM_WIDTH = 8;
+    exponent->LPM_DIRECTION = "SUB";
+    exponent->LPM_REPRESENTATION = "UNSIGNED";
+    exponent->dataa.range(7, 1) = MRVFP_NR_NETLIST::constant(60, 7);
+    exponent->dataa[0] = carry;
+    exponent->datab.range(7, 6) = 0;
+    exponent->datab.range(5, 0) = counts.back()->q;
+    NBL_WIRE *word = net.wire("near_word_w", 31);
+    word->range(30, 23) = exponent->result;
+    NBL_PORT &high_fraction = q.range(54, 32) & carry;
+    word->range(22, 0) = high_fraction | (q.range(53, 31) & !carry);
+    TZL_LPM_ADD_SUB *tiny = new TZL_LPM_ADD_SUB(gen, "iname=near_tinycheck_sub", 0);
+    tiny->LPM_WIDTH = 9;
+    tiny->LPM_DIRECTION = "SUB";
+    tiny->LPM_REPRESENTATION = "UNSIGNED";
+    tiny->dataa[8] = 0;
+    tiny->dataa.range(7, 0) = exponent->result;
+    tiny->datab = MRVFP_NR_NETLIST::constant(0x73, 9);
+    NBL_DFFE *distance = net.reg("near_distanceff", 32);
+    distance->d.range(30, 0) = *word;
+    distance->d[31] = tiny->result[8];
+    std::vector<NBL_DFFE *> later = net.chain("near_distance_delay_ff_", distance_length, 32, distance->q);
+    path.word = distance;
+    path.distance = later.empty() ? distance : later.back();
+    return path;
+}
 
 void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
 {
@@ -67,6 +202,7 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     *zerovec = 0;
     NBL_WIRE *input_number = nullptr;
     NBL_WIRE *input_number_delay = nullptr;
+    NBL_DFFE *input_at_10 = nullptr;
     NBL_WIRE *exponentcheck = nullptr;
     NBL_WIRE *smallcheck = nullptr;
     if (sin) {
@@ -78,18 +214,19 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         // Step 5: the input word waits for the result.
         std::vector<NBL_DFFE *> delay = net.chain("input_delay_ff_", d + 17, e + m + 1, *input_number);
         *input_number_delay = delay.back()->q;
+        input_at_10 = delay[9];
     }
 
-    // Step 6: the turn fraction and its negation.
-    TZL_MRVFP_SINCOS_RANGE *range = new TZL_MRVFP_SINCOS_RANGE(this, "iname=crr_fp_range1", 0);
-    range->WIDTH_MAN = m;
-    range->WIDTH_EXP = e;
-    range->clock = clock;
-    range->aclr = aclr;
-    range->clken = clk_en;
-    range->data = data;
-    *circle = range->circle;
-    *negcircle = range->negcircle;
+    // Step 6: the turn fraction and its negation at cycle l, the top bits
+    // of the 96 of the turn.
+    NBL_DFFE *turn = build_turn(this, net, data);
+    std::vector<NBL_DFFE *> circle_delay = net.chain("circle_delay_ff_", l - 5, w, turn->q.range(95, 96 - w));
+    TZL_LPM_ADD_SUB *negate = add_sub("iname=negcircle_sub", w, "SUB");
+    negate->dataa = 0;
+    negate->datab = turn->q.range(95, 96 - w);
+    std::vector<NBL_DFFE *> negcircle_delay = net.chain("negcircle_delay_ff_", l - 5, w, negate->result);
+    *circle = circle_delay.back()->q;
+    *negcircle = negcircle_delay.back()->q;
 
     // Step 7: the quadrant and the position within it. Operands that both
     // make elements are made one a statement, left first (a compiler
@@ -118,6 +255,10 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
 
     // Step 8: the sign.
     NBL_DFFE *signin = net.shift("signinff", l, data[e + m]);
+    // Next to a zero the result is the distance from it, through the
+    // series; its flag and sign wait for the output stage (cycle d + 17).
+    const NEAR_ZERO_PATH near =
+        build_near_zero(this, net, *turn, signin->q[4], sin, d + 12, sin ? d + 7 : d + 6);
     NBL_DFFE *signcalc = sin ? net.shift("signcalcff", d + 6, *quadrantsign ^ signin->q[l - 1])
                              : net.shift("signcalcff", d + 6, *quadrantsign);
 
@@ -239,30 +380,75 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     mantissa_add->datab.range(m - 1, 1) = 0;
     mantissa_add->datab[0] = (*mantissanormnode)[11];
     NBL_DFFE *mantissanorm = reg("mantissanormff", m);
-    mantissanorm->d = mantissa_add->result;
+    // The cosine next to a zero: the distance from it, below 2^-12 itself,
+    // else through the series, into the registers of the rotated result at
+    // cycle d + 16.
+    NBL_WIRE *cos_near_word = nullptr;
+    NBL_PORT *cos_near = nullptr;
+    if (!sin) {
+        NBL_WIRE *series = tzl_mrvfp_small_series(this, net, near.word->q, SINE_SERIES);
+        std::vector<NBL_DFFE *> series_delay =
+            net.chain("near_series_delay_ff_", d + 6 - SMALL_SERIES_LATENCY, e + m, *series);
+        NBL_PORT &series_out = series_delay.empty() ? static_cast<NBL_PORT &>(*series) : series_delay.back()->q;
+        NBL_PORT &tiny = near.distance->q[e + m];
+        NBL_PORT &near_tiny = near.distance->q.range(e + m - 1, 0) & tiny;
+        cos_near_word = wire("near_result_w", e + m);
+        *cos_near_word = near_tiny | (series_out & !tiny);
+        cos_near = &near.near->q[d + 10];
+    }
+    if (sin) {
+        mantissanorm->d = mantissa_add->result;
+    } else {
+        NBL_PORT &rotated_mantissa = mantissa_add->result & !*cos_near;
+        mantissanorm->d = rotated_mantissa | (cos_near_word->range(m - 1, 0) & *cos_near);
+    }
     TZL_LPM_ADD_SUB *exponent_add = add_sub("iname=exponentnorm_add", e, "ADD");
     exponent_add->dataa = exponentnormmode->range(e - 1, 0);
     exponent_add->datab.range(e - 1, 1) = 0;
     exponent_add->datab[0] = (*overflownode)[m];
     NBL_DFFE *exponentnorm = reg("exponentnormff", e);
-    exponentnorm->d = exponent_add->result;
+    if (sin) {
+        exponentnorm->d = exponent_add->result;
+    } else {
+        NBL_PORT &rotated_exponent = exponent_add->result & !*cos_near;
+        exponentnorm->d = rotated_exponent | (cos_near_word->range(e + m - 1, m) & *cos_near);
+    }
 
     // Steps 15 and 16: the result word, for the sine chosen against the
     // delayed input.
     NBL_PORT *mantissa_out = &mantissanorm->q;
     NBL_PORT *exponent_out = &exponentnorm->q;
     NBL_PORT *sign_out = &signcalc->q[d + 5];
+    if (!sin) {
+        NBL_PORT &near_now = near.near->q[d + 11];
+        NBL_PORT &rotated_sign = signcalc->q[d + 5] & !near_now;
+        sign_out = &(rotated_sign | (near.sign->q[d + 11] & near_now));
+    }
     if (sin) {
         // The input itself below 2^-12 (a denormal flushed to a zero of its
         // sign), x - x^3 / 6 up to 2^-5, the rotation above.
-        NBL_WIRE *small_word = tzl_mrvfp_small_series(this, net, data, SINE_SERIES);
+        // The series takes the input at cycle 10 where it is small, else
+        // the distance from the zero.
+        NBL_WIRE *series_in = wire("series_in_w", e + m + 1);
+        (*series_in)[e + m] = 0;
+        NBL_PORT &small_in = selectsmall->q[8];
+        NBL_PORT &input_in = input_at_10->q.range(e + m - 1, 0) & small_in;
+        series_in->range(e + m - 1, 0) = input_in | (near.word->q.range(e + m - 1, 0) & !small_in);
+        NBL_WIRE *small_word = tzl_mrvfp_small_series(this, net, *series_in, SINE_SERIES);
         std::vector<NBL_DFFE *> small_delay =
-            net.chain("small_sine_delay_ff_", d + 17 - SMALL_SERIES_LATENCY, e + m, *small_word);
+            net.chain("small_sine_delay_ff_", d + 7 - SMALL_SERIES_LATENCY, e + m, *small_word);
         NBL_PORT &small = small_delay.back()->q;
         NBL_PORT &s = selectoutput->q[d + l + 4];
         NBL_PORT &b = selectsmall->q[d + l + 4];
         NBL_PORT &not_passed = !s;
-        NBL_PORT &rotated = not_passed & !b;
+        NBL_PORT &not_near = !near.near->q[d + 11];
+        NBL_PORT &not_bypassed = not_passed & !b;
+        NBL_PORT &rotated = not_bypassed & not_near;
+        NBL_PORT &z = not_bypassed & near.near->q[d + 11];
+        NBL_PORT &tiny = near.distance->q[e + m];
+        NBL_PORT &near_tiny = near.distance->q.range(e + m - 1, 0) & tiny;
+        NBL_WIRE *near_word = wire("near_result_w", e + m);
+        *near_word = near_tiny | (small & !tiny);
         NBL_PORT *input_normal = &(*input_number_delay)[m];
         for (int i = m + 1; i < e + m; ++i)
             input_normal = &(*input_normal | (*input_number_delay)[i]);
@@ -270,16 +456,19 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         NBL_DFFE *mantissaoutff = reg("mantissaoutff", m);
         NBL_PORT &mantissa_kept = mantissanorm->q & rotated;
         NBL_PORT &mantissa_passed = mantissa_kept | (input_number_delay->range(m - 1, 0) & pass);
-        mantissaoutff->d = mantissa_passed | (small.range(m - 1, 0) & b);
+        NBL_PORT &mantissa_small = mantissa_passed | (small.range(m - 1, 0) & b);
+        mantissaoutff->d = mantissa_small | (near_word->range(m - 1, 0) & z);
         NBL_DFFE *exponentoutff = reg("exponentoutff", e);
         NBL_PORT &exponent_kept = exponentnorm->q & rotated;
         NBL_PORT &exponent_passed = exponent_kept | (input_number_delay->range(e + m - 1, m) & s);
-        exponentoutff->d = exponent_passed | (small.range(e + m - 1, m) & b);
+        NBL_PORT &exponent_small = exponent_passed | (small.range(e + m - 1, m) & b);
+        exponentoutff->d = exponent_small | (near_word->range(e + m - 1, m) & z);
         NBL_DFFE *signoutff = reg("signoutff", 0);
         NBL_PORT &sign_bit = signcalc->q[d + 5];
         NBL_PORT &sign_kept = sign_bit & rotated;
         NBL_PORT &own_sign = s | b;
-        signoutff->d = sign_kept | ((*input_number_delay)[e + m] & own_sign);
+        NBL_PORT &sign_own = sign_kept | ((*input_number_delay)[e + m] & own_sign);
+        signoutff->d = sign_own | (near.sign->q[d + 11] & z);
         mantissa_out = &mantissaoutff->q;
         exponent_out = &exponentoutff->q;
         sign_out = &signoutff->q;

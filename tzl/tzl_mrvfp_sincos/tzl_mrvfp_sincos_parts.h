@@ -31,6 +31,21 @@ TZL_MRVFP_SINCOS_TABLE_ROW tzl_mrvfp_sincos_table_row(int e);
 // The stored 56-bit increment mantissa for e (110 to 255).
 std::uint64_t tzl_mrvfp_sincos_incmantissa(int e);
 
+// The turn window for the biased exponent e: the 96 binary digits of
+// 1 / 2 pi from the place of 2^(e - 150) on, that is floor(2^(e - 54) /
+// 2 pi) modulo 2^96 (high holds the top 32 bits), so that the low 96 bits
+// of the 24-bit significand times the window are the angle's fraction of a
+// full turn to within 2^-72. Zero below e = 110 (the cosine is 1 there)
+// and for 255.
+struct TZL_MRVFP_SINCOS_TURN_WINDOW {
+    std::uint32_t high;
+    std::uint64_t low;
+};
+TZL_MRVFP_SINCOS_TURN_WINDOW tzl_mrvfp_sincos_turn_window(int e);
+// round(pi 2^26), the 28-bit constant that turns the near-zero path's
+// normalised half-turn fraction into radians.
+constexpr std::uint64_t TZL_MRVFP_SINCOS_PI_28 = 0xC90FDAA;
+
 // sincos = y + x z (sincosbit 1) or x - y z (sincosbit 0) after DEPTH - 4
 // rotation stages of radians, DEPTH cycles after radians.
 class TZL_MRVFP_SINCOS_CORDIC_M : public NBL_GENERATOR {

@@ -106,6 +106,35 @@ std::uint64_t tzl_mrvfp_sincos_incmantissa(int e)
     return 0;
 }
 
+TZL_MRVFP_SINCOS_TURN_WINDOW tzl_mrvfp_sincos_turn_window(int e)
+{
+    // The first 256 binary digits of 1 / 2 pi.
+    static const char DIGITS[] = "28BE60DB9391054A7F09D5F47D4D377036D8A5664F10E4107F9458EAF7AEF158";
+    TZL_MRVFP_SINCOS_TURN_WINDOW window{0, 0};
+    if (e < 110 || e > 254)
+        return window;
+    // Digit i (from 1) has the weight 2^-i; the window holds digits k + 1
+    // to k + 96, k = e - 150, its last one the lowest bit.
+    auto digit = [](int i) {
+        if (i < 1)
+            return 0;
+        const char c = DIGITS[(i - 1) / 4];
+        const int nibble = c <= '9' ? c - '0' : c - 'A' + 10;
+        return (nibble >> (3 - (i - 1) % 4)) & 1;
+    };
+    const int k = e - 150;
+    for (int i = k + 1; i <= k + 96; ++i) {
+        const int place = k + 96 - i;
+        if (!digit(i))
+            continue;
+        if (place >= 64)
+            window.high |= 1u << (place - 64);
+        else
+            window.low |= std::uint64_t(1) << place;
+    }
+    return window;
+}
+
 TZL_MRVFP_SINCOS_TABLE_ROW tzl_mrvfp_sincos_table_row(int e)
 {
     TZL_MRVFP_SINCOS_TABLE_ROW row{0, 0, 0};

@@ -60,6 +60,17 @@ Value divide(const Format& f, std::uint64_t a, std::uint64_t b);
 Value square_root(const Format& f, std::uint64_t a);
 Value reciprocal(const Format& f, std::uint64_t a);
 Value reciprocal_square_root(const Format& f, std::uint64_t a);
+// e^a and the natural logarithm of a (a NaN for a negative operand, -infinity for a zero).
+Value exponential(const Format& f, std::uint64_t a);
+Value logarithm(const Format& f, std::uint64_t a);
+// The sine and cosine of a in radians.
+Value sine(const Format& f, std::uint64_t a);
+Value cosine(const Format& f, std::uint64_t a);
+
+// The distance of a finite result word from the exact value, in units in
+// the last place of the smaller of the two exponents; -1 when either is not
+// finite or their signs differ.
+std::int64_t ulps_from(const Format& f, std::uint64_t word, const Value& exact);
 
 // The number mantissa * 2^exponent (a signed integer mantissa; zero gives
 // +0), rounded once to W + 1 bits: to nearest with ties to even, to

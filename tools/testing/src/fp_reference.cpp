@@ -4,6 +4,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -86,6 +87,16 @@ Value binary(const Format& f, std::uint64_t a, std::uint64_t b, Op op) {
   return store(f, r);
 }
 
+// One operand through an MPFR function of one argument.
+Value unary(const Format& f, std::uint64_t a, int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) {
+  static const ExponentRange range;
+  check_format(f);
+  Number x(f), r(f);
+  load(f, a, x);
+  op(r.get(), x.get(), MPFR_RNDN);
+  return store(f, r);
+}
+
 }  // namespace
 
 void check_format(const Format& f) {
@@ -138,11 +149,7 @@ Value divide(const Format& f, std::uint64_t a, std::uint64_t b) {
   return binary(f, a, b, mpfr_div);
 }
 
-Value square_root(const Format& f, std::uint64_t a) {
-  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
-    return mpfr_sqrt(r, x, rnd);
-  });
-}
+Value square_root(const Format& f, std::uint64_t a) { return unary(f, a, mpfr_sqrt); }
 
 Value reciprocal(const Format& f, std::uint64_t a) {
   return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
@@ -150,10 +157,25 @@ Value reciprocal(const Format& f, std::uint64_t a) {
   });
 }
 
-Value reciprocal_square_root(const Format& f, std::uint64_t a) {
-  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
-    return mpfr_rec_sqrt(r, x, rnd);
-  });
+Value reciprocal_square_root(const Format& f, std::uint64_t a) { return unary(f, a, mpfr_rec_sqrt); }
+
+Value exponential(const Format& f, std::uint64_t a) { return unary(f, a, mpfr_exp); }
+
+Value logarithm(const Format& f, std::uint64_t a) { return unary(f, a, mpfr_log); }
+
+Value sine(const Format& f, std::uint64_t a) { return unary(f, a, mpfr_sin); }
+
+Value cosine(const Format& f, std::uint64_t a) { return unary(f, a, mpfr_cos); }
+
+std::int64_t ulps_from(const Format& f, std::uint64_t word, const Value& exact) {
+  const Value got = decode(f, word);
+  if (got.kind != Kind::finite || exact.kind != Kind::finite || got.negative != exact.negative) return -1;
+  const std::int64_t low = std::min(got.exponent, exact.exponent);
+  auto scaled_significand = [&](const Value& v) {
+    return static_cast<__int128>((std::uint64_t(1) << f.man_bits) | v.fraction) << (v.exponent - low);
+  };
+  const __int128 d = scaled_significand(got) - scaled_significand(exact);
+  return static_cast<std::int64_t>(d < 0 ? -d : d);
 }
 
 Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent, Rounding rounding) {

@@ -184,6 +184,17 @@ TEST(FpReference, SpecialOperandsFollowIeee) {
   EXPECT_EQ(fp::multiply(f, inf, zero).kind, fp::Kind::nan);
   EXPECT_EQ(fp::multiply(f, minus_one, inf), (fp::Value{fp::Kind::infinity, true, 0, 0}));
   EXPECT_EQ(fp::multiply(f, tiny, minus_one), (fp::Value{fp::Kind::zero, true, 0, 0}));
+  EXPECT_EQ(fp::exponential(f, zero), fp::decode(f, one));
+  EXPECT_EQ(fp::exponential(f, 0xff800000), (fp::Value{fp::Kind::zero, false, 0, 0}));
+  EXPECT_EQ(fp::logarithm(f, one), (fp::Value{fp::Kind::zero, false, 0, 0}));
+  EXPECT_EQ(fp::logarithm(f, minus_zero), (fp::Value{fp::Kind::infinity, true, 0, 0}));
+  EXPECT_EQ(fp::logarithm(f, minus_one).kind, fp::Kind::nan);
+  // e and ln 2, each rounded once to single precision.
+  EXPECT_EQ(fp::exponential(f, one), fp::decode(f, 0x402df854));
+  EXPECT_EQ(fp::logarithm(f, 0x40000000), fp::decode(f, 0x3f317218));
+  // sin and cos next to pi and pi / 2.
+  EXPECT_EQ(fp::sine(f, 0x40490fdb), fp::decode(f, 0xb3bbbd2e));
+  EXPECT_EQ(fp::cosine(f, 0x3fc90fdb), fp::decode(f, 0xb33bbd2e));
 }
 
 TEST(FpReference, ComparesInOrder) {

@@ -21,18 +21,6 @@ struct OUTPUT {
     bool nan, underflow, zero, division_by_zero;
 };
 
-// Iteration widths: the truncated significand, the approximation in, the
-// difference and the approximation out.
-struct WIDTHS {
-    int a, b, v, c;
-};
-
-inline WIDTHS widths(int k, int m)
-{
-    static const int a[] = {25, 40, 53}, b[] = {13, 37, 54}, v[] = {25, 40, 54}, c[] = {37, 54, 54};
-    return {std::min(a[k], m + 1), std::min(b[k], m + 2), std::min(v[k], m + 2), std::min(c[k], m + 2)};
-}
-
 // The seed x0: 13 bits, weight 1 at the top.
 inline u128 seed(std::uint64_t man_field, int m)
 {
@@ -54,10 +42,10 @@ inline u128 seed(std::uint64_t man_field, int m)
 // x_n: W + 2 bits, weight 1 at the top.
 inline u128 approximation(std::uint64_t man_field, int m)
 {
-    const int n = m < 40 ? 2 : 3;
+    const int n = tzl_mrvfp_inv_iterations(m);
     u128 x = seed(man_field, m);
     for (int k = 0; k < n; ++k) {
-        const WIDTHS w = widths(k, m);
+        const TZL_MRVFP_INV_WIDTHS w = tzl_mrvfp_inv_widths(k, m);
         const u128 man_out = (u128(1) << (w.a - 1)) | (man_field >> (m - w.a + 1));
         const u128 product = man_out * x;
         const u128 top = (product >> (w.a + w.b - 1 - w.v)) & mask(w.v + 1);

@@ -74,8 +74,9 @@ using RULE_CASE = FP_RULE_CASE;
 const RULE_CASE RULE_CASES[] = {
     {"defaults", 8, 23, 20, {}},
     {"single_at_27", 8, 23, 27, {pipeline(20, 23, 27)}},
-    {"man_39_needs_20", 11, 39, 20, {}},
-    {"man_40_needs_27", 11, 40, 20, {pipeline(27, 40, 20)}},
+    {"man_35_needs_20", 11, 35, 20, {}},
+    {"man_36_needs_27", 11, 36, 20, {pipeline(27, 36, 20)}},
+    {"man_36_at_27", 11, 36, 27, {}},
     {"double", 11, 52, 27, {}},
     {"sum_64", 12, 52, 27, {total_width(12, 52)}},
     {"e9_m23", 9, 23, 20, {single_exp(9), single_man(23)}},
@@ -208,53 +209,41 @@ TEST(MrvfpInvModel, GivesTheKnownSinglePrecisionResults)
 namespace fp = hdl_testing::fp;
 
 // The largest distance in units in the last place between the model and
-// the correctly rounded reciprocal, and whether the model ever lay above
-// it (the approximation may overshoot the exact value by a little), over
-// random positive normal operands whose reciprocal is normal.
-struct ERROR_BOUND {
-    long long worst;
-    bool above;
-};
-
-ERROR_BOUND largest_error(int e, int m, int samples)
+// the correctly rounded reciprocal, over positive normal operands whose
+// reciprocal is normal: the first and last mantissa of every seed segment
+// (where the seed is furthest off) and random words.
+long long largest_error(int e, int m, int samples)
 {
     const fp::Format f{e, m};
     std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
-    ERROR_BOUND bound{0, false};
-    for (int i = 0; i < samples; ++i) {
-        const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 3);
-        const std::uint64_t word = fp::pack(f, false, exponent, rng());
-        const fp::Value exact = fp::reciprocal(f, word);
-        const fp::Value got = fp::decode(f, inv_model::evaluate(word, e, m).result);
-        EXPECT_EQ(got.kind, fp::Kind::finite) << word;
-        const std::int64_t low = std::min(exact.exponent, got.exponent);
-        auto scaled = [&](const fp::Value &v) {
-            return static_cast<__int128>((std::uint64_t(1) << m) | v.fraction) << (v.exponent - low);
-        };
-        __int128 d = scaled(got) - scaled(exact);
-        if (d > 0)
-            bound.above = true;
-        bound.worst = std::max(bound.worst, static_cast<long long>(d < 0 ? -d : d));
+    std::vector<std::uint64_t> fractions;
+    for (std::uint64_t segment = 0; segment < 32; ++segment) {
+        fractions.push_back(segment << (m - 5));
+        fractions.push_back(((segment + 1) << (m - 5)) - 1);
     }
-    return bound;
+    for (int i = 0; i < samples; ++i)
+        fractions.push_back(rng());
+    long long worst = 0;
+    for (std::uint64_t fraction : fractions) {
+        const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 3);
+        const std::uint64_t word = fp::pack(f, false, exponent, fraction);
+        const long long distance = fp::ulps_from(f, inv_model::evaluate(word, e, m).result, fp::reciprocal(f, word));
+        EXPECT_GE(distance, 0) << std::hex << "(" << e << ", " << m << ") 0x" << word;
+        EXPECT_LE(distance, 1) << std::hex << "(" << e << ", " << m << ") 0x" << word;
+        worst = std::max(worst, distance);
+    }
+    return worst;
 }
 
 // The truncating iterations stay within one unit in the last place of the
-// correctly rounded value in single precision, in the three-iteration
-// formats and low in the two-iteration range; at its top (39 fraction bits)
-// the first iteration's 37-bit output limits the second, and the error
-// grows to 10 units.
-TEST(MrvfpInvModel, StaysWithinTheStatedErrorOfTheExactReciprocal)
+// correctly rounded value at every accepted mantissa width: single
+// precision, two iterations up to 35 fraction bits, three from 36 on (with
+// two, 36 to 39 bits were up to 2 to 10 units off).
+TEST(MrvfpInvModel, StaysWithinOneUnitOfTheCorrectlyRoundedReciprocal)
 {
-    struct CASE {
-        int e, m;
-        long long bound;
-    };
-    for (const CASE &c : {CASE{8, 23, 1}, CASE{11, 31, 1}, CASE{11, 35, 1}, CASE{11, 39, 10}, CASE{11, 40, 1},
-                          CASE{11, 52, 1}}) {
-        const ERROR_BOUND b = largest_error(c.e, c.m, 100000);
-        std::printf("(%d, %d): largest error %lld ulp%s\n", c.e, c.m, b.worst, b.above ? ", above seen" : "");
-        EXPECT_LE(b.worst, c.bound) << c.e << "," << c.m;
+    for (int m = 23; m <= 52; m = m == 23 ? 31 : m + 1) {
+        const int e = m == 23 ? 8 : 11;
+        std::printf("(%d, %d): largest error %lld ulp\n", e, m, largest_error(e, m, 20000));
     }
 }
 

@@ -29,6 +29,7 @@ const FORMAT_CASE FORMAT_CASES[] = {
     {"single_verilog", 8, 23, "inv.v"},
     {"single_vhdl", 8, 23, "inv.vhd"},
     {"e11_m35_two_iterations", 11, 35, "inv.v"},
+    {"e11_m36_three_iterations", 11, 36, "inv.v"},
     {"double_verilog", 11, 52, "inv.v"},
 };
 
@@ -37,7 +38,7 @@ class MrvfpInvHdl : public GeneratorRowTest<FORMAT_CASE> {};
 TEST_P(MrvfpInvHdl, MatchesTheModelAtItsLatency)
 {
     const FORMAT_CASE &c = GetParam();
-    const int e = c.e, m = c.m, p = m < 40 ? 20 : 27;
+    const int e = c.e, m = c.m, p = 7 * tzl_mrvfp_inv_iterations(m) + 6;
     const unsigned w = static_cast<unsigned>(e + m + 1);
     hdl_testing::ScratchDir dir;
     TZL_MRVFP_INV gen;

@@ -42,7 +42,7 @@ struct OUTPUT {
 
 inline u128 mantissa(u128 x_bus, int m)
 {
-    const int n = m >= 40 ? 3 : 2;
+    const int n = tzl_mrvfp_inv_sqrt_iterations(m);
     const int sel = static_cast<int>((((x_bus >> m) - 1) & 3) << 4 | ((x_bus >> (m - 4)) & 15));
     const unsigned word = tzl_mrvfp_inv_sqrt_seed_word(sel);
     const unsigned slope = word >> 10, offset = word & 1023;
@@ -56,10 +56,9 @@ inline u128 mantissa(u128 x_bus, int m)
     const u128 r2c1 = (((p[0] + p[1]) & 0x1FFF) + ((p[2] + p[3]) & 0x1FFF)) & 0x1FFF;
     const u128 r2c2 = (c - ((p[4] + p[5]) & 0x1FFF)) & 0x1FFF;
     u128 x = (r2c2 - r2c1) & 0x1FFF;
-    static const int xw[] = {13, 40, 54, 54}, dw[] = {37, 46, 54}, aw[] = {27, 46, 54}, bw[] = {25, 46, 54};
     for (int it = 0; it < n; ++it) {
-        const int w = std::min(xw[it], m + 2), d = std::min(dw[it], m + 2), a = std::min(aw[it], m + 1),
-                  b = std::min(bw[it], m + 2);
+        const TZL_MRVFP_INV_SQRT_WIDTHS widths = tzl_mrvfp_inv_sqrt_widths(it, m);
+        const int w = widths.x, d = widths.d, a = widths.a, b = widths.b;
         const bool sticky = (x_bus & mask(m - a + 3)) != 0;
         const u128 man_out = ((x_bus >> (m - a + 3)) << 1) | (sticky ? 1 : 0);
         const u128 square = x * x;
@@ -67,7 +66,7 @@ inline u128 mantissa(u128 x_bus, int m)
         const u128 inner = man_out * sq;
         const u128 diff = ((u128(3) << (d - 1)) - ((inner >> (a + b - d - 2)) & mask(d + 1))) & mask(d + 1);
         const u128 product = diff * x;
-        const int next = std::min(xw[it + 1], m + 2);
+        const int next = tzl_mrvfp_inv_sqrt_widths(it + 1, m).x;
         x = (product >> (w + d - next)) & mask(next - 1);
     }
     return x & mask(m);

@@ -91,8 +91,9 @@ const RULE_CASE RULE_CASES[] = {
     {"defaults", 8, 23, 26, true, "", {}},
     {"single_at_36", 8, 23, 36, true, "", {pipeline(26, 23, 36)}},
     {"double_needs_36", 11, 52, 26, true, "", {pipeline(36, 52, 26)}},
-    {"man_39_at_26", 11, 39, 26, true, "", {}},
-    {"man_40_at_26", 11, 40, 26, true, "", {pipeline(36, 40, 26)}},
+    {"man_34_at_26", 11, 34, 26, true, "", {}},
+    {"man_35_at_26", 11, 35, 26, true, "", {pipeline(36, 35, 26)}},
+    {"man_35_at_36", 11, 35, 36, true, "", {}},
     {"near_single", 8, 24, 26, true, "", {single_exp(8), single_man(24)}},
     {"near_single_at_36", 8, 24, 36, true, "", {single_exp(8), single_man(24), pipeline(26, 24, 36)}},
     {"man_11", 11, 11, 26, true, "", {below_man(11), single_man(11), exp_man(11, 11)}},
@@ -193,8 +194,8 @@ void PrintTo(const FORMAT_CASE &c, std::ostream *os) { *os << c.name; }
 const FORMAT_CASE FORMAT_CASES[] = {
     {"single_verilog", 8, 23, "isqrt.v"},
     {"single_vhdl", 8, 23, "isqrt.vhd"},
-    {"e11_m39_two_iterations", 11, 39, "isqrt.v"},
-    {"e11_m40_three_iterations", 11, 40, "isqrt.v"},
+    {"e11_m34_two_iterations", 11, 34, "isqrt.v"},
+    {"e11_m35_three_iterations", 11, 35, "isqrt.v"},
     {"double", 11, 52, "isqrt.v"},
 };
 
@@ -207,7 +208,7 @@ class MrvfpInvSqrtHdl : public GeneratorRowTest<FORMAT_CASE> {};
 TEST_P(MrvfpInvSqrtHdl, MatchesTheModelAtItsLatency)
 {
     const FORMAT_CASE &c = GetParam();
-    const int e = c.e, m = c.m, p = m >= 40 ? 36 : 26;
+    const int e = c.e, m = c.m, p = 10 * tzl_mrvfp_inv_sqrt_iterations(m) + 6;
     const unsigned w = static_cast<unsigned>(e + m + 1);
     hdl_testing::ScratchDir dir;
     TZL_MRVFP_INV_SQRT gen;
@@ -272,45 +273,47 @@ namespace fp = hdl_testing::fp;
 
 // The largest distance, in units in the last place of the smaller of the
 // two exponents, between the model and the correctly rounded reciprocal
-// square root over random positive normal inputs.
+// square root over positive normal inputs: the first and last mantissa of
+// each of the 48 seed segments (16 with an odd biased exponent, 32 with an
+// even one) and random words.
 long long largest_error(int e, int m, int samples)
 {
     const fp::Format f{e, m};
     std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
-    long long worst = 0;
+    std::vector<std::uint64_t> words;
+    const std::uint64_t odd = inv_sqrt_model::mask(e - 1), even = odd + 1;
+    for (std::uint64_t segment = 0; segment < 16; ++segment) {
+        words.push_back(fp::pack(f, false, odd, segment << (m - 4)));
+        words.push_back(fp::pack(f, false, odd, ((segment + 1) << (m - 4)) - 1));
+    }
+    for (std::uint64_t segment = 0; segment < 32; ++segment) {
+        words.push_back(fp::pack(f, false, even, segment << (m - 5)));
+        words.push_back(fp::pack(f, false, even, ((segment + 1) << (m - 5)) - 1));
+    }
     for (int i = 0; i < samples; ++i) {
         const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 1);
-        const std::uint64_t word = fp::pack(f, false, exponent, rng());
-        const fp::Value exact = fp::reciprocal_square_root(f, word);
-        const fp::Value got = fp::decode(f, static_cast<std::uint64_t>(inv_sqrt_model::evaluate(word, e, m).result));
-        if (exact.kind != fp::Kind::finite || got.kind != fp::Kind::finite)
-            return -1;
-        const std::int64_t low = std::min(exact.exponent, got.exponent);
-        auto scaled = [&](const fp::Value &v) {
-            return static_cast<__int128>((std::uint64_t(1) << m) | v.fraction) << (v.exponent - low);
-        };
-        __int128 d = scaled(got) - scaled(exact);
-        if (d < 0)
-            d = -d;
-        worst = std::max(worst, static_cast<long long>(d));
+        words.push_back(fp::pack(f, false, exponent, rng()));
+    }
+    long long worst = 0;
+    for (std::uint64_t word : words) {
+        const long long distance =
+            fp::ulps_from(f, static_cast<std::uint64_t>(inv_sqrt_model::evaluate(word, e, m).result),
+                          fp::reciprocal_square_root(f, word));
+        EXPECT_GE(distance, 0) << std::hex << "(" << e << ", " << m << ") 0x" << word;
+        EXPECT_LE(distance, 2) << std::hex << "(" << e << ", " << m << ") 0x" << word;
+        worst = std::max(worst, distance);
     }
     return worst;
 }
 
-// Single precision and the three-iteration formats stay within 2 units in
-// the last place; two iterations at the top of their range do not.
-TEST(MrvfpInvSqrtAccuracy, StaysWithinTheStatedBound)
+// Every accepted mantissa width stays within 2 units in the last place:
+// single precision, two iterations up to 34 fraction bits, three from 35 on
+// (with two, 35 to 39 bits were up to 3 to 31 units off).
+TEST(MrvfpInvSqrtAccuracy, StaysWithinTwoUnitsOfTheCorrectlyRoundedValue)
 {
-    struct CASE {
-        int e, m;
-        long long bound;
-    };
-    for (const CASE &c : {CASE{8, 23, 2}, CASE{11, 40, 2}, CASE{11, 46, 2}, CASE{11, 52, 2}, CASE{11, 31, 2},
-                          CASE{11, 39, 32}}) {
-        const long long worst = largest_error(c.e, c.m, 100000);
-        std::printf("(%d, %d): largest error %lld ulp\n", c.e, c.m, worst);
-        EXPECT_GE(worst, 0) << c.e << "," << c.m;
-        EXPECT_LE(worst, c.bound) << c.e << "," << c.m;
+    for (int m = 23; m <= 52; m = m == 23 ? 31 : m + 1) {
+        const int e = m == 23 ? 8 : 11;
+        std::printf("(%d, %d): largest error %lld ulp\n", e, m, largest_error(e, m, 20000));
     }
 }
 

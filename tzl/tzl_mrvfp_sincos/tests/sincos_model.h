@@ -104,13 +104,64 @@ inline CIRCLE range(std::uint32_t word)
     return {(base + bits) & mask(36), ((mask(36) + 1 - base) + (~bits & mask(36)) + 1) & mask(36)};
 }
 
+// The near-zero path: whether the angle lies within 2^-8 of a turn from a
+// zero of the sine (sin) or cosine, the result's sign there, and the
+// magnitude r (a word without sign) of its distance from that zero in
+// radians, truncated to single precision.
+struct NEAR_ZERO {
+    bool near, negative;
+    std::uint32_t r;
+};
+
+// The angle's fraction of a full turn in 96 bits: the low 96 bits of the
+// significand times the exponent's turn window.
+inline u128 turn(std::uint32_t word)
+{
+    const int e = static_cast<int>((word >> 23) & 0xFF);
+    const u128 significand = (std::uint64_t(1) << 23) | (word & 0x7FFFFF);
+    const TZL_MRVFP_SINCOS_TURN_WINDOW w = tzl_mrvfp_sincos_turn_window(e);
+    return (significand * ((u128(w.high) << 64) | w.low)) & ((u128(1) << 96) - 1);
+}
+
+inline NEAR_ZERO near_zero(std::uint32_t word, bool sin)
+{
+    const u128 mask96 = (u128(1) << 96) - 1;
+    u128 t = turn(word);
+    // The cosine is the sine a quarter turn on.
+    if (!sin)
+        t = (t + (u128(1) << 94)) & mask96;
+    const bool half = (t >> 95) & 1, below = (t >> 94) & 1;
+    const std::uint64_t top = static_cast<std::uint64_t>(t >> 88) & 0x7F;
+    NEAR_ZERO n;
+    n.near = below ? top == 0x7F : top == 0;
+    n.negative = sin ? half != (((word >> 31) & 1) != 0) : half;
+    // Twice the distance in turns from the zero, in units of 2^-71 below
+    // 2^-7 (the lowest bit set: never zero).
+    std::uint64_t z = static_cast<std::uint64_t>(t >> 24);
+    if (below)
+        z = ~z;
+    z |= 1;
+    int count = 0;
+    while (!((z >> (63 - count)) & 1))
+        ++count;
+    const std::uint64_t normal = (z << count) >> 36;
+    const std::uint64_t q = normal * TZL_MRVFP_SINCOS_PI_28;
+    const bool carry = (q >> 55) & 1;
+    const std::uint32_t exponent = static_cast<std::uint32_t>(120 + (carry ? 1 : 0) - count);
+    const std::uint32_t mantissa = static_cast<std::uint32_t>((carry ? q >> 32 : q >> 31) & 0x7FFFFF);
+    n.r = (exponent << 23) | mantissa;
+    return n;
+}
+
 // The unit's result word for the sine (sin) or cosine with CORDIC width c,
 // depth d and index point x.
 inline std::uint32_t evaluate(std::uint32_t word, bool sin, int c, int d, int x)
 {
     const int w = 36;
     const int q = 34;
-    const CIRCLE r = range(word);
+    // The top 36 bits of the turn.
+    const std::uint64_t top = static_cast<std::uint64_t>(turn(word) >> 60);
+    const CIRCLE r = {top, ((std::uint64_t(1) << 36) - top) & mask(36)};
     const bool c35 = (r.circle >> 35) & 1;
     const bool c34 = (r.circle >> 34) & 1;
     const bool sign = sin ? (c35 != ((word >> 31) & 1)) : (c35 != c34);
@@ -143,6 +194,13 @@ inline std::uint32_t evaluate(std::uint32_t word, bool sin, int c, int d, int x)
         return tzl_mrvfp_small_series_model(word, {11184811, 0});  // x (1 - x^2 / 6)
     if (((word >> 23) & 0xFF) == 0xFF)
         return 0x7FC00000;  // infinities and NaNs: the quiet NaN
+    // Next to a zero: the distance from it, itself below 2^-12, else
+    // through the series.
+    const NEAR_ZERO n = near_zero(word, sin);
+    if (n.near) {
+        const std::uint32_t r = ((n.r >> 23) & 0xFF) < 115 ? n.r : tzl_mrvfp_small_series_model(n.r, {11184811, 0});
+        return (static_cast<std::uint32_t>(n.negative) << 31) | r;
+    }
     return (static_cast<std::uint32_t>(sign) << 31) | (exponent << 23) | mantissa;
 }
 

@@ -461,8 +461,7 @@ double model_error(bool sin, std::uint32_t x, mpfr_t v, double &ref)
 }
 
 struct ERRORS {
-    double ulps = 0;      // where |reference| >= 2^-4
-    double absolute = 0;  // below
+    double ulps = 0;
 };
 
 // The model's largest errors against MPFR's correctly rounded sine or
@@ -479,31 +478,106 @@ ERRORS measure(bool sin, int limit, int samples, std::uint64_t seed)
                                 static_cast<std::uint32_t>(rng() & 1) << 31;
         double ref;
         const double error = model_error(sin, x, v, ref);
-        if (std::fabs(ref) >= 0.0625) {
-            int exponent;
-            std::frexp(ref, &exponent);
-            worst.ulps = std::max(worst.ulps, error / std::ldexp(1.0, exponent - 24));
-        } else {
-            worst.absolute = std::max(worst.absolute, error);
-        }
+        int exponent;
+        std::frexp(ref, &exponent);
+        worst.ulps = std::max(worst.ulps, error / std::ldexp(1.0, exponent - 24));
     }
     mpfr_clear(v);
     return worst;
 }
 
-// The datapath is fixed point and promises no bound: the measured worst
-// errors over fixed samples are pinned.
-TEST(MrvfpSincosModel, StaysWithinTheMeasuredErrorOfTheCorrectlyRoundedResult)
+// Over random inputs of every size the results stay within 2.5 units in
+// the last place of the correctly rounded ones, small results included:
+// the reduction keeps 72 bits of the turn, and next to a zero the result is
+// the distance from it through the series (measured: 1.5 and 2.1 units,
+// the largest just outside the band next to the zeros).
+TEST(MrvfpSincosModel, StaysWithinTwoAndAHalfUnitsOfTheCorrectlyRoundedResult)
 {
     for (bool sin : {true, false}) {
         const ERRORS small = measure(sin, 7, 200000, sin ? 1 : 2);
         const ERRORS large = measure(sin, 100, 50000, sin ? 3 : 4);
-        std::printf("%s |x| <= 2^7: %.3f ulp, %.3g absolute; larger |x|: %.3f ulp, %.3g absolute\n",
-                    sin ? "sin" : "cos", small.ulps, small.absolute, large.ulps, large.absolute);
-        // Measured: 0.84 and 1.34 ulp, 3.6e-9 and 7.3e-9 absolute.
-        EXPECT_LE(small.ulps, 2.0) << sin;
-        EXPECT_LE(small.absolute, 1e-8) << sin;
+        std::printf("%s |x| <= 2^7: %.3f ulp; larger |x|: %.3f ulp\n", sin ? "sin" : "cos", small.ulps, large.ulps);
+        EXPECT_LE(small.ulps, 2.5) << sin;
+        EXPECT_LE(large.ulps, 2.5) << sin;
     }
+}
+
+// Every turn window holds the 96 binary digits of 1 / 2 pi from the place
+// of 2^(e - 150) on, floor(2^(e - 54) / 2 pi) modulo 2^96, from e = 110 (the
+// others are zero).
+TEST(MrvfpSincosModel, TurnWindowsHoldTheDigitsOfTheInverseOfTwoPi)
+{
+    mpfr_t v;
+    mpfr_init2(v, 600);
+    mpz_t z, low;
+    mpz_inits(z, low, nullptr);
+    for (int e = 0; e < 256; ++e) {
+        const TZL_MRVFP_SINCOS_TURN_WINDOW w = tzl_mrvfp_sincos_turn_window(e);
+        std::uint32_t high = 0;
+        std::uint64_t bits = 0;
+        if (e >= 110 && e < 255) {
+            mpfr_const_pi(v, MPFR_RNDN);
+            mpfr_mul_2ui(v, v, 1, MPFR_RNDN);
+            mpfr_ui_div(v, 1, v, MPFR_RNDN);
+            mpfr_mul_2si(v, v, e - 54, MPFR_RNDN);
+            mpfr_get_z(z, v, MPFR_RNDD);
+            mpz_fdiv_r_2exp(z, z, 96);
+            mpz_fdiv_r_2exp(low, z, 64);
+            mpz_fdiv_q_2exp(z, z, 64);
+            high = static_cast<std::uint32_t>(mpz_get_ui(z));
+            mpz_export(&bits, nullptr, -1, sizeof bits, 0, 0, low);
+        }
+        EXPECT_EQ(w.high, high) << e;
+        EXPECT_EQ(w.low, bits) << e;
+    }
+    mpz_clears(z, low, nullptr);
+    mpfr_clear(v);
+}
+
+// Next to the zeros of the sine (k pi) and of the cosine (k pi + pi / 2),
+// for k of every size up to the largest finite angle: the words nearest
+// to each zero and a few on either side stay within 2 units in the last
+// place of the correctly rounded result (the reduction keeps 72 bits of
+// the turn; with 36 they kept 6 to 12 bits of such results).
+TEST(MrvfpSincosModel, NextToTheZerosStaysWithinTwoUnits)
+{
+    mpfr_t v, zero;
+    mpfr_init2(v, 200);
+    mpfr_init2(zero, 400);
+    std::mt19937_64 rng(21);
+    for (bool sin : {true, false}) {
+        double worst = 0;
+        std::uint32_t worst_word = 0;
+        for (int i = 0; i < 3000; ++i) {
+            // k pi (sine) or (k + 1/2) pi (cosine), k below 2^bits.
+            const int bits = 1 + i % 126;
+            const std::uint64_t k = 1 + (rng() >> (64 - std::min(bits, 63)));
+            mpfr_const_pi(zero, MPFR_RNDN);
+            mpfr_mul_d(zero, zero, static_cast<double>(k) + (sin ? 0.0 : 0.5), MPFR_RNDN);
+            if (bits > 63)
+                mpfr_mul_2si(zero, zero, bits - 63, MPFR_RNDN);
+            const float nearest = mpfr_get_flt(zero, MPFR_RNDN);
+            if (!std::isfinite(nearest))
+                continue;
+            const std::uint32_t center = word_of(nearest);
+            for (std::uint32_t x = center - 2; x != center + 3; ++x) {
+                for (std::uint32_t sign : {0u, 0x80000000u}) {
+                    double ref;
+                    const double error = model_error(sin, x | sign, v, ref);
+                    int exponent;
+                    std::frexp(ref, &exponent);
+                    const double ulps = error / std::ldexp(1.0, exponent - 24);
+                    if (ulps > worst) {
+                        worst = ulps;
+                        worst_word = x | sign;
+                    }
+                }
+            }
+        }
+        std::printf("%s next to its zeros: %.3f ulp at %08x\n", sin ? "sin" : "cos", worst, worst_word);
+        EXPECT_LE(worst, 2.0) << sin << " " << std::hex << worst_word;
+    }
+    mpfr_clears(v, zero, nullptr);
 }
 
 // The sine of a normal input below 2^-12 is the input word itself, of a
@@ -519,6 +593,18 @@ TEST(MrvfpSincosModel, GivesTheKnownResults)
     EXPECT_EQ(sincos_model::evaluate(word_of(1.5707964f), true, 34, 18, 2), word_of(1.0f));
     EXPECT_EQ(sincos_model::evaluate(word_of(-1.5707964f), true, 34, 18, 2), word_of(-1.0f));
     EXPECT_EQ(sincos_model::evaluate(word_of(3.1415927f), false, 32, 18, 3), word_of(-1.0f));
+    // Next to zeros away from 0, within a unit of the correctly rounded
+    // results (the fixed-point rotation alone kept 6 to 7 bits of them).
+    struct NEAR {
+        std::uint32_t x;
+        bool sin;
+        std::uint32_t rounded;
+    };
+    for (const NEAR &n : {NEAR{0x40490FDBu, true, 0xB3BBBD2Eu}, NEAR{0x3FC90FDBu, false, 0xB33BBD2Eu},
+                          NEAR{0x4096CBE4u, false, 0x324CDE2Eu}}) {
+        const std::uint32_t got = sincos_model::evaluate(n.x, n.sin, n.sin ? 34 : 32, 18, n.sin ? 2 : 3);
+        EXPECT_LE(got > n.rounded ? got - n.rounded : n.rounded - got, 1u) << std::hex << n.x << " " << got;
+    }
     // Infinities and NaNs of either sign have no sine or cosine.
     for (std::uint32_t x : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0x7F800001u}) {
         float in;

@@ -89,38 +89,52 @@ TEST_F(MrvfpSincosHdl, CordicBlockFollowsItsStepsAtItsDepth)
     }
 }
 
-// Every row of the range table, read at every address.
+// Every row of the range table, read at every address, with the look-up
+// trees of each kind of family: a Brellin family's tree of two-to-one
+// multiplexers is read by the simulators as fast as the other trees (it
+// took Icarus minutes to compile while the levels of all result bits were
+// one wire), so it runs under a short time limit.
 TEST_F(MrvfpSincosHdl, RangeTableHoldsEveryRow)
 {
-    hdl_testing::ScratchDir dir;
-    TZL_MRVFP_SINCOS_SRRT gen;
-    const std::string text = generate_top(gen, dir, "srrt.v", "DEVICE_FAMILY=Korvel",
-                                          {"address", "basefraction", "incmantissa", "incexponent"});
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    hdl_testing::OperatorTest t;
-    t.design.top = "srrt";
-    t.design.inputs = {Port::vec("address", 8)};
-    t.design.outputs = {Port::vec("basefraction", 36), Port::vec("incmantissa", 56), Port::vec("incexponent", 8)};
-    t.model = [](const std::vector<Bits> &in) {
-        const int e = static_cast<int>(in[0].to_u64());
-        const TZL_MRVFP_SINCOS_TABLE_ROW row = tzl_mrvfp_sincos_table_row(e);
-        return std::vector<Bits>{Bits(36, row.basefraction), Bits(56, row.incmantissa),
-                                 Bits(8, static_cast<std::uint64_t>(row.incexponent))};
-    };
-    // Every address once, in Gray-code order with the address bits reversed:
-    // one select bit changes from a row to the next, most often the top one,
-    // which steers only the last stages of the table's multiplexer, so the
-    // simulator re-evaluates a few of its nodes per row (a third of the time
-    // of plain Gray-code order).
-    for (std::uint64_t i = 0; i < 256; ++i) {
-        const std::uint64_t gray = i ^ (i >> 1);
-        std::uint64_t address = 0;
-        for (unsigned b = 0; b < 8; ++b)
-            address |= ((gray >> b) & 1) << (7 - b);
-        t.corner_cases.push_back({Bits(8, address)});
+    for (const char *family : {"Korvel", "Korvel II"}) {
+        SCOPED_TRACE(family);
+        const bool brellin = std::string(family) == "Korvel II";
+        hdl_testing::ScratchDir dir;
+        TZL_MRVFP_SINCOS_SRRT gen;
+        const std::string text = generate_top(gen, dir, "srrt.v", std::string("DEVICE_FAMILY=") + family,
+                                              {"address", "basefraction", "incmantissa", "incexponent"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        // The family chose the tree.
+        EXPECT_EQ(text.find("l1_w0_n0_mux") != std::string::npos, brellin);
+        hdl_testing::OperatorTest t;
+        t.design.top = "srrt";
+        t.design.inputs = {Port::vec("address", 8)};
+        t.design.outputs = {Port::vec("basefraction", 36), Port::vec("incmantissa", 56),
+                            Port::vec("incexponent", 8)};
+        t.model = [](const std::vector<Bits> &in) {
+            const int e = static_cast<int>(in[0].to_u64());
+            const TZL_MRVFP_SINCOS_TABLE_ROW row = tzl_mrvfp_sincos_table_row(e);
+            return std::vector<Bits>{Bits(36, row.basefraction), Bits(56, row.incmantissa),
+                                     Bits(8, static_cast<std::uint64_t>(row.incexponent))};
+        };
+        // Every address once, in Gray-code order with the address bits
+        // reversed: one select bit changes from a row to the next, most
+        // often the top one, which steers only the last stages of the
+        // table's multiplexer, so the simulator re-evaluates a few of its
+        // nodes per row (a third of the time of plain Gray-code order).
+        for (std::uint64_t i = 0; i < 256; ++i) {
+            const std::uint64_t gray = i ^ (i >> 1);
+            std::uint64_t address = 0;
+            for (unsigned b = 0; b < 8; ++b)
+                address |= ((gray >> b) & 1) << (7 - b);
+            t.corner_cases.push_back({Bits(8, address)});
+        }
+        t.random_vectors = 0;
+        hdl_testing::Tools tools = patient_tools();
+        if (brellin)
+            tools.timeout_seconds = 150;
+        check_pipelined_file(t, dir, "srrt.v", "", "", {}, tools, LARGE_DESIGN_LINT, true);
     }
-    t.random_vectors = 0;
-    check_pipelined_file(t, dir, "srrt.v", "", "", {}, patient_tools(), LARGE_DESIGN_LINT, true);
 }
 
 // Operands of every exponent from 100 up, zero, unit and full fraction
@@ -180,6 +194,15 @@ std::vector<std::vector<Bits>> unit_corners()
         magnitudes.push_back(w);
     for (float v : {0.78539816f, 1.5707964f, 3.1415927f, 4.712389f, 6.2831855f, 1.0f, 2.0f, 3.0f, 4.0f, 100.0f})
         magnitudes.push_back(word_of_hdl(v));
+    // Next to the zeros k pi / 2: the distance from the zero below 2^-12
+    // (the distance itself), through the series, and past the near-zero
+    // band (2^-8 of a turn, about 0.0245) where the rotation takes over;
+    // and the neighbours of the zero of a large angle.
+    for (int k = 1; k <= 6; ++k)
+        for (double delta : {-0.03, -0.024, -0.003, -0.0002, -0.00002, 0.00002, 0.0002, 0.003, 0.024, 0.03})
+            magnitudes.push_back(word_of_hdl(static_cast<float>(k * 1.5707963267948966 + delta)));
+    for (std::uint32_t w : {0x4096CBE4u, 0x3FC90FDBu, 0x40490FDBu, 0x484D2927u, 0x487D9FB2u})
+        magnitudes.push_back(w);
     std::vector<std::vector<Bits>> corners;
     for (std::uint32_t m : magnitudes)
         for (std::uint32_t sign : {0u, 0x80000000u})
@@ -261,8 +284,10 @@ const UNIT_CASE UNIT_CASES[] = {
     {"sin_default_vhdl", "SIN", 0, "sincos.vhd"},
     {"cos_depth_24", "COS", 24, "sincos.v"},
 };
+// The smallest depth leaves the path next to the zeros no cycle to spare.
 const UNIT_CASE MORE_UNIT_CASES[] = {
     {"sin_depth_10", "SIN", 10, "sincos.v"},
+    {"cos_depth_6", "COS", 6, "sincos.v"},
 };
 
 std::string unit_case_name(const ::testing::TestParamInfo<UNIT_CASE> &info) { return info.param.name; }
