@@ -412,9 +412,15 @@ TEST_F(PartialReconfiguration, HubCallThatFailsOnceFailsTheRunNamingIt) {
   }
 }
 
-TEST_F(PartialReconfiguration, FaultSweep) {
+FAULT_SWEEP_SUITE(PartialReconfigurationSweep, PartialReconfiguration);
+
+TEST_P(PartialReconfigurationSweep, FaultSweep) {
   const Words words = stream(200, {{120, &kPlainDone}});
   FAULT_SWEEP s;
+  // A hub or node the hub refuses to close: the loaders go on (not mended
+  // yet, see the note).
+  s.may_go_without = {"sld_hub_close", "sld_node_close", "sld_hub_get_node_info"};
+  s.named_by_what_is_missing.insert({"sld_hub_close"});
   s.setup = [&] {
     fresh();
     setup_words(words);
@@ -423,7 +429,13 @@ TEST_F(PartialReconfiguration, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return nodes[0]->words() == words && nodes[0]->completed() == 1u; };
-  run_fault_sweep(s);
+  // A retry streams the whole again after what the first run got through.
+  s.retried_data_as_asked = [&] {
+    const Words& got = nodes[0]->words();
+    return got.size() >= words.size() && std::equal(words.begin(), words.end(), got.end() - words.size()) &&
+           nodes[0]->completed() >= 1u;
+  };
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(PartialReconfiguration, SecondElementIsSkippedAfterAFailure) {

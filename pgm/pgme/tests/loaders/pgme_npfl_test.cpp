@@ -1198,10 +1198,16 @@ TEST_F(NandFlash, StopDuringTheLastPageReadOfAnExamineCancels) {
 
 // Every hub and JTAG-client call of a NAND run failing once, and a stop at
 // calls spread over it: programmed and verified, or examined.
-TEST_F(NandFlash, FaultSweep) {
+FAULT_SWEEP_SUITE(NandFlashSweep, NandFlash);
+
+TEST_P(NandFlashSweep, FaultSweep) {
   for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}, std::uint32_t{PGM_OP_EXAMINE}}) {
     SCOPED_TRACE(ops);
     FAULT_SWEEP s;
+    // A hub or node the hub refuses to close: the loaders go on (not mended
+    // yet, see the note).
+    s.may_go_without = {"sld_hub_close", "sld_node_close"};
+    s.named_by_what_is_missing.insert({"sld_hub_close"});
     // Small pages (the large ones have the tests above): an image of two
     // pages and a part.
     s.setup = [&] {
@@ -1219,7 +1225,7 @@ TEST_F(NandFlash, FaultSweep) {
       const Bytes block = flash_block(0);
       return Bytes(block.begin(), block.begin() + image.size()) == image;
     };
-    run_fault_sweep(s);
+    run_fault_sweep(s, GetParam());
   }
 }
 

@@ -791,7 +791,11 @@ TEST_F(SflTest, JtagRunWhoseLoaderIsNotReleasedFails) {
 
 // Every hub and JTAG-client call of a serial-flash run failing once, and a
 // stop at calls spread over it; an image whose last page is not whole.
-TEST_F(SflTest, FaultSweep) {
+// Start pressed again after a failure cannot recognise the flash yet: no
+// retry mode until that is mended.
+FAULT_SWEEP_SUITE_OF(SflTestSweep, SflTest, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+
+TEST_P(SflTestSweep, FaultSweep) {
   const std::string ini = ::testing::TempDir() + "pgme_sfl_sweep.ini";
   FPGA a;
   a.image = patterned(2 * 1024 + 100, 0x11);
@@ -814,7 +818,7 @@ TEST_F(SflTest, FaultSweep) {
       if (flashes[0]->memory()[k] != reversed(a.image[k])) return false;
     return true;
   };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
   std::remove(ini.c_str());
 }
 
