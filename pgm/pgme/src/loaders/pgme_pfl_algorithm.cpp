@@ -977,9 +977,11 @@ bool PGME_PFL_ALGORITHM::read_loader_status_jtag(JLK_OPEN** handles, bool reques
     tdi[pos] = &in[pos];
     tdo[pos] = &out[pos];
   }
-  if (!m_jtag_chain->swap_dr(tdi, tdo, 0, handles, 0)) return false;
-  const JLK_ERROR code = jlk_flush(handles[0]);
-  if (code != JLK_OK) {
+  const bool swapped = m_jtag_chain->swap_dr(tdi, tdo, 0, handles, 0);
+  const JLK_ERROR code = swapped ? jlk_flush(handles[0]) : JLK_OK;
+  if (!swapped || code != JLK_OK) {
+    // The capture may still be queued.
+    pgme_keep_queued_buffer(std::move(out));
     pgme_report_jlk_error(code);
     return false;
   }

@@ -369,7 +369,7 @@ bool PGME_QPFL_ALGORITHM::shift_capture(std::vector<PGM_BIT_ARRAY>& tdi, std::ve
   for (PGM_BIT_ARRAY& a : tdo) out.push_back(&a);
   std::unique_ptr<std::uint8_t[]> tdi_buffer, tdo_buffer;
   const std::uint32_t n = build_tdi_tdo(in, out, &tdi_buffer, &tdo_buffer);
-  if (!pgme_scan_access_dr(handle(), n, tdi_buffer.get(), tdo_buffer.get())) return false;
+  if (!pgme_scan_access_dr(handle(), n, tdi_buffer.get(), &tdo_buffer)) return false;
   split_tdo(tdo_buffer.get(), n, out, leading, trailing, skip);
   return true;
 }
@@ -476,7 +476,7 @@ bool PGME_QPFL_ALGORITHM::wait_for_flash_grant() {
   for (;;) {
     std::unique_ptr<std::uint8_t[]> tdi_buffer, tdo_buffer;
     const std::uint32_t n_bits = build_tdi_tdo(in, out, &tdi_buffer, &tdo_buffer);
-    if (!pgme_scan_access_dr(handle(), n_bits, tdi_buffer.get(), tdo_buffer.get())) return false;
+    if (!pgme_scan_access_dr(handle(), n_bits, tdi_buffer.get(), &tdo_buffer)) return false;
     std::uint32_t total_bit_count = 0;
     for (std::uint32_t w : widths) total_bit_count += w;
     if (total_bit_count != n_bits) internal_error_qpfl("total_bit_count == n_bits", 1169);

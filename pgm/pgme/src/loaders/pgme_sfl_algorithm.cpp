@@ -568,7 +568,11 @@ bool PGME_SFL_ALGORITHM::chained_scan(bool capture) {
     return access_dr(n, tdi.get(), nullptr);
   }
   const std::uint32_t n = build_tdi_tdo(data_arrays(), capture_arrays(), &tdi, &tdo);
-  if (!access_dr(n, tdi.get(), tdo.get()) || !flush()) return false;
+  if (!access_dr(n, tdi.get(), tdo.get()) || !flush()) {
+    // The capture may still be queued.
+    pgme_keep_queued_buffer(std::move(tdo));
+    return false;
+  }
   // Each element's capture lies where its data went: after the fields of the
   // elements behind it.
   std::uint32_t offset = 0;
