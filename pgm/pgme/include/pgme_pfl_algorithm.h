@@ -187,7 +187,8 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // Initialize's parts.
   bool discover_loader(std::uint32_t position, bool measure_cable);
   void read_settings();
-  void measure_cable();
+  // False, the error posted, when the cable keeps the chain locked.
+  bool measure_cable();
   bool access_handshake();
   bool identify_location(std::uint32_t location, bool location_ok);
   bool identify_position(std::uint32_t position, std::uint32_t location, bool paired_tried, bool* plausible,

@@ -437,7 +437,8 @@ std::uint32_t PGME_JTAG_EKP_ALGORITHM::program(std::uint32_t device_index) {
     const bool unlocked = unlock(handle);
     if (ok && unlocked && total != 0) set_progress(programmed, total);
     ok = ok && unlocked;
-    close_devices(true);
+    // A device the cable does not close is still held: no success.
+    if (!close_devices(true)) ok = false;
     if (!ok) return 0;
   }
   return programmed;

@@ -292,7 +292,8 @@ bool PGME_ASC_ALGORITHM::terminate() {
   bool ok = detect_flash_device();
   // The FPGA is released whether or not the flash answers again.
   if (!drive_pin_back(true)) ok = false;
-  (void)jlk_unlock(handle());
+  // A device the cable keeps locked has not been given back.
+  if (!pgme_check_jlk(jlk_unlock(handle()))) ok = false;
   return close_devices(true) && ok;
 }
 

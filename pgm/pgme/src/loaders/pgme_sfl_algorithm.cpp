@@ -196,7 +196,14 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
         PGME_LOADER_NODE node;
         const SLD_ERROR code = pgme_find_loader_node(hardware_name, devices[p],
                                                      pgme_loader_node_type(PGME_LOADER_SERIAL_FLASH), -1, &node);
-        if (node.hub_open) (void)sld_hub_close(node.hub);
+        // A hub the cable does not close is still held: the run stops.
+        const SLD_ERROR closed = node.hub_open ? sld_hub_close(node.hub) : SLD_OK;
+        if (code == SLD_OK && node.found && closed != SLD_OK) {
+          pgme_report_sld_error(closed);
+          m_loader_error = true;
+          discovery_ok = false;
+          break;
+        }
         if (code != SLD_OK || !node.found) {
           post_sfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
           m_loader_error = true;
