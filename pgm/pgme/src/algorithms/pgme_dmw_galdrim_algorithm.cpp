@@ -346,9 +346,9 @@ bool PGME_DMW_GALDRIM_ALGORITHM::open_chain() {
   m_open_count = 1;
   if (!jlk(jlk_unlock_chain(m_chain_handle))) return false;
   if (!jlk(jlk_lock(opened, kHandleLockMs, JLK_PACK_STYLE_1))) return false;
+  // Nothing is read back: a queued sequence writes its capture later.
   const std::uint8_t reset = 0xFF;
-  std::uint8_t out = 0;
-  if (!jlk(jlk_any_sequence(opened, 5, nullptr, &reset, &out))) return false;
+  if (!jlk(jlk_any_sequence(opened, 5, nullptr, &reset, nullptr))) return false;
   m_chain_open = true;
   return true;
 }
