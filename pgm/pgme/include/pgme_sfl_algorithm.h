@@ -31,6 +31,9 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   bool select_devices(std::uint32_t size_limit, std::uint32_t position, std::uint32_t child_query,
                       std::uint32_t operation_filter);
   bool initialize(std::uint32_t position) override;
+  // Whether a serial-flash child of the chain has an image that holds
+  // anything: children with empty images are neither erased nor programmed.
+  bool has_image_data() const;
   bool terminate();
   using PGME_ALGORITHM::terminate;
   std::string detect_flash_name(std::uint32_t device_index, std::uint32_t* code);

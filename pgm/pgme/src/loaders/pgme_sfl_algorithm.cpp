@@ -60,6 +60,15 @@ std::uint32_t PGME_SFL_ALGORITHM::image_bits(const PGM_CHAIN_ELEMENT* element) c
   return child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_device_bit_count();
 }
 
+bool PGME_SFL_ALGORITHM::has_image_data() const {
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t flags = element->get_flags();
+    if (!element->is_sfl() && (flags & PGM_FLAG_SFL_FOUND) == 0 && (flags & PGM_FLAG_SFL_ELEMENT) == 0) continue;
+    if (element->get_n_children() == 1 && element->get_sec_device(0) != nullptr && image_bits(element) > 0) return true;
+  }
+  return false;
+}
+
 std::uint32_t PGME_SFL_ALGORITHM::image_bytes_whole(const PGM_CHAIN_ELEMENT* element, int line) const {
   const std::uint32_t bits = image_bits(element);
   if (bits % 8 != 0) internal_error_sfl("(asc_bit_count % 8) == 0", line);

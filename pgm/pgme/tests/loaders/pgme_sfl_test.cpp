@@ -458,6 +458,45 @@ TEST_F(SflTest, EraseInEveryModeLeavesOtherBytesAlone) {
   }
 }
 
+// Whole runs of images that end inside a sector, or hold nothing, in both
+// sector-erase modes, program alone or with verification, over a flash
+// that holds zeros: every sector the image touches is erased and
+// programmed, the sectors after it keep their zeros, an empty image
+// touches nothing; each run succeeds.
+TEST_F(SflTest, ImagesEndingInsideASectorOrEmptyAreProgrammedWhole) {
+  const ERASE_CASE modes[] = {{"legacy sector", 0, true}, {"speed sector", 2, false}};
+  const std::uint32_t sizes[] = {0, kSector - 1, kSector + 1};
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_odd_images.ini";
+  for (const ERASE_CASE& m : modes) {
+    for (std::uint32_t size : sizes) {
+      for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM}, std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}}) {
+        SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(size) + " bytes, ops " + std::to_string(ops));
+        fresh();
+        if (m.sector_switch) cfg_set_value("perform_asc_sector_erase", "on");
+        FPGA a;
+        a.version = m.version;
+        a.child_ops = ops;
+        a.part.program_busy_reads = 0;
+        a.image.resize(size);
+        for (std::uint32_t k = 0; k < size; ++k) a.image[k] = static_cast<std::uint8_t>(k * 13 + 1);
+        build({a});
+        cfg_set_user_ini_file_path(ini.c_str());
+        cfg_set_user_ini_int_value(87, 0x100);
+        fill(0, 0x00);
+        EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain)) << ::testing::PrintToString(capture.posted_texts());
+        const auto& memory = flashes[0]->memory();
+        std::uint32_t wrong = 0, touched = 0;
+        for (std::uint32_t k = 0; k < size; ++k) wrong += memory[k] != reversed(a.image[k]);
+        const std::uint32_t end = (size + kSector - 1) / kSector * kSector;
+        for (std::uint32_t k = end; k < memory.size(); ++k) touched += memory[k] != 0x00;
+        EXPECT_EQ(wrong, 0u) << "image bytes not programmed";
+        EXPECT_EQ(touched, 0u) << "bytes past the image's sectors changed";
+      }
+    }
+  }
+  std::remove(ini.c_str());
+}
+
 TEST_F(SflTest, FactoryOptionOnlyLooksAtSectorZero) {
   for (int how : {0, 1}) {
     if (how == 0) cfg_set_value("PGME_SFL_FACTORY_OPTION_ONLY", "on");
