@@ -531,7 +531,8 @@ bool PGME_SFL_ALGORITHM::check_protected_sectors(std::uint32_t device_index) {
     if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", __LINE__);
     const std::uint32_t total = r->size_bits / 8 / sector_bytes;
     const std::uint32_t levels = r->protect_levels;
-    const std::uint32_t image_sectors = image_bytes / sector_bytes;
+    // The last sector the image reaches counts, whole or not.
+    const std::uint32_t image_sectors = (image_bytes + sector_bytes - 1) / sector_bytes;
     bool bottom = false;
     m_status_failed = false;
     const std::uint32_t level = detect_protection_enhanced(device_index, true, &bottom);
@@ -605,7 +606,8 @@ bool PGME_SFL_ALGORITHM::erase_sectors_speed_mode(std::uint32_t device_index) {
     const PGMIO_FLASH_RECORD* r = record(i);
     const std::uint32_t sector_bytes = r != nullptr ? r->sector_size : 0;
     if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", 2481);
-    const std::uint32_t sectors = image_bytes / sector_bytes;
+    // Every sector the image touches, the last one whole or not.
+    const std::uint32_t sectors = (image_bytes + sector_bytes - 1) / sector_bytes;
     set_percent_complete(0);
     m_sector_erase_timeout = r->sector_erase_timeout_s;
     for (std::uint32_t s = 0; s < sectors && ok; ++s) {
@@ -651,7 +653,8 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
 
   if (ok && sector_mode) {
     if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", __LINE__);
-    for (std::uint32_t s = 0; s < largest / sector_bytes && ok; ++s) {
+    // Every sector the longest image touches, the last one whole or not.
+    for (std::uint32_t s = 0; s < (largest + sector_bytes - 1) / sector_bytes && ok; ++s) {
       ok = send_flash_opcode(kAll, PGME_SF_WRITE_ENABLE);
       if (!ok) break;
       clear_fields(33, kAll, false);
