@@ -575,6 +575,44 @@ TEST_F(QpflTest, SectorGroupsAndAccidentallyErasedChildren) {
   for (std::uint32_t a : {0u, 2047u, 12288u, 16383u, 20000u}) EXPECT_EQ(flashes[0][0]->read_byte(a), 0x00) << a;
 }
 
+// A child that holds nothing, one inside a sector other than the first,
+// one across a sector boundary and one in a later sector: only the sectors
+// the children's bytes fall in are erased, each child is programmed, the
+// flash elsewhere keeps its zeros.
+TEST_F(QpflTest, OnlySectorsAChildTouchesAreErased) {
+  struct CASE {
+    const char* name;
+    std::vector<CHILD_SPEC> children;
+    std::vector<std::uint32_t> erased;
+  };
+  const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  const CASE cases[] = {
+      {"an empty child alone", {{"QSPI_empty", 0, 0, ops}}, {}},
+      {"three bytes in sector 1", {{"QSPI_small", 0x1001, 3, ops}}, {1}},
+      {"across sectors 0 and 1, a byte in 3", {{"QSPI_a", 0x0FF0, 0x20, ops}, {"QSPI_b", 0x3000, 1, ops}}, {0, 1, 3}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    QPFL_FPGA f;
+    f.image_bytes = 16 * 1024;
+    f.children = c.children;
+    build({f});
+    fill_flashes(0, 0x00);
+    EXPECT_TRUE(engage()) << ::testing::PrintToString(posted());
+    EXPECT_EQ(flashes[0][0]->erased_sectors(), c.erased);
+    for (const CHILD_SPEC& child : c.children)
+      EXPECT_TRUE(holds_image(0, child.start, child.start + child.bytes)) << child.name;
+    std::uint32_t changed = 0;
+    for (std::uint32_t a = 0; a < f.image_bytes; ++a) {
+      const bool in_erased =
+          std::find(c.erased.begin(), c.erased.end(), a / 4096) != c.erased.end();
+      if (!in_erased) changed += flashes[0][0]->read_byte(a) != 0x00;
+    }
+    EXPECT_EQ(changed, 0u) << "bytes outside the erased sectors changed";
+  }
+}
+
 TEST_F(QpflTest, ChildRecordsLeaveOutUfmAndCfm) {
   QPFL_FPGA f;
   f.image_bytes = 8192;
