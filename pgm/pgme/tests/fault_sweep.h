@@ -292,9 +292,10 @@ inline std::string judge(const FAULT_SWEEP& s, const ARMED& a, const std::vector
     }
   }
   if (s.released && !s.released()) wrong += " device not given back;";
-  // The refused release itself may keep what it was to release.
+  // The refused release itself may keep what it was to release, in a run
+  // that failed; a run that succeeded has given everything back.
   const auto refused = [&](std::initializer_list<const char*> names) {
-    if (stop) return false;
+    if (stop || result) return false;
     for (const std::string& f : failed)
       for (const char* n : names)
         if (f == n) return true;

@@ -513,12 +513,21 @@ bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
       pgme_report_sld_error(rc);
       released = false;
     }
-    (void)sld_node_close(m_node);
+    // A node or hub the hub does not close is still held: no success.
+    const SLD_ERROR closed = sld_node_close(m_node);
+    if (closed != SLD_OK && released) {
+      pgme_report_sld_error(closed);
+      released = false;
+    }
     m_node_open = false;
   }
   for (std::size_t k = 0; k < m_hub.size(); ++k)
     if (m_hub_open[k]) {
-      (void)sld_hub_close(m_hub[k]);
+      const SLD_ERROR closed = sld_hub_close(m_hub[k]);
+      if (closed != SLD_OK && released) {
+        pgme_report_sld_error(closed);
+        released = false;
+      }
       m_hub_open[k] = false;
     }
   select_devices(kNpflAll, kNpflAll, kNpflAll, false, false);

@@ -651,12 +651,21 @@ bool PGME_PFL_ALGORITHM::release_node() {
       report_sld_error(rc);
       unlocked = false;
     }
-    (void)sld_node_close(m_node);
+    // A node or hub the hub does not close is still held: no success.
+    const SLD_ERROR closed = sld_node_close(m_node);
+    if (closed != SLD_OK && unlocked) {
+      report_sld_error(closed);
+      unlocked = false;
+    }
     m_node_open = false;
   }
   for (std::size_t k = 0; k < m_hubs.size(); ++k)
     if (m_hub_open[k]) {
-      (void)sld_hub_close(m_hubs[k]);
+      const SLD_ERROR closed = sld_hub_close(m_hubs[k]);
+      if (closed != SLD_OK && unlocked) {
+        report_sld_error(closed);
+        unlocked = false;
+      }
       m_hub_open[k] = false;
     }
   return unlocked;

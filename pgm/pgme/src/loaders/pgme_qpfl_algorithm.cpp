@@ -219,7 +219,13 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
       PGME_LOADER_NODE node;
       const SLD_ERROR code = pgme_find_loader_node(hardware_name, devices[p],
                                                    pgme_loader_node_type(PGME_LOADER_QUAD_SPI), filter, &node);
-      if (node.hub_open) (void)sld_hub_close(node.hub);
+      // A hub the hub server does not close is still held: the run stops.
+      const SLD_ERROR closed = node.hub_open ? sld_hub_close(node.hub) : SLD_OK;
+      if (code == SLD_OK && node.found && closed != SLD_OK) {
+        pgme_report_sld_error(closed);
+        discovery_ok = false;
+        break;
+      }
       if (code != SLD_OK || !node.found) {
         post_qpfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
         discovery_ok = false;

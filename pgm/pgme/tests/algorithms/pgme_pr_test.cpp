@@ -417,10 +417,8 @@ FAULT_SWEEP_SUITE(PartialReconfigurationSweep, PartialReconfiguration);
 TEST_P(PartialReconfigurationSweep, FaultSweep) {
   const Words words = stream(200, {{120, &kPlainDone}});
   FAULT_SWEEP s;
-  // A hub or node the hub refuses to close: the loaders go on (not mended
-  // yet, see the note).
-  s.may_go_without = {"sld_hub_close", "sld_node_close", "sld_hub_get_node_info"};
-  s.named_by_what_is_missing.insert({"sld_hub_close"});
+  // A node record past the one found: the search has ended there.
+  s.may_go_without = {"sld_hub_get_node_info"};
   s.setup = [&] {
     fresh();
     setup_words(words);

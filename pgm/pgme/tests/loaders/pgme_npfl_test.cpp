@@ -1204,10 +1204,6 @@ TEST_P(NandFlashSweep, FaultSweep) {
   for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}, std::uint32_t{PGM_OP_EXAMINE}}) {
     SCOPED_TRACE(ops);
     FAULT_SWEEP s;
-    // A hub or node the hub refuses to close: the loaders go on (not mended
-    // yet, see the note).
-    s.may_go_without = {"sld_hub_close", "sld_node_close"};
-    s.named_by_what_is_missing.insert({"sld_hub_close"});
     // Small pages (the large ones have the tests above): an image of two
     // pages and a part.
     s.setup = [&] {

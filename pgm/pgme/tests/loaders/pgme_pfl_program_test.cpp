@@ -821,10 +821,10 @@ TEST_P(ParallelFlashSweep, FaultSweep) {
   for (std::uint32_t bytes : {1024u, 1021u}) {
     SCOPED_TRACE(bytes);
     FAULT_SWEEP s;
-    // A hub or node the hub refuses to close: the loaders go on (not mended
-    // yet, see the note).
-    s.may_go_without = {"sld_hub_close", "sld_node_close", "jlk_get_parameter"};
-    s.named_by_what_is_missing.insert({"sld_hub_close", "jlk_lock_chain"});
+    // The cable's clock read: a slow cable assumed without it.
+    s.may_go_without = {"jlk_get_parameter"};
+    // A chain lock refused after another failure: named by what it stops.
+    s.named_by_what_is_missing.insert("jlk_lock_chain");
     s.per_kind = bytes % 2 == 0 ? 4 : 2;
     s.stops = bytes % 2 == 0 ? 12 : 4;
     s.setup = [&] {

@@ -1054,10 +1054,8 @@ TEST_P(QpflTestSweep, FaultSweep) {
   f.count = 2;
   f.image_bytes = 2 * 1024 + 77;
   FAULT_SWEEP s;
-  // A hub or node the hub refuses to close: the loaders go on (not mended
-  // yet, see the note).
-  s.may_go_without = {"sld_hub_close", "sld_node_close", "sld_get_hardware_name"};
-  s.named_by_what_is_missing.insert({"sld_hub_close"});
+  // The hub server's name for the cable: the raw hub reads serve without.
+  s.may_go_without = {"sld_get_hardware_name"};
   s.per_kind = 5;
   s.setup = [&] {
     fresh();
