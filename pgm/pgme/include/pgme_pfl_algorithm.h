@@ -80,6 +80,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t erase_or_program(std::uint32_t position, bool program);
   PROGRAM_METHOD choose_program_method(bool program);
   bool check_flash_and_ip_version(std::uint32_t position);
+  // False, the start named, when a page of an element in range starts
+  // inside a data word of the current flash (an odd byte of a 16-bit one).
+  bool pages_start_on_words(std::uint32_t position);
   std::uint32_t blank_check_or_verify(std::uint32_t position, bool verify);
   std::uint32_t verify_by_readback(std::uint32_t position, bool verify);
   std::uint32_t verify_by_crc(std::uint32_t position, bool verify);

@@ -519,11 +519,39 @@ PGME_PFL_ALGORITHM::PROGRAM_METHOD PGME_PFL_ALGORITHM::choose_program_method(boo
   return METHOD_LEGACY;
 }
 
+bool PGME_PFL_ALGORITHM::pages_start_on_words(std::uint32_t position) {
+  const std::uint32_t word_bytes = data_width() / 8;
+  if (word_bytes <= 1) return true;
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    if (!in_range(element, position) || !is_active(element->get_position())) continue;
+    std::uint32_t first = 0;
+    std::uint32_t count = element->get_n_children();
+    if (element->is_multiple_flash()) {
+      first = element->get_n_page_before_flash_index(m_flash_index);
+      count = element->get_n_children_in_one_flash(m_flash_index);
+    }
+    for (std::uint32_t k = first; k < first + count; ++k) {
+      if (element->get_child_operation_mask(k) == 0) continue;
+      const std::uint64_t start = element->get_child_start_addr(k);
+      if (start % word_bytes == 0) continue;
+      const std::string text =
+          format("the page at byte address 0x%08llX does not start on a %u-bit word of the flash",
+                 static_cast<unsigned long long>(start), data_width());
+      pgme_post(make_msg_EPGME_PROCESSING_ERROR(text.c_str()));
+      return false;
+    }
+  }
+  return true;
+}
+
 std::uint32_t PGME_PFL_ALGORITHM::erase_or_program(std::uint32_t position, bool program) {
   for (std::uint32_t k : m_active_flash_location) {
     m_flash_index = k;
     select_devices(kPflAll, kAllOps, position, false, false);
     if (!check_flash_and_ip_version(position)) return 0;
+    // A page the flash cannot take word by word is refused before anything
+    // is erased.
+    if (k < m_flash.size() && !pages_start_on_words(position)) return 0;
   }
   if (program)
     post_pfl(make_msg_IPGME_PERFORMING_PROGRAM());
