@@ -35,6 +35,8 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   // anything: children with empty images are neither erased nor programmed.
   bool has_image_data() const;
   bool terminate();
+  // A failed step gives the chain back; the release locks it again.
+  void unlock_after_failure();
   using PGME_ALGORITHM::terminate;
   std::string detect_flash_name(std::uint32_t device_index, std::uint32_t* code);
   void backup_active_devices();
@@ -242,6 +244,9 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   std::uint8_t* m_backup_active_device = nullptr;
   std::uint32_t m_recovery_io_mode = 0;
   bool m_loader_error = false;
+  // A failed step gave the chain back (unlock_after_failure): the release
+  // locks it again before its scans.
+  bool m_unlocked_after_failure = false;
   std::uint32_t* m_sfl_version = nullptr;
   std::uint32_t* m_speed_mode_enhanced_sfl_data_reg_size = nullptr;
   std::uint32_t* m_asc_mode_info = nullptr;

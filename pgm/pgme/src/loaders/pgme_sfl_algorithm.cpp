@@ -8,6 +8,7 @@
 
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_loader_scan.h"
 #include "pgme_msgs.h"
@@ -267,7 +268,7 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
   if (!open) return false;
   const std::uint32_t id = check_silicon_id(kAll);
   if (id == 0 || id == kAll) {
-    (void)jlk_unlock(opened);
+    unlock_after_failure();
     return false;
   }
   return true;
@@ -307,8 +308,25 @@ std::string PGME_SFL_ALGORITHM::detect_flash_name(std::uint32_t device_index, st
   return name;
 }
 
+void PGME_SFL_ALGORITHM::unlock_after_failure() {
+  if (handle() == nullptr) return;
+  (void)jlk_unlock(handle());
+  m_unlocked_after_failure = true;
+}
+
 bool PGME_SFL_ALGORITHM::terminate() {
   bool result = true;
+  // The release scans go to a locked chain: one a failed step gave back is
+  // locked again, or left alone when the cable refuses.
+  if (m_unlocked_after_failure && handle() != nullptr) {
+    m_unlocked_after_failure = false;
+    if (!pgme_check_jlk(jlk_lock(handle(), pgme::kLockTimeoutMs, JLK_PACK_STYLE_1))) {
+      (void)pgme_loader_close_chain(take_device_handle(0));
+      m_open_count = 0;
+      free_arrays();
+      return false;
+    }
+  }
   (void)select_devices(0, kAll, 0, kAll);
   if (!m_version_from_hub_scan && handle() != nullptr && m_hub_info_valid) result = reset_sfl_control();
   bool release = false;

@@ -685,6 +685,6 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
       if (ok) ok = m_enhanced_sfl ? wait_until_ready(device_index, 400, false) : poll_status_legacy(160);
     }
   }
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   return ok;
 }

@@ -828,6 +828,49 @@ TEST_F(SflTest, JtagRunWhoseLoaderIsNotReleasedFails) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// Runs that fail at a scan, or are stopped there, release the loaders with
+// the chain still locked: no scan between an unlock and the next lock, and
+// no unlock of a chain already unlocked.
+TEST_F(SflTest, FailedAndStoppedRunsScanOnlyWhileLocked) {
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_locked.ini";
+  for (const bool stop : {false, true}) {
+    for (const int at : {3, 10, 20}) {
+      SCOPED_TRACE(std::string(stop ? "stop" : "failure") + " at data scan " + std::to_string(at));
+      fresh();
+      FPGA a;
+      a.image = patterned(2 * 1024 + 100, 0x11);
+      a.part.program_busy_reads = 0;
+      build({a});
+      cfg_set_user_ini_file_path(ini.c_str());
+      cfg_set_user_ini_int_value(87, 0x100);
+      auto count = std::make_shared<int>(0);
+      PGME_PROGRAMMER* e = engine.get();
+      jlk_fake::script_result_when(
+          "jlk_access_dr",
+          [count, at, stop, e](const std::string&) {
+            if (++*count != at) return false;
+            if (stop) e->set_user_stop(true);
+            return !stop;
+          },
+          91);
+      EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+      bool locked = false;
+      std::vector<std::string> wrong;
+      for (const std::string& line : jlk_fake::log()) {
+        if (line.rfind("jlk_lock(", 0) == 0) locked = true;
+        if (line.rfind("jlk_unlock(", 0) == 0) {
+          if (line.find(" = 5") != std::string::npos || !locked) wrong.push_back("unlocked twice: " + line);
+          locked = false;
+        }
+        if (!locked && line.rfind("jlk_access_", 0) == 0) wrong.push_back("scan while unlocked: " + line);
+      }
+      EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+      EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    }
+  }
+  std::remove(ini.c_str());
+}
+
 // Every hub and JTAG-client call of a serial-flash run failing once, and a
 // stop at calls spread over it; an image whose last page is not whole.
 // Start pressed again after a failure cannot recognise the flash yet: no
