@@ -65,6 +65,11 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   std::uint32_t read_protection_bits(std::uint32_t device_index, std::uint32_t position, bool* bottom);
   bool poll_status_legacy(std::uint32_t timeout_s);
   bool wait_until_ready(std::uint32_t device_index, std::uint32_t timeout_s, bool flag_status);
+  // Before identification: waits while a flash reports itself busy (with
+  // what an earlier run left it doing); false, the flash named, when it
+  // stays busy.  A status of all ones is no answer, left to the
+  // identification.
+  bool wait_idle_before_identification(std::uint32_t device_index);
   bool load_status_command(std::uint32_t device_index, std::uint32_t position, bool flag_status);
   bool read_status_busy(std::uint32_t device_index, std::uint32_t position, std::uint32_t timeout_s,
                         bool flag_status);

@@ -175,6 +175,9 @@ std::uint32_t PGME_SFL_ALGORITHM::check_silicon_id(std::uint32_t device_index) {
   if (!find_sfl_hub_nodes() || !request_asmi_grant()) return kAll;
   (void)select_devices(0, kAll, 0, kAll);
   if (!set_loader_address_mode(device_index, false)) return 0;
+  // A flash still busy with what an earlier run left it doing (an erase
+  // that run did not wait for) answers no identification.
+  if (m_enhanced_sfl && !wait_idle_before_identification(device_index)) return 0;
 
   if (!m_enhanced_sfl) {
     backup_active_devices();
@@ -416,6 +419,30 @@ bool PGME_SFL_ALGORITHM::read_status_busy(std::uint32_t, std::uint32_t position,
   if (flag_status || !(*m_chain)[position]->vdata().get(16)) return false;
   if (!delay(100) || !flush()) m_status_failed = true;
   return true;
+}
+
+bool PGME_SFL_ALGORITHM::wait_idle_before_identification(std::uint32_t device_index) {
+  constexpr std::uint32_t kIdleWaitS = 400;
+  const std::uint64_t start = now_s_sfl_identify();
+  for (;;) {
+    if (user_stop()) return false;
+    const PGM_CHAIN_ELEMENT* busy = nullptr;
+    for (std::uint32_t p = 0; p < chain_size(); ++p) {
+      if (!m_device_states[p].active() || (device_index != kAll && device_index != p)) continue;
+      if (!load_status_command(device_index, p, false)) return false;
+      clear_fields(17, p, true);
+      put_opcode_address(PGME_SF_READ_STATUS, &(*m_chain)[p]->pdata(), 0, 0);
+      if (!loader_access_to_device(0x200, p) || !chained_scan(true)) return false;
+      const std::uint32_t status = status_from((*m_chain)[p]->vdata());
+      if ((status & 1u) != 0 && status != 0xFFu && busy == nullptr) busy = (*m_chain)[p];
+    }
+    if (busy == nullptr) return true;
+    if (now_s_sfl_identify() - start > kIdleWaitS) {
+      post_still_busy_sfl(busy, kIdleWaitS);
+      return false;
+    }
+    if (!delay(100000) || !flush()) return false;
+  }
 }
 
 bool PGME_SFL_ALGORITHM::wait_until_ready(std::uint32_t device_index, std::uint32_t timeout_s, bool flag_status) {

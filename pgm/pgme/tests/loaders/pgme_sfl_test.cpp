@@ -873,9 +873,7 @@ TEST_F(SflTest, FailedAndStoppedRunsScanOnlyWhileLocked) {
 
 // Every hub and JTAG-client call of a serial-flash run failing once, and a
 // stop at calls spread over it; an image whose last page is not whole.
-// Start pressed again after a failure cannot recognise the flash yet: no
-// retry mode until that is mended.
-FAULT_SWEEP_SUITE_OF(SflTestSweep, SflTest, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+FAULT_SWEEP_SUITE(SflTestSweep, SflTest);
 
 TEST_P(SflTestSweep, FaultSweep) {
   const std::string ini = ::testing::TempDir() + "pgme_sfl_sweep.ini";
