@@ -262,9 +262,7 @@ TEST_F(ActiveSerial, EmptyChildErasesNothing) {
 
 // Every JTAG-client call of an active-serial run failing once, and a stop
 // at calls spread over it.
-// Start pressed again after a failed status poll cannot recognise the flash yet:
-// no retry mode until that is mended.
-FAULT_SWEEP_SUITE_OF(ActiveSerialSweep, ActiveSerial, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+FAULT_SWEEP_SUITE(ActiveSerialSweep, ActiveSerial);
 
 TEST_P(ActiveSerialSweep, FaultSweep) {
   FAULT_SWEEP s;
