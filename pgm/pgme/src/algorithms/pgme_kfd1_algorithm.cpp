@@ -128,7 +128,7 @@ bool PGME_KFD1_ALGORITHM::request_hardware() {
     return false;
   }
   const bool ready = setup_socket();
-  if (!ready) (void)jlk_unlock_chain(get_chain_handle());
+  if (!ready) (void)pgme_check_jlk(jlk_unlock_chain(get_chain_handle()));
   return ready;
 }
 

@@ -387,7 +387,13 @@ bool PGME_ALGORITHM::request_hardware() {
       serial = serial || (element->get_device() != nullptr && element->get_device()->get_user_family_type() == 10);
     ok = serial || verify_device_chain(true);
   }
-  if (!ok) (void)jlk_unlock_chain(m_chain_handle);
+  if (!ok) {
+    const JLK_ERROR unlocked = jlk_unlock_chain(m_chain_handle);
+    if (unlocked != JLK_OK) {
+      pgme_report_jlk_error(unlocked);
+      m_unlock_refused = true;
+    }
+  }
   return ok;
 }
 

@@ -329,12 +329,13 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       PGME_JTAG_CHAIN probe_sink(probe_chain);
       PGME_CPLD_ALGORITHM probe(this, &probe_sink, chain_handle, true);
       kfd2_found = probe.initialize(DEFAULT_STATE);
-      probe.close_devices(true);
+      // A probe that found nothing but left the chain held stops the run.
+      if (!probe.close_devices(true) || probe.unlock_refused()) result = false;
     }
-    if (kfd2_found) {
+    if (result && kfd2_found) {
       pgme_post(make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE("KFD1", "KFD2"));
       result = false;
-    } else {
+    } else if (result) {
       result = kfd1.initialize(DEFAULT_STATE);
       std::uint32_t w;
       if (result && (w = work(kfd1, PGM_OP_EXAMINE)) > 0) result = kfd1.examine(DEFAULT_STATE) == w;
