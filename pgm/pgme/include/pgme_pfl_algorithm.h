@@ -83,6 +83,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // False, the start named, when a page of an element in range starts
   // inside a data word of the current flash (an odd byte of a 16-bit one).
   bool pages_start_on_words(std::uint32_t position);
+  // The children of an element that are pages of the current flash:
+  // [*first, *first + *count).
+  void pages_of_flash(const PGM_CHAIN_ELEMENT* element, std::uint32_t* first, std::uint32_t* count) const;
   std::uint32_t blank_check_or_verify(std::uint32_t position, bool verify);
   std::uint32_t verify_by_readback(std::uint32_t position, bool verify);
   std::uint32_t verify_by_crc(std::uint32_t position, bool verify);
