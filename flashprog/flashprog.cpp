@@ -329,6 +329,9 @@ int FLASHPROG::restore_kept_bytes(const BLOCK_LIST& blocks, const std::vector<bo
         uint32_t failed_at = 0;
         if (!restore_piece(block, address, bytes, length, &failed_at)) {
           std::printf("\rRestore failed at offset %X %-40s\n", failed_at, "");
+          // What could not be put back is named: the rest of the block.
+          std::printf("Contents outside the image from offset %X to %X may be lost\n", failed_at,
+                      static_cast<uint32_t>(k1 - 1));
           std::fflush(stdout);
           return 4;
         }

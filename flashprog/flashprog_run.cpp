@@ -181,6 +181,11 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
         result = status;
         failed_offset = block.offset;
         erase_failed = true;
+        // The flash may have taken the erase (only its end was not seen):
+        // the block's kept bytes go back as for a block erased here.
+        erased_here[b] = true;
+        programmed_to[b] = block.offset;
+        changed = true;
         break;
       }
       block.erased = true;

@@ -435,6 +435,44 @@ TEST(ProgramRun, StoppedOrFailedRunsKeepEveryByteOutsideTheImage) {
   }
 }
 
+// A serial flash that stays busy after its first erase: the erase fails,
+// the bytes around the image cannot be put back, and the run says which
+// ones may be lost; a CFI part whose second erase fails puts them back.
+TEST(ProgramRun, AFailedEraseRestoresOrNamesWhatItLost) {
+  const struct {
+    const char* name;
+    const char* flash;
+    uint32_t size;
+    const char* lost;  // null: every byte outside the image as it was
+    bool serial;
+  } cases[] = {
+      {"serial flash never ready", "spi base=0x400000 size=0x80000 never_ready=1 file=FLASH", 0x80000,
+       "Contents outside the image from offset ", true},
+      {"CFI part, second erase refused",
+       "cfi width=16 set=2 buffer=5 size=0x40000 regions=4x65536 fail_erase=2 file=FLASH", 0x40000, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench(std::string("cable\nprocessor reset=0x400000\n") + c.flash + "\n");
+    const std::vector<uint8_t> before = random_bytes(c.size, 23);
+    const std::string flash = board_with_contents(bench, flashtest::read_text(bench.board), before);
+    const std::string input = bench.file("in.srec");
+    bench.tool("srec_cat", {"-generate", "0x100", "0x140", "-random", "-o", input});
+    if (c.lost == nullptr)
+      bench.tool("srec_cat", {"-generate", "0x100", "0x10140", "-random", "-o", input});
+    std::vector<std::string> args = {"-b", "400000", input};
+    if (c.serial) args.insert(args.begin(), "-e");
+    const RESULT r = bench.run(args);
+    EXPECT_NE(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Erase failed at offset ")) << r.out;
+    if (c.lost != nullptr) {
+      EXPECT_TRUE(contains(r.out, c.lost)) << r.out;
+    } else {
+      EXPECT_EQ(first_change_outside(before, read_bytes(flash), 0x100, 0x10140), -1) << r.out;
+    }
+  }
+}
+
 // A signal ignored when the program starts (nohup) stays ignored: the run
 // goes on to its end and starts the processor.
 TEST(ProgramRun, SignalIgnoredAtTheStartStaysIgnored) {

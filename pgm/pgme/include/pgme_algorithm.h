@@ -68,6 +68,10 @@ class PGME_ALGORITHM {
   virtual bool close_devices(bool all);
   virtual bool request_hardware();
   virtual bool release_hardware();
+  // Whether a chain unlock after a failed request was refused (the error
+  // posted): the chain is still held, whatever the request's caller makes
+  // of the failure.
+  bool unlock_refused() const { return m_unlock_refused; }
   virtual void add_progress(std::uint32_t amount);
   virtual std::uint32_t get_tap_position(std::uint32_t position);
   virtual void set_family(std::uint32_t family);
@@ -139,6 +143,7 @@ class PGME_ALGORITHM {
   std::uint32_t m_open_count = 0;
   std::map<std::uint32_t, std::uint32_t> m_tap_positions;
   bool m_quiet_open;
+  bool m_unlock_refused = false;
 };
 
 // Base of the JTAG in-system-programming algorithms: all scans go through

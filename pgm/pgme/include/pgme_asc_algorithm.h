@@ -48,6 +48,10 @@ class PGME_ASC_ALGORITHM : public PGME_ALGORITHM {
 
  private:
   bool detect_flash_device();
+  // Before identification: waits while the flash reports itself busy (with
+  // what an earlier run left it doing); false, named, when it stays busy.
+  // A status of all ones is no answer, left to the identification.
+  bool wait_idle_before_identification();
   // Write enable, then 0xB7 or 0xE9 (4-byte flashes only).
   bool address_mode_command(std::uint8_t opcode);
   JLK_OPEN* handle() const { return m_device_handles ? m_device_handles[0] : nullptr; }

@@ -64,6 +64,13 @@ class PGME_JBI {
   // name).
   static const char* status_text(int status);
 
+  // With `defer`, an action that succeeded says so only when post_successes
+  // is called (once the device has been given back) or before a later
+  // action's failure; post_successes posts the success of each deferred
+  // since the last call.
+  void defer_successes(bool defer) { m_defer_successes = defer; }
+  void post_successes();
+
  private:
   bool run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context);
   void post_failure(int status, std::int32_t exit_code) const;
@@ -71,4 +78,6 @@ class PGME_JBI {
   PGME_PROGRAMMER* m_owner;
   PGME_JBI_ALGORITHM* m_interpreter;
   bool m_high_speed = false;
+  bool m_defer_successes = false;
+  int m_successes = 0;  // actions succeeded, their success not posted yet
 };

@@ -44,6 +44,10 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool select_devices(std::uint32_t address, std::uint32_t op_mask, std::uint32_t position, bool advance,
                       bool reset_flash_index);
   bool identify_flash();
+  // False, the image and the area named, when an image of an active
+  // element does not fit the flash identified, or would put data into its
+  // reserved block area (which every step leaves out).
+  bool images_fit();
 
   // Steps (results count as booleans).
   using PGME_ALGORITHM::erase;

@@ -80,6 +80,12 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t erase_or_program(std::uint32_t position, bool program);
   PROGRAM_METHOD choose_program_method(bool program);
   bool check_flash_and_ip_version(std::uint32_t position);
+  // False, the start named, when a page of an element in range starts
+  // inside a data word of the current flash (an odd byte of a 16-bit one).
+  bool pages_start_on_words(std::uint32_t position);
+  // The children of an element that are pages of the current flash:
+  // [*first, *first + *count).
+  void pages_of_flash(const PGM_CHAIN_ELEMENT* element, std::uint32_t* first, std::uint32_t* count) const;
   std::uint32_t blank_check_or_verify(std::uint32_t position, bool verify);
   std::uint32_t verify_by_readback(std::uint32_t position, bool verify);
   std::uint32_t verify_by_crc(std::uint32_t position, bool verify);
@@ -187,7 +193,8 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // Initialize's parts.
   bool discover_loader(std::uint32_t position, bool measure_cable);
   void read_settings();
-  void measure_cable();
+  // False, the error posted, when the cable keeps the chain locked.
+  bool measure_cable();
   bool access_handshake();
   bool identify_location(std::uint32_t location, bool location_ok);
   bool identify_position(std::uint32_t position, std::uint32_t location, bool paired_tried, bool* plausible,

@@ -31,7 +31,12 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   bool select_devices(std::uint32_t size_limit, std::uint32_t position, std::uint32_t child_query,
                       std::uint32_t operation_filter);
   bool initialize(std::uint32_t position) override;
+  // Whether a serial-flash child of the chain has an image that holds
+  // anything: children with empty images are neither erased nor programmed.
+  bool has_image_data() const;
   bool terminate();
+  // A failed step gives the chain back; the release locks it again.
+  void unlock_after_failure();
   using PGME_ALGORITHM::terminate;
   std::string detect_flash_name(std::uint32_t device_index, std::uint32_t* code);
   void backup_active_devices();
@@ -60,6 +65,11 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   std::uint32_t read_protection_bits(std::uint32_t device_index, std::uint32_t position, bool* bottom);
   bool poll_status_legacy(std::uint32_t timeout_s);
   bool wait_until_ready(std::uint32_t device_index, std::uint32_t timeout_s, bool flag_status);
+  // Before identification: waits while a flash reports itself busy (with
+  // what an earlier run left it doing); false, the flash named, when it
+  // stays busy.  A status of all ones is no answer, left to the
+  // identification.
+  bool wait_idle_before_identification(std::uint32_t device_index);
   bool load_status_command(std::uint32_t device_index, std::uint32_t position, bool flag_status);
   bool read_status_busy(std::uint32_t device_index, std::uint32_t position, std::uint32_t timeout_s,
                         bool flag_status);
@@ -239,6 +249,9 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   std::uint8_t* m_backup_active_device = nullptr;
   std::uint32_t m_recovery_io_mode = 0;
   bool m_loader_error = false;
+  // A failed step gave the chain back (unlock_after_failure): the release
+  // locks it again before its scans.
+  bool m_unlocked_after_failure = false;
   std::uint32_t* m_sfl_version = nullptr;
   std::uint32_t* m_speed_mode_enhanced_sfl_data_reg_size = nullptr;
   std::uint32_t* m_asc_mode_info = nullptr;

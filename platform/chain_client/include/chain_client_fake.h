@@ -77,6 +77,9 @@ std::uint32_t pins(JLK_CHAIN* chain);
 // repeating scans) first carry out the queue.
 void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit = 0);
 std::size_t queued(JLK_CHAIN* chain);
+// Whether an operation still queued on any chain is to write into
+// [start, start + bytes): memory that must not be given back yet.
+bool queued_read_within(const void* start, std::size_t bytes);
 
 void script_result(const std::string& function, JLK_ERROR code);
 // The first call of `function` for which `condition` holds answers `code`

@@ -36,10 +36,17 @@ struct NODE_SCAN {
   const std::uint8_t* in_bits() const { return length <= 128 ? small : large.data(); }
 };
 
+// A caller's read buffer that a queued operation writes when it is carried out.
+struct READ_AREA {
+  const std::uint8_t* at;
+  std::size_t bytes;
+};
+
 // One queued operation: `op`, or the node scan when `op` is empty.
 struct QUEUED {
   std::function<JLK_ERROR()> op;
   NODE_SCAN scan;
+  std::vector<READ_AREA> reads;  // of `op`
 };
 
 }  // namespace jlk
@@ -179,17 +186,18 @@ bool valid_handle(const JLK_OPEN* h);
 bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32_t n_bits);
 
 // Queues `op` (the chain defers its operations).
-JLK_ERROR enqueue(JLK_CHAIN* chain, std::function<JLK_ERROR()> op);
+JLK_ERROR enqueue(JLK_CHAIN* chain, std::function<JLK_ERROR()> op, std::vector<READ_AREA> reads = {});
 // Carries out the queue; the first error is kept for the next flush.
 void drain(JLK_CHAIN* chain);
 // Runs `op` now, or queues it when the chain defers its operations.
+// `reads`: the caller's buffers the operation writes.
 template <typename OP>
-JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, OP&& op) {
+JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, OP&& op, std::vector<READ_AREA> reads = {}) {
   if (!chain->deferred) {
     drain(chain);
     return op();
   }
-  return enqueue(chain, std::function<JLK_ERROR()>(std::forward<OP>(op)));
+  return enqueue(chain, std::function<JLK_ERROR()>(std::forward<OP>(op)), std::move(reads));
 }
 // Runs the node scan now, or queues it when the chain defers its operations.
 JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, NODE_SCAN&& scan);

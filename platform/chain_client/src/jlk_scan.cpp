@@ -146,7 +146,11 @@ JLK_ERROR shift(const char* function, bool ir, std::vector<Part>& parts, bool ma
     q->writes[i].assign(p.write, p.write + jlk::bytes_for(p.write_length));
     q->parts[i].write = q->writes[i].data();
   }
-  return jlk::enqueue_or_run(chain, [q]() { return execute_scan(q->function, q->ir, q->parts); });
+  std::vector<jlk::READ_AREA> reads;
+  for (const Part& p : parts)
+    if (p.read != nullptr) reads.push_back({p.read, jlk::bytes_for(p.read_length)});
+  return jlk::enqueue_or_run(
+      chain, [q]() { return execute_scan(q->function, q->ir, q->parts); }, std::move(reads));
 }
 
 // The parts of the scan being formed, kept allocated between calls (a
@@ -487,6 +491,6 @@ JLK_ERROR jlk_any_sequence(JLK_OPEN* handle, std::uint32_t length, const std::ui
         if (tdo != nullptr) jlk::set_bit(tdo, k, out);
       }
       return JLK_OK;
-    });
+    }, tdo != nullptr ? std::vector<jlk::READ_AREA>{{tdo, jlk::bytes_for(length)}} : std::vector<jlk::READ_AREA>{});
   });
 }

@@ -157,9 +157,10 @@ bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32
   return true;
 }
 
-JLK_ERROR enqueue(JLK_CHAIN* chain, std::function<JLK_ERROR()> op) {
+JLK_ERROR enqueue(JLK_CHAIN* chain, std::function<JLK_ERROR()> op, std::vector<READ_AREA> reads) {
   chain->queue.emplace_back();
   chain->queue.back().op = std::move(op);
+  chain->queue.back().reads = std::move(reads);
   if (chain->queue_limit != 0 && chain->queue.size() - chain->queue_head >= chain->queue_limit) drain(chain);
   return JLK_OK;
 }
@@ -293,6 +294,24 @@ void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit) {
   if (!deferred) jlk::drain(chain);
   chain->deferred = deferred;
   chain->queue_limit = limit;
+}
+
+bool queued_read_within(const void* start, std::size_t bytes) {
+  jlk::Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  const auto* from = static_cast<const std::uint8_t*>(start);
+  const auto* to = from + bytes;
+  const auto inside = [&](const std::uint8_t* at, std::size_t n) { return n != 0 && at < to && at + n > from; };
+  for (JLK_CHAIN* c : s.chains) {
+    for (std::size_t i = c->queue_head; i < c->queue.size(); ++i) {
+      const jlk::QUEUED& q = c->queue[i];
+      if (!q.op && q.scan.read_bits != nullptr && inside(q.scan.read_bits, jlk::bytes_for(q.scan.read_length)))
+        return true;
+      for (const jlk::READ_AREA& r : q.reads)
+        if (inside(r.at, r.bytes)) return true;
+    }
+  }
+  return false;
 }
 
 std::size_t queued(JLK_CHAIN* chain) {

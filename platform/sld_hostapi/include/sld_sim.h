@@ -149,5 +149,8 @@ void script_result(const std::string& function, SLD_ERROR code);
 typedef std::function<bool(const std::string& arguments)> CALL_CONDITION;
 void script_result_when(const std::string& function, CALL_CONDITION condition, SLD_ERROR code);
 std::size_t open_handles();
+// Whether an access still queued on a node is to write its capture into
+// [start, start + bytes): memory that must not be given back yet.
+bool queued_read_within(const void* start, std::size_t bytes);
 
 }  // namespace sld_sim

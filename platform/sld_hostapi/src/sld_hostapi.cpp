@@ -479,4 +479,18 @@ std::size_t open_handles() {
   return state().hubs.size() + state().nodes.size();
 }
 
+bool queued_read_within(const void* start, std::size_t bytes) {
+  std::lock_guard<std::recursive_mutex> g(state().lock);
+  const auto* from = static_cast<const std::uint8_t*>(start);
+  const auto* to = from + bytes;
+  for (const auto& node : state().nodes)
+    for (const Access& a : node.second.queue) {
+      if (a.capture == nullptr) continue;
+      const std::size_t words = a.kind == Access::DR ? (a.value + 31u) / 32u : 1u;
+      const auto* at = reinterpret_cast<const std::uint8_t*>(a.capture);
+      if (words != 0 && at < to && at + 4 * words > from) return true;
+    }
+  return false;
+}
+
 }  // namespace sld_sim

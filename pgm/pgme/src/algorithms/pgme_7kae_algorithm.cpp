@@ -210,7 +210,9 @@ bool PGME_7KAE_ALGORITHM::read_vdata(std::uint32_t rti_cycles) {
   for (PGM_CHAIN_ELEMENT* element : *m_chain)
     if (element->get_position() < chain_size()) arrays[element->get_position()] = &element->vdata();
   const std::vector<JLK_OPEN*> handles = pgme_cfgdev::active_handles(*this);
-  return !handles.empty() && m_chain_sink->read_dr(arrays, false, 1, handles.data(), rti_cycles);
+  // The captures are there once the scan has been carried out.
+  return !handles.empty() && m_chain_sink->read_dr(arrays, false, 1, handles.data(), rti_cycles) &&
+         checked(jlk_flush(handles[0]));
 }
 
 void PGME_7KAE_ALGORITHM::size_vdata() {

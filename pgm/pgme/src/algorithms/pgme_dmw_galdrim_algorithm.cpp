@@ -216,7 +216,10 @@ bool PGME_DMW_GALDRIM_ALGORITHM::scan_chain(bool instruction_scan, std::uint32_t
     code = jlk_access_dr(h, total, 16, 0, have_program ? total : 0, have_program ? bits.data() : nullptr, 0,
                          have_read ? total : 0, capture);
   // Captured bits are valid once the scan has been carried out.
-  if (code == JLK_OK && have_read) code = jlk_flush(h);
+  if (code == JLK_OK && have_read) {
+    code = jlk_flush(h);
+    if (code != JLK_OK) pgme_keep_queued_buffer(std::move(captured));
+  }
   if (!jlk(code)) return false;
   if (have_read) {
     for (std::size_t i = 0; i < m_chain->size(); ++i) {
@@ -284,7 +287,10 @@ std::vector<std::vector<std::uint8_t>> PGME_DMW_GALDRIM_ALGORITHM::capture_dr_se
   }
   JLK_OPEN* h = handle();
   JLK_ERROR code = jlk_any_sequence(h, static_cast<std::uint32_t>(clocks), nullptr, tms.data(), tdo.data());
-  if (code == JLK_OK) code = jlk_flush(h);
+  if (code == JLK_OK) {
+    code = jlk_flush(h);
+    if (code != JLK_OK) pgme_keep_queued_buffer(std::move(tdo));
+  }
   if (!jlk(code)) return {};
   std::vector<std::vector<std::uint8_t>> out(count, std::vector<std::uint8_t>((length + 7) / 8, 0));
   for (std::uint32_t c = 0; c < count; ++c) {
@@ -340,9 +346,9 @@ bool PGME_DMW_GALDRIM_ALGORITHM::open_chain() {
   m_open_count = 1;
   if (!jlk(jlk_unlock_chain(m_chain_handle))) return false;
   if (!jlk(jlk_lock(opened, kHandleLockMs, JLK_PACK_STYLE_1))) return false;
+  // Nothing is read back: a queued sequence writes its capture later.
   const std::uint8_t reset = 0xFF;
-  std::uint8_t out = 0;
-  if (!jlk(jlk_any_sequence(opened, 5, nullptr, &reset, &out))) return false;
+  if (!jlk(jlk_any_sequence(opened, 5, nullptr, &reset, nullptr))) return false;
   m_chain_open = true;
   return true;
 }

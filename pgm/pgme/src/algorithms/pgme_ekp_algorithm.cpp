@@ -200,17 +200,23 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
     const std::uint32_t bits = m_n_verify_bits + 1;
     PGM_BIT_ARRAY in;
     in.copy(check_value & low_mask(m_n_verify_bits), bits);
-    PGM_BIT_ARRAY out(bits);
-    if (!m_jtag_chain->swap_dr(in, out, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) return failed();
-    const std::uint32_t captured = out.get_data_in_dword(0, bits);
+    auto out = std::make_shared<PGM_BIT_ARRAY>(bits);
+    if (!m_jtag_chain->swap_dr(in, *out, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) {
+      pgme_keep_queued_reads(out);  // the capture may still be queued
+      return failed();
+    }
+    const std::uint32_t captured = out->get_data_in_dword(0, bits);
     passed = (captured & 1u) == 0;
     status = captured >> 1;
   } else {
     if (m_n_verify_bits > 32)
       MSG_INTERNAL_ERROR::report("m_n_verify_bits <= (sizeof(DWORD) << 3)", PGME_MODULE, kEkpSource, __LINE__);
-    PGM_BIT_ARRAY out(m_n_verify_bits);
-    if (!m_jtag_chain->read_dr(out, false, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) return failed();
-    status = out.get_data_in_dword(0, m_n_verify_bits);
+    auto out = std::make_shared<PGM_BIT_ARRAY>(m_n_verify_bits);
+    if (!m_jtag_chain->read_dr(*out, false, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) {
+      pgme_keep_queued_reads(out);  // the capture may still be queued
+      return failed();
+    }
+    status = out->get_data_in_dword(0, m_n_verify_bits);
   }
   m_key_status = status & low_mask(m_n_verify_bits);
   m_key_state = kStateNone;
@@ -431,7 +437,8 @@ std::uint32_t PGME_JTAG_EKP_ALGORITHM::program(std::uint32_t device_index) {
     const bool unlocked = unlock(handle);
     if (ok && unlocked && total != 0) set_progress(programmed, total);
     ok = ok && unlocked;
-    close_devices(true);
+    // A device the cable does not close is still held: no success.
+    if (!close_devices(true)) ok = false;
     if (!ok) return 0;
   }
   return programmed;

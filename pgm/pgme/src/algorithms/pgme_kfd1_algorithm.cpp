@@ -128,7 +128,7 @@ bool PGME_KFD1_ALGORITHM::request_hardware() {
     return false;
   }
   const bool ready = setup_socket();
-  if (!ready) (void)jlk_unlock_chain(get_chain_handle());
+  if (!ready) (void)pgme_check_jlk(jlk_unlock_chain(get_chain_handle()));
   return ready;
 }
 
@@ -356,8 +356,8 @@ std::uint32_t PGME_KFD1_ALGORITHM::verify(std::uint32_t device_index) {
 
 bool PGME_KFD1_ALGORITHM::terminate(std::uint32_t) {
   restore_table();
-  release_hardware();
-  return true;
+  // A socket the cable keeps locked has not been given back.
+  return release_hardware();
 }
 
 std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> PGME_KFD1_ALGORITHM::make_kfd2_chain() const {

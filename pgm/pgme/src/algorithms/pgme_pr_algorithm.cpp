@@ -468,12 +468,19 @@ bool PGME_PR_ALGORITHM::terminate(std::uint32_t device_index) {
       result = false;
     }
   }
-  (void)sld_node_close(m_node);
+  // A node or hub the hub does not close is still held: no success.
+  const auto closed = [&](SLD_ERROR code) {
+    if (code != SLD_OK && result) {
+      pgme_report_sld_error(code);
+      result = false;
+    }
+  };
+  if (m_node != 0) closed(sld_node_close(m_node));
   m_node = 0;
   if (m_hubs != nullptr) {
     for (std::uint32_t i = 0; i < chain_size(); ++i) {
       if (m_hubs[i] == 0 || (device_index != DEFAULT_STATE && i != device_index)) continue;
-      (void)sld_hub_close(m_hubs[i]);
+      closed(sld_hub_close(m_hubs[i]));
       m_hubs[i] = 0;
     }
   }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core_msg.h"
 #include "pgme_common.h"
@@ -76,6 +78,13 @@ void pgme_report_jlk_error(JLK_ERROR code) {
       pgme_post(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
       return;
   }
+}
+
+void pgme_keep_queued_reads(std::shared_ptr<void> owner) {
+  static std::mutex lock;
+  static std::vector<std::shared_ptr<void>>* kept = new std::vector<std::shared_ptr<void>>();
+  std::lock_guard<std::mutex> g(lock);
+  kept->push_back(std::move(owner));
 }
 
 bool pgme_check_jlk(JLK_ERROR code) {
@@ -378,7 +387,13 @@ bool PGME_ALGORITHM::request_hardware() {
       serial = serial || (element->get_device() != nullptr && element->get_device()->get_user_family_type() == 10);
     ok = serial || verify_device_chain(true);
   }
-  if (!ok) (void)jlk_unlock_chain(m_chain_handle);
+  if (!ok) {
+    const JLK_ERROR unlocked = jlk_unlock_chain(m_chain_handle);
+    if (unlocked != JLK_OK) {
+      pgme_report_jlk_error(unlocked);
+      m_unlock_refused = true;
+    }
+  }
   return ok;
 }
 

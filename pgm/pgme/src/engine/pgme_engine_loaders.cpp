@@ -160,6 +160,11 @@ bool run_serial_loader(PGME_SFL_ALGORITHM& sfl, bool result) {
     return result;
   }
   result = sfl.initialize(kEngineLoadersAll);
+  // Images that hold nothing: the flashes are left as they are.
+  if (result && !sfl.has_image_data()) {
+    const bool released = sfl.terminate();
+    return released && result;
+  }
   if (result && w(kEngineLoadersEraseStep) > 0) result = sfl.erase(kEngineLoadersAll);
   std::uint32_t n = 0;
   if (result && (n = w(PGM_OP_EXAMINE)) > 0) result = sfl.examine(kEngineLoadersAll) == n;

@@ -156,6 +156,7 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN
   PGM_CHAIN_ELEMENT* element = (*chain)[0];
   PGME_JBI player(this);
   player.bind(sink);
+  player.defer_successes(true);
   bool result = player.open_device_chain(chain_handle);
   // In the socket, the adapter is set up for the device before the program
   // plays.
@@ -189,8 +190,10 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN
     }
   }
   // A device the cable would not give back fails the run, after an action
-  // that had said it succeeded too.
+  // that succeeded too: the actions' successes are posted only once it is
+  // given back.
   const bool released = player.release_device();
+  if (result && released) player.post_successes();
   if (result && !released) pgme_post(make_msg_EPGME_OPERATION_FAILED());
   return released && result;
 }
@@ -223,7 +226,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
         pgme_report_jlk_error(code);
         result = false;
       }
-      dovra_7ks.release_hardware();
+      if (!dovra_7ks.release_hardware()) result = false;
     } else {
       result = dovra_7ks.run_jam_operations();
     }
@@ -264,7 +267,8 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       if (result && (ops & PGM_OP_SECURE) != 0) result = dovra_7kae.secure(p) == 1;
       if (result && (m_hardware->features & JLK_FEATURE_WORD_WRITES) == 0) {
         dovra_7kae.set_active_device(p, DEFAULT_STATE);
-        dovra_7kae.close_devices(true);
+        // A device the cable does not close is still held: no success.
+        if (!dovra_7kae.close_devices(true)) result = false;
       }
     }
   }
@@ -325,12 +329,13 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       PGME_JTAG_CHAIN probe_sink(probe_chain);
       PGME_CPLD_ALGORITHM probe(this, &probe_sink, chain_handle, true);
       kfd2_found = probe.initialize(DEFAULT_STATE);
-      probe.close_devices(true);
+      // A probe that found nothing but left the chain held stops the run.
+      if (!probe.close_devices(true) || probe.unlock_refused()) result = false;
     }
-    if (kfd2_found) {
+    if (result && kfd2_found) {
       pgme_post(make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE("KFD1", "KFD2"));
       result = false;
-    } else {
+    } else if (result) {
       result = kfd1.initialize(DEFAULT_STATE);
       std::uint32_t w;
       if (result && (w = work(kfd1, PGM_OP_EXAMINE)) > 0) result = kfd1.examine(DEFAULT_STATE) == w;

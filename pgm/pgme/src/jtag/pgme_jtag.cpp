@@ -293,6 +293,10 @@ bool PGME_JTAG_CHAIN::read_dr_loop(std::uint8_t* const* buffers, std::uint8_t le
     for (std::uint32_t k = 0; k < count; ++k) current[k] += block;
   }
   const JLK_ERROR flushed = count != 0 ? jlk_flush(handles[0]) : JLK_OK;
+  if (flushed != JLK_OK) {
+    pgme_keep_queued_buffer(std::move(areas));
+    ok = false;
+  }
   if (ok) {
     for (std::uint32_t k = 0; k < count; ++k) {
       std::uint8_t* out = buffers[positions[k]];

@@ -184,7 +184,25 @@ bool PGME_ASC_ALGORITHM::is_address_selected(std::uint32_t address, std::uint32_
 // ---------------------------------------------------------------------------
 // Identification and the life of the opened port.
 
+bool PGME_ASC_ALGORITHM::wait_idle_before_identification() {
+  constexpr std::uint32_t kReads = 100000;
+  const std::uint8_t command = PGME_SF_READ_STATUS;
+  const std::uint8_t busy_mask = 0x01, idle = 0x00, none = 0xFF;
+  std::uint8_t status = 0;
+  const JLK_ERROR code =
+      jlk_active_serial_command_repeat(handle(), 8, &command, 8, &status, busy_mask, idle, none, none, kReads);
+  if (code == JLK_OK || (code == JLK_ERR_NOT_MET && status == none)) return true;
+  if (code == JLK_ERR_NOT_MET)
+    post_still_busy("what an earlier run left it doing", kReads);
+  else
+    pgme_report_jlk_error(code);
+  return false;
+}
+
 bool PGME_ASC_ALGORITHM::detect_flash_device() {
+  // A flash still busy with what an earlier run left it doing (an erase
+  // that run did not wait for) answers no identification.
+  if (!wait_idle_before_identification()) return false;
   const bool disabled = asc_write_disable();
 
   const std::uint8_t read_id[4] = {PGME_SF_SILICON_ID, 0, 0, 0};
@@ -292,7 +310,8 @@ bool PGME_ASC_ALGORITHM::terminate() {
   bool ok = detect_flash_device();
   // The FPGA is released whether or not the flash answers again.
   if (!drive_pin_back(true)) ok = false;
-  (void)jlk_unlock(handle());
+  // A device the cable keeps locked has not been given back.
+  if (!pgme_check_jlk(jlk_unlock(handle()))) ok = false;
   return close_devices(true) && ok;
 }
 

@@ -38,9 +38,14 @@ std::int64_t pgme_scan_split_tdo(const std::uint8_t* capture, std::uint32_t n_bi
   return std::int64_t(n_bits) - src;
 }
 
-bool pgme_scan_access_dr(JLK_OPEN* handle, std::uint32_t n_bits, const std::uint8_t* tdi, std::uint8_t* tdo) {
-  JLK_ERROR code = jlk_access_dr(handle, n_bits, 16, 0, n_bits, tdi, 0, tdo != nullptr ? n_bits : 0, tdo);
-  if (code == JLK_OK && tdo != nullptr) code = jlk_flush(handle);
+bool pgme_scan_access_dr(JLK_OPEN* handle, std::uint32_t n_bits, const std::uint8_t* tdi,
+                         std::unique_ptr<std::uint8_t[]>* tdo) {
+  std::uint8_t* read = tdo != nullptr ? tdo->get() : nullptr;
+  JLK_ERROR code = jlk_access_dr(handle, n_bits, 16, 0, n_bits, tdi, 0, read != nullptr ? n_bits : 0, read);
+  if (code == JLK_OK && read != nullptr) {
+    code = jlk_flush(handle);
+    if (code != JLK_OK) pgme_keep_queued_buffer(std::move(*tdo));
+  }
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
     return false;
@@ -65,7 +70,7 @@ bool pgme_raw_hub_word(JLK_OPEN* handle, std::uint32_t length, std::uint32_t pos
     std::uint32_t copied = 0;
     const std::uint32_t n = pgme_scan_build_tdi(tdi, &in, &copied);
     std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[(n + 7) / 8 + 1]());
-    if (!pgme_scan_access_dr(handle, n, in.get(), out.get())) return false;
+    if (!pgme_scan_access_dr(handle, n, in.get(), &out)) return false;
     (void)pgme_scan_split_tdo(out.get(), n, tdo, length - 1 - position, 0);
     *word |= captures[position].get_data_in_dword(0, 4) << (4 * nibble);
   }

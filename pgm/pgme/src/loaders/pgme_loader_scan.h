@@ -31,7 +31,8 @@ std::int64_t pgme_scan_split_tdo(const std::uint8_t* capture, std::uint32_t n_bi
 // One whole-chain data scan through handle 0 (flags 16), capturing the
 // whole length when `tdo` is given, then a flush so that the capture is
 // filled; a client error is reported and gives false.
-bool pgme_scan_access_dr(JLK_OPEN* handle, std::uint32_t n_bits, const std::uint8_t* tdi, std::uint8_t* tdo);
+bool pgme_scan_access_dr(JLK_OPEN* handle, std::uint32_t n_bits, const std::uint8_t* tdi,
+                         std::unique_ptr<std::uint8_t[]>* tdo);
 
 // The hub's configuration word: instruction-field width, manufacturer, node
 // count and the node-address width (the significant bits of the count).

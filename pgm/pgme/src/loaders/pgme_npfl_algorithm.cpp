@@ -420,7 +420,9 @@ bool PGME_NPFL_ALGORITHM::initialize(std::uint32_t position) {
   if (m_hardware_name == nullptr || !work || !discover(position)) return step_result(false);
   if (!select_devices(kNpflAll, kNpflAll, position, false, false)) return false;
   if (node_delay(100) && send_command(0xFF)) (void)node_delay(1000);
-  const bool identified = identify_flash();
+  // An image the flash cannot hold whole is refused before anything is
+  // erased (a quiet probe only names the flash).
+  const bool identified = identify_flash() && (m_quiet || images_fit());
   if (identified && m_small_page && m_nand_data_bus_width == 16 && !settings().ecc_disabled) {
     // The spare layout of the host's ECC is defined for an 8-bit bus only.
     status_message("ECC is not supported on a small-page NAND flash with a 16-bit data bus");
@@ -496,6 +498,43 @@ bool PGME_NPFL_ALGORITHM::identify_flash() {
   return true;
 }
 
+bool PGME_NPFL_ALGORITHM::images_fit() {
+  const std::uint64_t flash_bytes = m_nand_density / 8;
+  const std::uint32_t data_ops = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_EXAMINE;
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    if (!is_active(element->get_position())) continue;
+    const int nand = nand_child(element);
+    if (nand < 0) continue;
+    for (std::uint32_t k = static_cast<std::uint32_t>(nand); k < element->get_n_children(); ++k) {
+      const std::uint32_t ops = element->get_child_operation_mask(k);
+      if (ops == 0) continue;
+      const std::uint64_t start = element->get_child_start_addr(k);
+      const std::uint64_t bytes = (element->get_child_bitstream_size(k) + 7) / 8;
+      if (bytes == 0) continue;
+      const std::uint64_t end = start + bytes;  // exclusive
+      const unsigned device = element->get_position() + 1;
+      if (end > flash_bytes) {
+        post_pfl(make_msg_EPGME_PROCESSING_ERROR(
+            format("the NAND image of device %u (%llu bytes at 0x%08llX) is larger than the NAND flash (%llu bytes)",
+                   device, static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(start),
+                   static_cast<unsigned long long>(flash_bytes))
+                .c_str()));
+        return false;
+      }
+      if ((ops & data_ops) != 0 && start <= m_rba_end && end > m_rba_start) {
+        post_pfl(make_msg_EPGME_PROCESSING_ERROR(
+            format("the NAND image of device %u (%llu bytes at 0x%08llX) reaches the reserved block area "
+                   "(0x%08X - 0x%08X), which holds no image data",
+                   device, static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(start),
+                   m_rba_start, m_rba_end)
+                .c_str()));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Termination and naming.
 
@@ -513,12 +552,21 @@ bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
       pgme_report_sld_error(rc);
       released = false;
     }
-    (void)sld_node_close(m_node);
+    // A node or hub the hub does not close is still held: no success.
+    const SLD_ERROR closed = sld_node_close(m_node);
+    if (closed != SLD_OK && released) {
+      pgme_report_sld_error(closed);
+      released = false;
+    }
     m_node_open = false;
   }
   for (std::size_t k = 0; k < m_hub.size(); ++k)
     if (m_hub_open[k]) {
-      (void)sld_hub_close(m_hub[k]);
+      const SLD_ERROR closed = sld_hub_close(m_hub[k]);
+      if (closed != SLD_OK && released) {
+        pgme_report_sld_error(closed);
+        released = false;
+      }
       m_hub_open[k] = false;
     }
   select_devices(kNpflAll, kNpflAll, kNpflAll, false, false);

@@ -462,12 +462,8 @@ std::uint32_t PGME_PFL_ALGORITHM::get_next_page_offset(std::uint32_t byte_addres
     if (!element->is_pfl() || (position != kPflAll && element->get_position() != position)) continue;
     const PGM_DEVICE* device = flash_device(element, m_flash_index);
     if (device == nullptr || !m_family_mask->test(device->get_user_family_type())) continue;
-    std::uint32_t first = 0;
-    std::uint32_t count = element->get_n_children();
-    if (element->is_multiple_flash()) {
-      first = element->get_n_page_before_flash_index(m_flash_index);
-      count = element->get_n_children_in_one_flash(m_flash_index);
-    }
+    std::uint32_t first = 0, count = 0;
+    pages_of_flash(element, &first, &count);
     for (std::uint32_t k = first; k < first + count; ++k) {
       if ((element->get_child_operation_mask(k) & op_mask) == 0) continue;
       const std::uint64_t start = element->get_child_start_addr(k);
@@ -519,11 +515,45 @@ PGME_PFL_ALGORITHM::PROGRAM_METHOD PGME_PFL_ALGORITHM::choose_program_method(boo
   return METHOD_LEGACY;
 }
 
+void PGME_PFL_ALGORITHM::pages_of_flash(const PGM_CHAIN_ELEMENT* element, std::uint32_t* first,
+                                        std::uint32_t* count) const {
+  *first = 0;
+  *count = element->get_n_children();
+  if (element->is_multiple_flash()) {
+    *first = element->get_n_page_before_flash_index(m_flash_index);
+    *count = element->get_n_children_in_one_flash(m_flash_index);
+  }
+}
+
+bool PGME_PFL_ALGORITHM::pages_start_on_words(std::uint32_t position) {
+  const std::uint32_t word_bytes = data_width() / 8;
+  if (word_bytes <= 1) return true;
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    if (!in_range(element, position) || !is_active(element->get_position())) continue;
+    std::uint32_t first = 0, count = 0;
+    pages_of_flash(element, &first, &count);
+    for (std::uint32_t k = first; k < first + count; ++k) {
+      if (element->get_child_operation_mask(k) == 0) continue;
+      const std::uint64_t start = element->get_child_start_addr(k);
+      if (start % word_bytes == 0) continue;
+      const std::string text =
+          format("the page at byte address 0x%08llX does not start on a %u-bit word of the flash",
+                 static_cast<unsigned long long>(start), data_width());
+      pgme_post(make_msg_EPGME_PROCESSING_ERROR(text.c_str()));
+      return false;
+    }
+  }
+  return true;
+}
+
 std::uint32_t PGME_PFL_ALGORITHM::erase_or_program(std::uint32_t position, bool program) {
   for (std::uint32_t k : m_active_flash_location) {
     m_flash_index = k;
     select_devices(kPflAll, kAllOps, position, false, false);
     if (!check_flash_and_ip_version(position)) return 0;
+    // A page the flash cannot take word by word is refused before anything
+    // is erased.
+    if (k < m_flash.size() && !pages_start_on_words(position)) return 0;
   }
   if (program)
     post_pfl(make_msg_IPGME_PERFORMING_PROGRAM());
@@ -977,9 +1007,11 @@ bool PGME_PFL_ALGORITHM::read_loader_status_jtag(JLK_OPEN** handles, bool reques
     tdi[pos] = &in[pos];
     tdo[pos] = &out[pos];
   }
-  if (!m_jtag_chain->swap_dr(tdi, tdo, 0, handles, 0)) return false;
-  const JLK_ERROR code = jlk_flush(handles[0]);
-  if (code != JLK_OK) {
+  const bool swapped = m_jtag_chain->swap_dr(tdi, tdo, 0, handles, 0);
+  const JLK_ERROR code = swapped ? jlk_flush(handles[0]) : JLK_OK;
+  if (!swapped || code != JLK_OK) {
+    // The capture may still be queued.
+    pgme_keep_queued_buffer(std::move(out));
     pgme_report_jlk_error(code);
     return false;
   }

@@ -45,7 +45,7 @@ void PGME_PFL_ALGORITHM::read_settings() {
   s.extensive_debug = cfg_is_on("PGME_PFL_EXTENSIVE_DEBUG_MSG", false);
 }
 
-void PGME_PFL_ALGORITHM::measure_cable() {
+bool PGME_PFL_ALGORITHM::measure_cable() {
   m_fast_cable = false;
   m_cable_mhz = 8;
   if (jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs) == JLK_OK) {
@@ -54,7 +54,8 @@ void PGME_PFL_ALGORITHM::measure_cable() {
       m_fast_cable = true;
       m_cable_mhz = clock / 1000000;
     }
-    (void)jlk_unlock_chain(m_chain_handle);
+    // A chain the cable keeps locked stops the run.
+    if (!pgme_check_jlk(jlk_unlock_chain(m_chain_handle))) return false;
   }
   if (!m_fast_cable && settings().force_fast) {
     m_fast_cable = true;
@@ -62,12 +63,13 @@ void PGME_PFL_ALGORITHM::measure_cable() {
   }
   m_extra_clocks = m_fast_cable ? static_cast<std::uint32_t>(std::min(3, std::max(1, settings().extra_clocks))) : 0;
   pgme_debug_log("USB-Wisp II extra clock cycle: %u", m_extra_clocks);
+  return true;
 }
 
 bool PGME_PFL_ALGORITHM::discover_loader(std::uint32_t position, bool measure) {
   m_hardware_name = pgme_sld_hardware_name(m_hardware_id, m_quiet);
   if (m_hardware_name == nullptr) return false;
-  if (measure) measure_cable();
+  if (measure && !measure_cable()) return false;
   std::uint32_t count = 0;
   const SLD_DEVICE_ID* devices = nullptr;
   SLD_ERROR listed = SLD_OK;
@@ -649,12 +651,21 @@ bool PGME_PFL_ALGORITHM::release_node() {
       report_sld_error(rc);
       unlocked = false;
     }
-    (void)sld_node_close(m_node);
+    // A node or hub the hub does not close is still held: no success.
+    const SLD_ERROR closed = sld_node_close(m_node);
+    if (closed != SLD_OK && unlocked) {
+      report_sld_error(closed);
+      unlocked = false;
+    }
     m_node_open = false;
   }
   for (std::size_t k = 0; k < m_hubs.size(); ++k)
     if (m_hub_open[k]) {
-      (void)sld_hub_close(m_hubs[k]);
+      const SLD_ERROR closed = sld_hub_close(m_hubs[k]);
+      if (closed != SLD_OK && unlocked) {
+        report_sld_error(closed);
+        unlocked = false;
+      }
       m_hub_open[k] = false;
     }
   return unlocked;

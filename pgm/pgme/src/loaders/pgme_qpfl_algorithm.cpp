@@ -40,8 +40,16 @@ int node_index_filter() {
   return cfg_is_on("PGM_ENFORCE_PFL_SLD_INDEX", false) ? cfg_get_int_value("PGM_PFL_SLD_INDEX", 0) : -1;
 }
 
+// Whether [start, end) has bytes in [address, last]: a child that holds
+// nothing has none.
 bool overlaps(std::uint32_t start, std::uint32_t end, std::uint32_t address, std::uint32_t last) {
-  return start <= last && (start >= address || address + 1 <= end);
+  return end > start && start <= last && end > address;
+}
+
+// Whether a child to be programmed or erased has bytes in [address, last].
+bool erase_reaches(const QPFL_CHILD_MASK_INFO& child, std::uint32_t address, std::uint32_t last) {
+  return (child.operation_mask & (PGM_OP_PROGRAM | PGM_OP_ERASE)) != 0 &&
+         overlaps(child.start_address, child.end_address, address, last);
 }
 
 }  // namespace
@@ -211,7 +219,13 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
       PGME_LOADER_NODE node;
       const SLD_ERROR code = pgme_find_loader_node(hardware_name, devices[p],
                                                    pgme_loader_node_type(PGME_LOADER_QUAD_SPI), filter, &node);
-      if (node.hub_open) (void)sld_hub_close(node.hub);
+      // A hub the hub server does not close is still held: the run stops.
+      const SLD_ERROR closed = node.hub_open ? sld_hub_close(node.hub) : SLD_OK;
+      if (code == SLD_OK && node.found && closed != SLD_OK) {
+        pgme_report_sld_error(closed);
+        discovery_ok = false;
+        break;
+      }
       if (code != SLD_OK || !node.found) {
         post_qpfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
         discovery_ok = false;
@@ -369,7 +383,7 @@ bool PGME_QPFL_ALGORITHM::shift_capture(std::vector<PGM_BIT_ARRAY>& tdi, std::ve
   for (PGM_BIT_ARRAY& a : tdo) out.push_back(&a);
   std::unique_ptr<std::uint8_t[]> tdi_buffer, tdo_buffer;
   const std::uint32_t n = build_tdi_tdo(in, out, &tdi_buffer, &tdo_buffer);
-  if (!pgme_scan_access_dr(handle(), n, tdi_buffer.get(), tdo_buffer.get())) return false;
+  if (!pgme_scan_access_dr(handle(), n, tdi_buffer.get(), &tdo_buffer)) return false;
   split_tdo(tdo_buffer.get(), n, out, leading, trailing, skip);
   return true;
 }
@@ -476,7 +490,7 @@ bool PGME_QPFL_ALGORITHM::wait_for_flash_grant() {
   for (;;) {
     std::unique_ptr<std::uint8_t[]> tdi_buffer, tdo_buffer;
     const std::uint32_t n_bits = build_tdi_tdo(in, out, &tdi_buffer, &tdo_buffer);
-    if (!pgme_scan_access_dr(handle(), n_bits, tdi_buffer.get(), tdo_buffer.get())) return false;
+    if (!pgme_scan_access_dr(handle(), n_bits, tdi_buffer.get(), &tdo_buffer)) return false;
     std::uint32_t total_bit_count = 0;
     for (std::uint32_t w : widths) total_bit_count += w;
     if (total_bit_count != n_bits) internal_error_qpfl("total_bit_count == n_bits", 1169);
@@ -718,11 +732,27 @@ bool PGME_QPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t po
       const std::uint32_t length = op == PGM_OP_ERASE ? r.sector_size * count : QPFL_PROGRAM_PAGE_SIZE * count;
       const std::uint32_t last = address + length - 1;
       QPFL_DEVICE_INFO& info = m_device_info[idx];
-      if (mark_device_operations(idx, op, info.child_mask_info[0].operation_mask)) {
+      // The first child decides for the window when its bytes reach into
+      // it; the others are asked otherwise.
+      const QPFL_CHILD_MASK_INFO& head = info.child_mask_info[0];
+      if (overlaps(head.start_address, head.end_address, address, last) &&
+          mark_device_operations(idx, op, head.operation_mask)) {
         if (op == PGM_OP_ERASE) {
           selected = true;
-          const std::uint64_t sectors = std::uint64_t(size) * 8 / (std::uint64_t(r.sector_size) * count * 8);
-          if (r.bulk_erase_time_s <= r.sector_erase_time_s * sectors) m_use_bulk_erase = true;
+          // The chip is erased at once when that is quicker than the sector
+          // groups the children's bytes fall in (counted at the first
+          // child's first group).
+          if (address <= head.start_address) {
+            std::uint64_t sectors = 0;
+            for (std::uint64_t a = 0; a < size; a += length)
+              for (std::uint32_t k = 0; k < info.child_count; ++k)
+                if (erase_reaches(info.child_mask_info[k], static_cast<std::uint32_t>(a),
+                                  static_cast<std::uint32_t>(std::min<std::uint64_t>(a + length - 1, 0xFFFFFFFFu)))) {
+                  ++sectors;
+                  break;
+                }
+            if (sectors != 0 && r.bulk_erase_time_s <= r.sector_erase_time_s * sectors) m_use_bulk_erase = true;
+          }
         } else if (op == PGM_OP_PROGRAM) {
           const std::vector<std::uint8_t> bytes = image_window(idx, address, length);
           for (std::uint8_t b : bytes)

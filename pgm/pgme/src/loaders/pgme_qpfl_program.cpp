@@ -401,7 +401,7 @@ bool PGME_QPFL_ALGORITHM::read_on_chip_verify_status() {
   std::unique_ptr<std::uint8_t[]> in;
   const std::uint32_t n = build_tdi(arrays, &in);
   std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[(n + 7) / 8 + 1]());
-  if (!pgme_scan_access_dr(handle(), n, in.get(), out.get())) return false;
+  if (!pgme_scan_access_dr(handle(), n, in.get(), &out)) return false;
   return pgme_scan_bit(out.get(), chain_size() - 1 - active_device);
 }
 

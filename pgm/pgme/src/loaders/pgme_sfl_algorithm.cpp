@@ -8,6 +8,7 @@
 
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_loader_scan.h"
 #include "pgme_msgs.h"
@@ -58,6 +59,15 @@ bool PGME_SFL_ALGORITHM::four_byte(std::uint32_t index) const {
 std::uint32_t PGME_SFL_ALGORITHM::image_bits(const PGM_CHAIN_ELEMENT* element) const {
   const PGM_DEVICE* child = element->get_sec_device(0);
   return child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_device_bit_count();
+}
+
+bool PGME_SFL_ALGORITHM::has_image_data() const {
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t flags = element->get_flags();
+    if (!element->is_sfl() && (flags & PGM_FLAG_SFL_FOUND) == 0 && (flags & PGM_FLAG_SFL_ELEMENT) == 0) continue;
+    if (element->get_n_children() == 1 && element->get_sec_device(0) != nullptr && image_bits(element) > 0) return true;
+  }
+  return false;
 }
 
 std::uint32_t PGME_SFL_ALGORITHM::image_bytes_whole(const PGM_CHAIN_ELEMENT* element, int line) const {
@@ -196,7 +206,14 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
         PGME_LOADER_NODE node;
         const SLD_ERROR code = pgme_find_loader_node(hardware_name, devices[p],
                                                      pgme_loader_node_type(PGME_LOADER_SERIAL_FLASH), -1, &node);
-        if (node.hub_open) (void)sld_hub_close(node.hub);
+        // A hub the cable does not close is still held: the run stops.
+        const SLD_ERROR closed = node.hub_open ? sld_hub_close(node.hub) : SLD_OK;
+        if (code == SLD_OK && node.found && closed != SLD_OK) {
+          pgme_report_sld_error(closed);
+          m_loader_error = true;
+          discovery_ok = false;
+          break;
+        }
         if (code != SLD_OK || !node.found) {
           post_sfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
           m_loader_error = true;
@@ -251,7 +268,7 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
   if (!open) return false;
   const std::uint32_t id = check_silicon_id(kAll);
   if (id == 0 || id == kAll) {
-    (void)jlk_unlock(opened);
+    unlock_after_failure();
     return false;
   }
   return true;
@@ -291,8 +308,25 @@ std::string PGME_SFL_ALGORITHM::detect_flash_name(std::uint32_t device_index, st
   return name;
 }
 
+void PGME_SFL_ALGORITHM::unlock_after_failure() {
+  if (handle() == nullptr) return;
+  (void)jlk_unlock(handle());
+  m_unlocked_after_failure = true;
+}
+
 bool PGME_SFL_ALGORITHM::terminate() {
   bool result = true;
+  // The release scans go to a locked chain: one a failed step gave back is
+  // locked again, or left alone when the cable refuses.
+  if (m_unlocked_after_failure && handle() != nullptr) {
+    m_unlocked_after_failure = false;
+    if (!pgme_check_jlk(jlk_lock(handle(), pgme::kLockTimeoutMs, JLK_PACK_STYLE_1))) {
+      (void)pgme_loader_close_chain(take_device_handle(0));
+      m_open_count = 0;
+      free_arrays();
+      return false;
+    }
+  }
   (void)select_devices(0, kAll, 0, kAll);
   if (!m_version_from_hub_scan && handle() != nullptr && m_hub_info_valid) result = reset_sfl_control();
   bool release = false;
@@ -568,7 +602,11 @@ bool PGME_SFL_ALGORITHM::chained_scan(bool capture) {
     return access_dr(n, tdi.get(), nullptr);
   }
   const std::uint32_t n = build_tdi_tdo(data_arrays(), capture_arrays(), &tdi, &tdo);
-  if (!access_dr(n, tdi.get(), tdo.get()) || !flush()) return false;
+  if (!access_dr(n, tdi.get(), tdo.get()) || !flush()) {
+    // The capture may still be queued.
+    pgme_keep_queued_buffer(std::move(tdo));
+    return false;
+  }
   // Each element's capture lies where its data went: after the fields of the
   // elements behind it.
   std::uint32_t offset = 0;

@@ -175,6 +175,9 @@ std::uint32_t PGME_SFL_ALGORITHM::check_silicon_id(std::uint32_t device_index) {
   if (!find_sfl_hub_nodes() || !request_asmi_grant()) return kAll;
   (void)select_devices(0, kAll, 0, kAll);
   if (!set_loader_address_mode(device_index, false)) return 0;
+  // A flash still busy with what an earlier run left it doing (an erase
+  // that run did not wait for) answers no identification.
+  if (m_enhanced_sfl && !wait_idle_before_identification(device_index)) return 0;
 
   if (!m_enhanced_sfl) {
     backup_active_devices();
@@ -418,6 +421,30 @@ bool PGME_SFL_ALGORITHM::read_status_busy(std::uint32_t, std::uint32_t position,
   return true;
 }
 
+bool PGME_SFL_ALGORITHM::wait_idle_before_identification(std::uint32_t device_index) {
+  constexpr std::uint32_t kIdleWaitS = 400;
+  const std::uint64_t start = now_s_sfl_identify();
+  for (;;) {
+    if (user_stop()) return false;
+    const PGM_CHAIN_ELEMENT* busy = nullptr;
+    for (std::uint32_t p = 0; p < chain_size(); ++p) {
+      if (!m_device_states[p].active() || (device_index != kAll && device_index != p)) continue;
+      if (!load_status_command(device_index, p, false)) return false;
+      clear_fields(17, p, true);
+      put_opcode_address(PGME_SF_READ_STATUS, &(*m_chain)[p]->pdata(), 0, 0);
+      if (!loader_access_to_device(0x200, p) || !chained_scan(true)) return false;
+      const std::uint32_t status = status_from((*m_chain)[p]->vdata());
+      if ((status & 1u) != 0 && status != 0xFFu && busy == nullptr) busy = (*m_chain)[p];
+    }
+    if (busy == nullptr) return true;
+    if (now_s_sfl_identify() - start > kIdleWaitS) {
+      post_still_busy_sfl(busy, kIdleWaitS);
+      return false;
+    }
+    if (!delay(100000) || !flush()) return false;
+  }
+}
+
 bool PGME_SFL_ALGORITHM::wait_until_ready(std::uint32_t device_index, std::uint32_t timeout_s, bool flag_status) {
   const std::uint64_t start = now_s_sfl_identify();
   for (;;) {
@@ -531,7 +558,8 @@ bool PGME_SFL_ALGORITHM::check_protected_sectors(std::uint32_t device_index) {
     if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", __LINE__);
     const std::uint32_t total = r->size_bits / 8 / sector_bytes;
     const std::uint32_t levels = r->protect_levels;
-    const std::uint32_t image_sectors = image_bytes / sector_bytes;
+    // The last sector the image reaches counts, whole or not.
+    const std::uint32_t image_sectors = (image_bytes + sector_bytes - 1) / sector_bytes;
     bool bottom = false;
     m_status_failed = false;
     const std::uint32_t level = detect_protection_enhanced(device_index, true, &bottom);
@@ -605,7 +633,8 @@ bool PGME_SFL_ALGORITHM::erase_sectors_speed_mode(std::uint32_t device_index) {
     const PGMIO_FLASH_RECORD* r = record(i);
     const std::uint32_t sector_bytes = r != nullptr ? r->sector_size : 0;
     if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", 2481);
-    const std::uint32_t sectors = image_bytes / sector_bytes;
+    // Every sector the image touches, the last one whole or not.
+    const std::uint32_t sectors = (image_bytes + sector_bytes - 1) / sector_bytes;
     set_percent_complete(0);
     m_sector_erase_timeout = r->sector_erase_timeout_s;
     for (std::uint32_t s = 0; s < sectors && ok; ++s) {
@@ -651,7 +680,8 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
 
   if (ok && sector_mode) {
     if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", __LINE__);
-    for (std::uint32_t s = 0; s < largest / sector_bytes && ok; ++s) {
+    // Every sector the longest image touches, the last one whole or not.
+    for (std::uint32_t s = 0; s < (largest + sector_bytes - 1) / sector_bytes && ok; ++s) {
       ok = send_flash_opcode(kAll, PGME_SF_WRITE_ENABLE);
       if (!ok) break;
       clear_fields(33, kAll, false);
@@ -682,6 +712,6 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
       if (ok) ok = m_enhanced_sfl ? wait_until_ready(device_index, 400, false) : poll_status_legacy(160);
     }
   }
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   return ok;
 }

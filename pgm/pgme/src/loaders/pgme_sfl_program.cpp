@@ -189,7 +189,7 @@ bool PGME_SFL_ALGORITHM::program_pages(std::uint32_t position) {
     offset += page;
     set_progress(std::min(offset, total), total);
   }
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   return ok;
 }
 
@@ -287,7 +287,7 @@ bool PGME_SFL_ALGORITHM::read_back_legacy(std::uint32_t position, std::uint32_t 
   // Devices whose image ended early are inactive by now; their buffers
   // were allocated at the start.
   if (ok && op == kOpExamine) store_all_examined(buffers);
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   return ok;
 }
 

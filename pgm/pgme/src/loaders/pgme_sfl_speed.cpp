@@ -262,7 +262,7 @@ bool PGME_SFL_ALGORITHM::stream_program_speed_mode(std::uint32_t position) {
   }
   if (ok && pending) ok = shift_frames(frames) && settle();
   if (ok) ok = send_speed_mode_sync(kAll);
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   return ok;
 }
 
@@ -348,7 +348,7 @@ bool PGME_SFL_ALGORITHM::sector_program_speed_mode(std::uint32_t position) {
     ok = sector_pass(position, frames, poll, program_time);
   }
   if (ok) ok = send_speed_mode_sync(kAll);
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   for (std::uint32_t i = 0; i < chain_size(); ++i)
     if (in_range(i, position)) set_active(i, was[i]);
   return ok;
@@ -427,7 +427,7 @@ bool PGME_SFL_ALGORITHM::program_sst(std::uint32_t position) {
     set_percent_complete(100);
     ok = send_speed_mode_sync(kAll);
   }
-  if (!ok) (void)jlk_unlock(handle());
+  if (!ok) unlock_after_failure();
   return ok;
 }
 

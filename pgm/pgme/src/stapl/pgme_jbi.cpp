@@ -199,14 +199,23 @@ bool PGME_JBI::run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context) {
   if (success) {
     PGME_JBI_ALGORITHM::last_success_kind() = kind;
     pgme_debug_log(kActions[kind].trace, static_cast<int>(gen_get_time_sec() - start));
-    pgme_post(make_msg_IPGME_OPERATION_SUCCEEDED());
+    if (m_defer_successes)
+      ++m_successes;
+    else
+      pgme_post(make_msg_IPGME_OPERATION_SUCCEEDED());
   } else if (status == JBI_USER_ABORT) {
+    post_successes();
     PGME_JBI_ALGORITHM::expected_ticks() = 0;
     pgme_post(make_msg_IPGME_OPERATION_CANCELLED());
   } else {
+    post_successes();
     post_failure(status, exit_code);
   }
   return success;
+}
+
+void PGME_JBI::post_successes() {
+  for (; m_successes > 0; --m_successes) pgme_post(make_msg_IPGME_OPERATION_SUCCEEDED());
 }
 
 bool PGME_JBI::program(PGM_CHAIN_ELEMENT* element) { return run_action(JBI_KIND_PROGRAM, element, nullptr); }

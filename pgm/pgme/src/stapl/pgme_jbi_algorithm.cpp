@@ -163,7 +163,9 @@ int PGME_JBI_ALGORITHM::goto_state(int target, std::uint32_t wait_clocks) {
 
 int PGME_JBI_ALGORITHM::flush_sequence(std::uint8_t* capture) {
   if (m_pending == 0) return JBI_SUCCESS;
-  const JLK_ERROR code = jlk_any_sequence(m_device, m_pending, m_tdi.data(), m_tms.data(), capture);
+  JLK_ERROR code = jlk_any_sequence(m_device, m_pending, m_tdi.data(), m_tms.data(), capture);
+  // A capture is there once the sequence has been carried out.
+  if (code == JLK_OK && capture != nullptr) code = jlk_flush(m_device);
   const std::size_t used = (m_pending + 7) / 8;
   std::fill(m_tms.begin(), m_tms.begin() + static_cast<std::ptrdiff_t>(used), 0);
   std::fill(m_tdi.begin(), m_tdi.begin() + static_cast<std::ptrdiff_t>(used), 0);
@@ -206,6 +208,8 @@ int PGME_JBI_ALGORITHM::scan(int shift_state, const AMBLE& pre, const AMBLE& pos
   const int status =
       shift_register(shift_state, static_cast<std::uint32_t>(total), buffer.data(),
                      capture != nullptr ? buffer.data() : nullptr);
+  // A capture the client did not carry out may still be queued.
+  if (status != JBI_SUCCESS && capture != nullptr) pgme_keep_queued_buffer(std::move(buffer));
   if (status != JBI_SUCCESS || capture == nullptr) return status;
   for (std::uint32_t i = 0; i < count; ++i)
     put_bit(capture, static_cast<std::uint64_t>(capture_start) + i,

@@ -288,7 +288,9 @@ TEST_F(Kae7Chain, ProgramVerifyExamineForEveryColumnOrder) {
 
 // Every JTAG-client call of a program-and-verify run failing once, and a
 // stop at calls spread over it.
-TEST_F(Kae7Chain, FaultSweep) {
+FAULT_SWEEP_SUITE(Kae7ChainSweep, Kae7Chain);
+
+TEST_P(Kae7ChainSweep, FaultSweep) {
   const KAE plain;
   FAULT_SWEEP s;
   s.setup = [&] {
@@ -305,7 +307,13 @@ TEST_F(Kae7Chain, FaultSweep) {
     return models[0]->pulses(0) == 1u;
   };
   s.released = [&] { return !models[0]->in_isp(); };
-  run_fault_sweep(s);
+  // A retry pulses the done rows once more.
+  s.retried_data_as_asked = [&] {
+    for (std::uint32_t r = 2; r < kRows; ++r)
+      if (models[0]->row(r) != raw(chain[0], table(0)->data_ranges[r].expected)) return false;
+    return models[0]->pulses(0) >= 1u;
+  };
+  run_fault_sweep(s, GetParam());
 }
 
 // The widest row a row image holds (32 column groups): the examined data

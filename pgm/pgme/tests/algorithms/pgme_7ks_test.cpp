@@ -625,7 +625,10 @@ TEST_F(Socket7ks, WholeInSocketRunProgramsVerifiesAndReleases) {
 
 // Every JTAG-client call of an in-socket run failing once, and a stop at
 // calls spread over it: the socket is given back every time.
-TEST_F(Socket7ks, FaultSweep) {
+// The socket's answers are scripted for one run: no retry mode.
+FAULT_SWEEP_SUITE_OF(Socket7ksSweep, Socket7ks, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+
+TEST_P(Socket7ksSweep, FaultSweep) {
   FAULT_SWEEP s;
   s.setup = [&] {
     build_socket(300, PGM_OP_PROGRAM | PGM_OP_VERIFY);
@@ -636,7 +639,7 @@ TEST_F(Socket7ks, FaultSweep) {
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return programmer.pending() == 0u; };
   s.released = [] { return PGMIO_ADAPTER_MANAGER::get_instance()->depth() == 0u; };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 // Securing programs every security range; one the programmer refuses

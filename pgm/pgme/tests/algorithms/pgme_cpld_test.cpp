@@ -103,10 +103,17 @@ TEST_F(Kfd2Run, ProgramVerifyThenExamineThenVerifyOnly) {
 // Every JTAG-client call of a program run failing once, and a stop at
 // calls spread over it (each run shifts the whole memory bit by bit: the
 // sample is small).
-TEST_F(Kfd2Run, FaultSweep) {
+FAULT_SWEEP_SUITE(Kfd2RunSweep, Kfd2Run);
+
+TEST_P(Kfd2RunSweep, FaultSweep) {
   FAULT_SWEEP s;
-  s.per_kind = 1;
-  s.stops = 2;
+  s.may_go_without = {"jlk_delay"};  // a wait the cable refuses: the scans after it poll
+  // A run makes tens of thousands of calls: every kind at its phases, few
+  // spread between them.
+  s.every = 8;
+  s.per_kind = 2;
+  s.stops = 4;
+  s.sampled = 12;
   s.setup = [&] {
     models.clear();
     images.clear();
@@ -118,7 +125,7 @@ TEST_F(Kfd2Run, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return models[0]->bytes() == completed(images[0]); };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(Kfd2Run, RevCSiliconLoadsTheAddressBeforeEveryBlock) {

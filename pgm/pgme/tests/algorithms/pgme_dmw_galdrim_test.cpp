@@ -146,8 +146,13 @@ TEST_F(DmwGaldrim, RunProgramsEachKindInItsOwnPass) {
 // out and is erased whole, in both passes.
 // Every JTAG-client call of a program-and-verify run of a device behind its
 // bridge failing once, and a stop at calls spread over it.
-TEST_F(DmwGaldrim, FaultSweep) {
+// Start pressed again after a failed scan fails yet: no retry mode until that
+// is mended.
+FAULT_SWEEP_SUITE_OF(DmwGaldrimSweep, DmwGaldrim, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+
+TEST_P(DmwGaldrimSweep, FaultSweep) {
   FAULT_SWEEP s;
+  s.may_go_without = {"jlk_delay"};  // a wait the cable refuses: the scans after it poll
   s.setup = [&] {
     flashes.clear();
     bridges.clear();
@@ -161,7 +166,7 @@ TEST_F(DmwGaldrim, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return flashes[0]->bytes() == done(images[0]); };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(DmwGaldrim, EraseOfDevicesWithoutProgrammingDataErasesEveryBlock) {

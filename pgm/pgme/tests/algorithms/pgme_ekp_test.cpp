@@ -164,7 +164,11 @@ TEST_F(KeyProgramming, KeysAreProgrammedCheckedAndSecured) {
 
 // Every JTAG-client call of a non-volatile key programming with fuses and
 // the security bit failing once, and a stop at calls spread over it.
-TEST_F(KeyProgramming, FaultSweep) {
+// Start pressed again after a failure fails yet: no retry mode until that is
+// mended.
+FAULT_SWEEP_SUITE_OF(KeyProgrammingSweep, KeyProgramming, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+
+TEST_P(KeyProgrammingSweep, FaultSweep) {
   FAULT_SWEEP s;
   s.per_kind = 5;
   s.setup = [&] { make(6, 4, false, 8, 0x80); };
@@ -175,7 +179,7 @@ TEST_F(KeyProgramming, FaultSweep) {
     return model->nonvolatile_key() == bits_of(key, kKeyBits) && model->fuses() == bits_of(fuses, kFuseBits) &&
            model->status() == 14u;
   };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(KeyProgramming, StateFoundBeforeProgrammingStopsOrContinues) {

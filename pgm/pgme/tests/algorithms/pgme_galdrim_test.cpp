@@ -134,8 +134,14 @@ TEST_F(Galdrim, RunProgramsVerifiesExaminesAndVerifiesAgain) {
 
 // Every JTAG-client call of a program-and-verify run failing once, and a
 // stop at calls spread over it.
-TEST_F(Galdrim, FaultSweep) {
+FAULT_SWEEP_SUITE(GaldrimSweep, Galdrim);
+
+TEST_P(GaldrimSweep, FaultSweep) {
   FAULT_SWEEP s;
+  // A wait the cable refuses: the scans after it poll, or the run fails
+  // on what they find.
+  s.may_go_without = {"jlk_delay"};
+  s.named_by_what_is_missing.insert("jlk_delay");
   s.setup = [&] {
     models.clear();
     images.clear();
@@ -148,7 +154,7 @@ TEST_F(Galdrim, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return models[0]->bytes() == done(images[0]); };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(Galdrim, SiliconIdHalvesCombineAndAnUnknownIdFailsInitialize) {

@@ -909,8 +909,14 @@ namespace {
 
 // Every JTAG-client call of a KFD1 run in the socket (the KFD2 probe, then
 // the KFD1 steps) failing once, and a stop at calls spread over it.
-TEST_F(Kfd1Socket, FaultSweep) {
+FAULT_SWEEP_SUITE(Kfd1SocketSweep, Kfd1Socket);
+
+TEST_P(Kfd1SocketSweep, FaultSweep) {
   FAULT_SWEEP s;
+  // The adapter's reads named by the identity they could not read; the
+  // chain read of the adapter probe, which the run can go without.
+  s.named_by_what_is_missing.insert({"jlk_set_parameter", "jlk_get_parameter"});
+  s.may_go_without = {"jlk_read_device_chain"};
   s.setup = [&] {
     kfd1.reset();
     TearDown();
@@ -931,7 +937,7 @@ TEST_F(Kfd1Socket, FaultSweep) {
   s.chain = [&] { return jchain; };
   s.data_as_asked = [] { return true; };
   s.released = [] { return PGMIO_ADAPTER_MANAGER::get_instance()->depth() == 0u; };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
   jlk_fake::set_parameter_reader(nullptr);
   pgmio_stub_clear();
 }

@@ -412,9 +412,13 @@ TEST_F(PartialReconfiguration, HubCallThatFailsOnceFailsTheRunNamingIt) {
   }
 }
 
-TEST_F(PartialReconfiguration, FaultSweep) {
+FAULT_SWEEP_SUITE(PartialReconfigurationSweep, PartialReconfiguration);
+
+TEST_P(PartialReconfigurationSweep, FaultSweep) {
   const Words words = stream(200, {{120, &kPlainDone}});
   FAULT_SWEEP s;
+  // A node record past the one found: the search has ended there.
+  s.may_go_without = {"sld_hub_get_node_info"};
   s.setup = [&] {
     fresh();
     setup_words(words);
@@ -423,7 +427,13 @@ TEST_F(PartialReconfiguration, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return nodes[0]->words() == words && nodes[0]->completed() == 1u; };
-  run_fault_sweep(s);
+  // A retry streams the whole again after what the first run got through.
+  s.retried_data_as_asked = [&] {
+    const Words& got = nodes[0]->words();
+    return got.size() >= words.size() && std::equal(words.begin(), words.end(), got.end() - words.size()) &&
+           nodes[0]->completed() >= 1u;
+  };
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(PartialReconfiguration, SecondElementIsSkippedAfterAFailure) {

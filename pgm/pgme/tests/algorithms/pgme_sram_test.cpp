@@ -359,9 +359,14 @@ TEST_F(FpgaConfiguration, Family51DataIsRealignedByChainPosition) {
 
 // Every JTAG-client call of a configuration of two FPGAs failing once, and
 // a stop at calls spread over it.
-TEST_F(FpgaConfiguration, FaultSweep) {
+FAULT_SWEEP_SUITE(FpgaConfigurationSweep, FpgaConfiguration);
+
+TEST_P(FpgaConfigurationSweep, FaultSweep) {
   std::shared_ptr<SIM_SRAM_FPGA> m0, m1;
   FAULT_SWEEP s;
+  // The progress callback and the cable's name are for the display; a
+  // lock the cable refuses is taken again.
+  s.may_go_without = {"jlk_register_progress_callback", "jlk_print_hardware_name", "jlk_lock"};
   s.per_kind = 5;
   s.setup = [&] {
     reset_chain();
@@ -375,7 +380,7 @@ TEST_F(FpgaConfiguration, FaultSweep) {
     return m0->received() == expected_stream(0, 2) && m1->received() == expected_stream(1, 2) && m0->started() &&
            m1->started();
   };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(FpgaConfiguration, SpecialTreatDeviceGetsTheWholeChainValuesBeforeAndAfter) {

@@ -262,7 +262,9 @@ TEST_F(ActiveSerial, EmptyChildErasesNothing) {
 
 // Every JTAG-client call of an active-serial run failing once, and a stop
 // at calls spread over it.
-TEST_F(ActiveSerial, FaultSweep) {
+FAULT_SWEEP_SUITE(ActiveSerialSweep, ActiveSerial);
+
+TEST_P(ActiveSerialSweep, FaultSweep) {
   FAULT_SWEEP s;
   s.per_kind = 6;
   s.setup = [&] {
@@ -277,7 +279,7 @@ TEST_F(ActiveSerial, FaultSweep) {
     return flash_bytes(0x10000, 0x10000 + 3001) == expected_flash(0x10000, 0x10000 + 3001) &&
            flash_bytes(0, 0x10000) == Bytes(0x10000, 0x5A) && flash_bytes(0x20000, 0x30000) == Bytes(0x10000, 0x5A);
   };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 
   // The same in the socket, which drives the port without the chain set-up.
   s.setup = [&] {
@@ -286,7 +288,7 @@ TEST_F(ActiveSerial, FaultSweep) {
   };
   s.run = [&] { return engine->engage(PGM_MODE_IN_SOCKET, &chain); };
   s.data_as_asked = [&] { return flash_bytes(0, 4000) == expected_flash(0, 4000); };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 TEST_F(ActiveSerial, FourByteFlashFoundByJedecIdentifier) {

@@ -340,7 +340,8 @@ TEST_F(NandFlash, RbaSizeFollowsTheDensity) {
     PART p = large8();
     p.k = k;
     p.flash.block_count = (0x100000u << k) / 8 / 131072;
-    build(p, 0, 1024, PGM_OP_VERIFY);
+    // The image after the area, which holds none.
+    build(p, 0, 1024, PGM_OP_VERIFY, sizes[k - 3]);
     ASSERT_TRUE(alg->initialize(kNpflAll));
     EXPECT_EQ(alg->density(), 0x100000u << k);
     EXPECT_EQ(alg->rba_end() + 1 - alg->rba_start(), sizes[k - 3]);
@@ -756,9 +757,9 @@ TEST_F(NandFlash, TableWithTooManyEntriesOrBadEccIsIgnored) {
 TEST_F(NandFlash, SmallPagesEndToEndAroundBadBlocksAndTheRba) {
   cfg_set_user_ini_int_value(79, 1);
   const std::uint32_t B = 16384;
-  // Blocks 28 to 40 of the image range; the RBA (32 to 39) takes no data.
+  // Blocks 19 to 31, just below the RBA (32 to 39), which takes no data.
   const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
-  build(small8(), 4, 12 * B + 100, ops, 28ull * B);
+  build(small8(), 4, 12 * B + 100, ops, 19ull * B);
   flash->mark_factory_bad(29);
   flash->fail_erase(30);
   flash->fail_program(31);
@@ -766,11 +767,11 @@ TEST_F(NandFlash, SmallPagesEndToEndAroundBadBlocksAndTheRba) {
   ASSERT_TRUE(run(ops));
   EXPECT_EQ(flash->erase_count(29), 0u) << "a factory-marked block is never erased";
   // Replacements from the bottom of the RBA; the table at its top.
-  EXPECT_EQ(flash_block(32), image_block(1, B));
-  EXPECT_EQ(flash_block(33), image_block(2, B));
-  EXPECT_EQ(flash_block(34), image_block(3, B));
-  EXPECT_EQ(flash_block(28), image_block(0, B));
-  EXPECT_EQ(flash_block(40), image_block(12, B)) << "the bytes for RBA blocks are stepped over";
+  EXPECT_EQ(flash_block(32), image_block(10, B));
+  EXPECT_EQ(flash_block(33), image_block(11, B));
+  EXPECT_EQ(flash_block(34), image_block(12, B));
+  EXPECT_EQ(flash_block(19), image_block(0, B));
+  EXPECT_EQ(flash_block(28), image_block(9, B));
   EXPECT_EQ(stored_table(39, 0), (std::vector<std::uint32_t>{0xA101, 3, 29, 32, 30, 33, 31, 34}));
   for (std::uint32_t b = 35; b < 39; ++b) {
     EXPECT_TRUE(flash->is_erased(b)) << b;
@@ -808,6 +809,7 @@ TEST_F(NandFlash, SmallPagesEndToEndAroundBadBlocksAndTheRba) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(Bytes(got, got + B), image_block(0, B));
   EXPECT_EQ(Bytes(got + 3 * B, got + 4 * B), image_block(3, B));
+  EXPECT_EQ(Bytes(got + 10 * B, got + 11 * B), image_block(10, B));
   EXPECT_EQ(Bytes(got + 12 * B, got + 12 * B + 100), Bytes(image.begin() + 12 * B, image.end()));
   EXPECT_EQ(loader->get_child_operation_mask(0), PGM_OP_EXAMINE);
   EXPECT_EQ(loader->get_flags() & (PGM_FLAG_LOADER_READBACK | PGM_FLAG_NPFL_READBACK),
@@ -1198,7 +1200,9 @@ TEST_F(NandFlash, StopDuringTheLastPageReadOfAnExamineCancels) {
 
 // Every hub and JTAG-client call of a NAND run failing once, and a stop at
 // calls spread over it: programmed and verified, or examined.
-TEST_F(NandFlash, FaultSweep) {
+FAULT_SWEEP_SUITE(NandFlashSweep, NandFlash);
+
+TEST_P(NandFlashSweep, FaultSweep) {
   for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}, std::uint32_t{PGM_OP_EXAMINE}}) {
     SCOPED_TRACE(ops);
     FAULT_SWEEP s;
@@ -1219,7 +1223,51 @@ TEST_F(NandFlash, FaultSweep) {
       const Bytes block = flash_block(0);
       return Bytes(block.begin(), block.begin() + image.size()) == image;
     };
-    run_fault_sweep(s);
+    run_fault_sweep(s, GetParam());
+  }
+}
+
+// Images on an 8-Mbit flash whose reserved block area is 0x80000 - 0x9FFFF:
+// one that ends where the area begins is programmed; one that reaches into
+// it, by a byte or by blocks, and one that runs past the flash's end are
+// refused by name before anything is erased.
+TEST_F(NandFlash, ImagesReachingTheReservedAreaOrPastTheFlashAreRefused) {
+  struct CASE {
+    const char* name;
+    std::uint64_t start;
+    std::uint32_t bytes;
+    const char* refusal;  // null: programmed
+  };
+  const CASE cases[] = {
+      {"ending at the area", 0x7FC00, 1024, nullptr},
+      {"a byte into the area", 0x7FC00, 1025,
+       "Programming error: the NAND image of device 1 (1025 bytes at 0x0007FC00) reaches the reserved block area "
+       "(0x00080000 - 0x0009FFFF), which holds no image data"},
+      {"across the area", 0x70000, 0x40000,
+       "Programming error: the NAND image of device 1 (262144 bytes at 0x00070000) reaches the reserved block area "
+       "(0x00080000 - 0x0009FFFF), which holds no image data"},
+      {"past the flash's end", 0xFFC00, 2048,
+       "Programming error: the NAND image of device 1 (2048 bytes at 0x000FFC00) is larger than the NAND flash "
+       "(1048576 bytes)"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    build(small8(), 4, c.bytes, PGM_OP_PROGRAM | PGM_OP_VERIFY, c.start);
+    MSG_CAPTURE capture;
+    const bool ok = engine->engage(PGM_MODE_JTAG, &chain);
+    std::uint32_t erases = 0;
+    for (std::uint32_t b = 0; b < 64; ++b) erases += flash->erase_count(b);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(ok) << ::testing::PrintToString(capture.posted_texts());
+      EXPECT_GT(erases, 0u);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(posted(capture, c.refusal)) << ::testing::PrintToString(capture.posted_texts());
+      EXPECT_EQ(erases, 0u) << "nothing is erased";
+    }
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   }
 }
 

@@ -749,6 +749,31 @@ TEST_F(ParallelFlash, JtagRunProgramsTheCfiFlashWithAFreshLoaderAndTimesTheSteps
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+// A page starting on an odd byte of a 16-bit flash is refused by its start
+// before anything is erased: the flash keeps what it held.
+TEST_F(ParallelFlash, JtagRunRefusesAPageStartingInsideAWord) {
+  for (const std::uint32_t start : {1u, 4096u + 17u}) {
+    SCOPED_TRACE(start);
+    page_start = start;
+    build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_VERIFY,
+                 4);
+    CFI_FLASH_SIM& flash = *location_flash(0);
+    std::fill(flash.memory().begin(), flash.memory().end(), 0x00);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "Programming error: the page at byte address 0x%08X does not start on a 16-bit word of the flash",
+                  start);
+    EXPECT_TRUE(posted(capture, text)) << ::testing::PrintToString(capture.posted_texts());
+    EXPECT_EQ(flash.erases(), 0u);
+    EXPECT_TRUE(std::all_of(flash.memory().begin(), flash.memory().end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    restart();
+  }
+}
+
 // A word refused on every attempt by a part whose record asks for no status
 // check (no known-part record: the defaults; or a known part without the
 // check) fails the run with the failure message, never as a success.
@@ -815,10 +840,16 @@ TEST_F(ParallelFlash, JtagRunNamesAHubDeviceListThatCannotBeRead) {
 
 // Every hub and JTAG-client call of a parallel-flash run failing once, and
 // a stop at calls spread over it; an image of an even and of an odd size.
-TEST_F(ParallelFlash, FaultSweep) {
+FAULT_SWEEP_SUITE(ParallelFlashSweep, ParallelFlash);
+
+TEST_P(ParallelFlashSweep, FaultSweep) {
   for (std::uint32_t bytes : {1024u, 1021u}) {
     SCOPED_TRACE(bytes);
     FAULT_SWEEP s;
+    // The cable's clock read: a slow cable assumed without it.
+    s.may_go_without = {"jlk_get_parameter"};
+    // A chain lock refused after another failure: named by what it stops.
+    s.named_by_what_is_missing.insert("jlk_lock_chain");
     s.per_kind = bytes % 2 == 0 ? 4 : 2;
     s.stops = bytes % 2 == 0 ? 12 : 4;
     s.setup = [&] {
@@ -831,7 +862,7 @@ TEST_F(ParallelFlash, FaultSweep) {
     s.data_as_asked = [&] {
       return std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin());
     };
-    run_fault_sweep(s);
+    run_fault_sweep(s, GetParam());
   }
 }
 

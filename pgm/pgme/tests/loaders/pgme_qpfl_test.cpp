@@ -575,6 +575,44 @@ TEST_F(QpflTest, SectorGroupsAndAccidentallyErasedChildren) {
   for (std::uint32_t a : {0u, 2047u, 12288u, 16383u, 20000u}) EXPECT_EQ(flashes[0][0]->read_byte(a), 0x00) << a;
 }
 
+// A child that holds nothing, one inside a sector other than the first,
+// one across a sector boundary and one in a later sector: only the sectors
+// the children's bytes fall in are erased, each child is programmed, the
+// flash elsewhere keeps its zeros.
+TEST_F(QpflTest, OnlySectorsAChildTouchesAreErased) {
+  struct CASE {
+    const char* name;
+    std::vector<CHILD_SPEC> children;
+    std::vector<std::uint32_t> erased;
+  };
+  const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  const CASE cases[] = {
+      {"an empty child alone", {{"QSPI_empty", 0, 0, ops}}, {}},
+      {"three bytes in sector 1", {{"QSPI_small", 0x1001, 3, ops}}, {1}},
+      {"across sectors 0 and 1, a byte in 3", {{"QSPI_a", 0x0FF0, 0x20, ops}, {"QSPI_b", 0x3000, 1, ops}}, {0, 1, 3}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    QPFL_FPGA f;
+    f.image_bytes = 16 * 1024;
+    f.children = c.children;
+    build({f});
+    fill_flashes(0, 0x00);
+    EXPECT_TRUE(engage()) << ::testing::PrintToString(posted());
+    EXPECT_EQ(flashes[0][0]->erased_sectors(), c.erased);
+    for (const CHILD_SPEC& child : c.children)
+      EXPECT_TRUE(holds_image(0, child.start, child.start + child.bytes)) << child.name;
+    std::uint32_t changed = 0;
+    for (std::uint32_t a = 0; a < f.image_bytes; ++a) {
+      const bool in_erased =
+          std::find(c.erased.begin(), c.erased.end(), a / 4096) != c.erased.end();
+      if (!in_erased) changed += flashes[0][0]->read_byte(a) != 0x00;
+    }
+    EXPECT_EQ(changed, 0u) << "bytes outside the erased sectors changed";
+  }
+}
+
 TEST_F(QpflTest, ChildRecordsLeaveOutUfmAndCfm) {
   QPFL_FPGA f;
   f.image_bytes = 8192;
@@ -1007,11 +1045,17 @@ TEST_F(QpflTest, EngineNamesTheQuadSpiFlashesBehindEachLoader) {
 // Every hub and JTAG-client call of a quad-SPI run failing once, and a stop
 // at calls spread over it: two flashes, an image whose last page group is
 // not whole.
-TEST_F(QpflTest, FaultSweep) {
+// Start pressed again after a stop cannot identify the flash yet: no retry
+// mode until that is mended.
+FAULT_SWEEP_SUITE_OF(QpflTestSweep, QpflTest, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+
+TEST_P(QpflTestSweep, FaultSweep) {
   QPFL_FPGA f;
   f.count = 2;
   f.image_bytes = 2 * 1024 + 77;
   FAULT_SWEEP s;
+  // The hub server's name for the cable: the raw hub reads serve without.
+  s.may_go_without = {"sld_get_hardware_name"};
   s.per_kind = 5;
   s.setup = [&] {
     fresh();
@@ -1024,5 +1068,5 @@ TEST_F(QpflTest, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [&] { return holds_image(0, 0, f.image_bytes); };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }

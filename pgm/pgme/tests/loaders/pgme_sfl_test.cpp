@@ -458,6 +458,45 @@ TEST_F(SflTest, EraseInEveryModeLeavesOtherBytesAlone) {
   }
 }
 
+// Whole runs of images that end inside a sector, or hold nothing, in both
+// sector-erase modes, program alone or with verification, over a flash
+// that holds zeros: every sector the image touches is erased and
+// programmed, the sectors after it keep their zeros, an empty image
+// touches nothing; each run succeeds.
+TEST_F(SflTest, ImagesEndingInsideASectorOrEmptyAreProgrammedWhole) {
+  const ERASE_CASE modes[] = {{"legacy sector", 0, true}, {"speed sector", 2, false}};
+  const std::uint32_t sizes[] = {0, kSector - 1, kSector + 1};
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_odd_images.ini";
+  for (const ERASE_CASE& m : modes) {
+    for (std::uint32_t size : sizes) {
+      for (std::uint32_t ops : {std::uint32_t{PGM_OP_PROGRAM}, std::uint32_t{PGM_OP_PROGRAM | PGM_OP_VERIFY}}) {
+        SCOPED_TRACE(std::string(m.name) + ", " + std::to_string(size) + " bytes, ops " + std::to_string(ops));
+        fresh();
+        if (m.sector_switch) cfg_set_value("perform_asc_sector_erase", "on");
+        FPGA a;
+        a.version = m.version;
+        a.child_ops = ops;
+        a.part.program_busy_reads = 0;
+        a.image.resize(size);
+        for (std::uint32_t k = 0; k < size; ++k) a.image[k] = static_cast<std::uint8_t>(k * 13 + 1);
+        build({a});
+        cfg_set_user_ini_file_path(ini.c_str());
+        cfg_set_user_ini_int_value(87, 0x100);
+        fill(0, 0x00);
+        EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain)) << ::testing::PrintToString(capture.posted_texts());
+        const auto& memory = flashes[0]->memory();
+        std::uint32_t wrong = 0, touched = 0;
+        for (std::uint32_t k = 0; k < size; ++k) wrong += memory[k] != reversed(a.image[k]);
+        const std::uint32_t end = (size + kSector - 1) / kSector * kSector;
+        for (std::uint32_t k = end; k < memory.size(); ++k) touched += memory[k] != 0x00;
+        EXPECT_EQ(wrong, 0u) << "image bytes not programmed";
+        EXPECT_EQ(touched, 0u) << "bytes past the image's sectors changed";
+      }
+    }
+  }
+  std::remove(ini.c_str());
+}
+
 TEST_F(SflTest, FactoryOptionOnlyLooksAtSectorZero) {
   for (int how : {0, 1}) {
     if (how == 0) cfg_set_value("PGME_SFL_FACTORY_OPTION_ONLY", "on");
@@ -789,9 +828,54 @@ TEST_F(SflTest, JtagRunWhoseLoaderIsNotReleasedFails) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// Runs that fail at a scan, or are stopped there, release the loaders with
+// the chain still locked: no scan between an unlock and the next lock, and
+// no unlock of a chain already unlocked.
+TEST_F(SflTest, FailedAndStoppedRunsScanOnlyWhileLocked) {
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_locked.ini";
+  for (const bool stop : {false, true}) {
+    for (const int at : {3, 10, 20}) {
+      SCOPED_TRACE(std::string(stop ? "stop" : "failure") + " at data scan " + std::to_string(at));
+      fresh();
+      FPGA a;
+      a.image = patterned(2 * 1024 + 100, 0x11);
+      a.part.program_busy_reads = 0;
+      build({a});
+      cfg_set_user_ini_file_path(ini.c_str());
+      cfg_set_user_ini_int_value(87, 0x100);
+      auto count = std::make_shared<int>(0);
+      PGME_PROGRAMMER* e = engine.get();
+      jlk_fake::script_result_when(
+          "jlk_access_dr",
+          [count, at, stop, e](const std::string&) {
+            if (++*count != at) return false;
+            if (stop) e->set_user_stop(true);
+            return !stop;
+          },
+          91);
+      EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+      bool locked = false;
+      std::vector<std::string> wrong;
+      for (const std::string& line : jlk_fake::log()) {
+        if (line.rfind("jlk_lock(", 0) == 0) locked = true;
+        if (line.rfind("jlk_unlock(", 0) == 0) {
+          if (line.find(" = 5") != std::string::npos || !locked) wrong.push_back("unlocked twice: " + line);
+          locked = false;
+        }
+        if (!locked && line.rfind("jlk_access_", 0) == 0) wrong.push_back("scan while unlocked: " + line);
+      }
+      EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+      EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    }
+  }
+  std::remove(ini.c_str());
+}
+
 // Every hub and JTAG-client call of a serial-flash run failing once, and a
 // stop at calls spread over it; an image whose last page is not whole.
-TEST_F(SflTest, FaultSweep) {
+FAULT_SWEEP_SUITE(SflTestSweep, SflTest);
+
+TEST_P(SflTestSweep, FaultSweep) {
   const std::string ini = ::testing::TempDir() + "pgme_sfl_sweep.ini";
   FPGA a;
   a.image = patterned(2 * 1024 + 100, 0x11);
@@ -814,7 +898,7 @@ TEST_F(SflTest, FaultSweep) {
       if (flashes[0]->memory()[k] != reversed(a.image[k])) return false;
     return true;
   };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
   std::remove(ini.c_str());
 }
 

@@ -1307,8 +1307,12 @@ TEST_F(JbiPlayer, EngageFailsNamingAFailedJtagClientCallOfThePlayer) {
 
 // Every JTAG-client call of a player run (an instruction scan, a data
 // scan, then the exit) failing once, and a stop at calls spread over it.
-TEST_F(JbiPlayer, FaultSweep) {
+FAULT_SWEEP_SUITE(JbiPlayerSweep, JbiPlayer);
+
+TEST_P(JbiPlayerSweep, FaultSweep) {
   FAULT_SWEEP s;
+  // The cable's clock read: a slow cable assumed without it.
+  s.may_go_without = {"jlk_lock_chain", "jlk_get_parameter"};
   s.per_kind = 5;
   s.setup = [&] {
     clear_chain();
@@ -1328,7 +1332,7 @@ TEST_F(JbiPlayer, FaultSweep) {
   s.engine = [&] { return engine.get(); };
   s.chain = [&] { return jchain; };
   s.data_as_asked = [] { return true; };
-  run_fault_sweep(s);
+  run_fault_sweep(s, GetParam());
 }
 
 }  // namespace
