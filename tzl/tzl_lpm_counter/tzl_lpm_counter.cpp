@@ -419,6 +419,12 @@ void TZL_LPM_COUNTER::rtl_body(std::ostream &out)
     } else if (family->family_korvel() && !blackbox) {
         korvel_lpm_counter();
     } else if (has_custom_code()) {
+        // The behavioural text takes the values as the cell netlists do: one
+        // the width cannot hold is refused, not cut to the width.
+        if (!error_checking()) {
+            dump_hdl(out);
+            return;
+        }
         set_custom_subdesign_insert_mode();
         set_use_custom_verilog_output();
         // The text reads updown whenever the direction follows it; a port
