@@ -102,6 +102,12 @@ const CHECK_CASE CHECKS[] = {
      {"ERROR: LPM_SVALUE input value is 256. It should be less than 2^LPM_WIDTH. Behavior of counter is not "
       "defined."}},
     {"svalue_minus_one", "LPM_WIDTH=8,LPM_SVALUE=-1", {"clock", "sset", "q"}, {}},
+    // The power-up pattern fits the width the same way.
+    {"pvalue_fits_width", "LPM_WIDTH=3,LPM_PVALUE=7", {"clock", "q"}, {}},
+    {"pvalue_beyond_width", "LPM_WIDTH=3,LPM_PVALUE=8", {"clock", "q"},
+     {"ERROR: LPM_PVALUE input value is 8. It should be less than 2^LPM_WIDTH. Behavior of counter is not "
+      "defined."}},
+    {"pvalue_minus_one", "LPM_WIDTH=3,LPM_PVALUE=-1", {"clock", "q"}, {}},
     // Beyond the int range: the value as given, refused where it does not
     // fit the width, and a modulus or power-up pattern beyond it refused.
     {"avalue_wide_fits", "LPM_WIDTH=40,LPM_AVALUE=8589934591", {"clock", "aset", "q"}, {}},
