@@ -1,0 +1,292 @@
+// The memory multiplier over the product's own tables: every family of the
+// index, data and coefficient widths at 1-3, about 32 bits and (data) at
+// 63-65, result widths about the product's, both representations of each,
+// the coefficient at the ends of its range and one past them, the latency at
+// its least, above and one under; every value of each dimension and every
+// pair. A generation either refuses by name (or says it serves no such
+// configuration) or builds the product of the data and the coefficient as
+// given: all the designs built are simulated together in Icarus Verilog,
+// their VHDL in GHDL.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cell_model_files.h"
+#include "generator_testing.h"
+#include "hdl_testing.h"
+#include "tzl_mrvmemmult.h"
+#include "tzl_mrvmemmult_calc.h"
+#include "tzl_mrvmemmult_table.h"
+#include "value_sweep.h"
+
+namespace {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+using WIDE = __int128;
+using UWIDE = unsigned __int128;
+
+Bits bits_of(int width, UWIDE value)
+{
+    Bits b(static_cast<unsigned>(width));
+    for (int i = 0; i < width; ++i)
+        b.set_bit(static_cast<unsigned>(i), i < 128 && ((value >> i) & 1));
+    return b;
+}
+
+UWIDE value_of(const Bits &b)
+{
+    UWIDE v = 0;
+    for (unsigned i = 0; i < b.width() && i < 128; ++i)
+        if (b.bit(i))
+            v |= static_cast<UWIDE>(1) << i;
+    return v;
+}
+
+WIDE as_number(UWIDE bits, int width, bool is_signed)
+{
+    if (is_signed && ((bits >> (width - 1)) & 1))
+        return static_cast<WIDE>(bits) - (static_cast<WIDE>(1) << width);
+    return static_cast<WIDE>(bits);
+}
+
+UWIDE mask(int width) { return width >= 128 ? ~static_cast<UWIDE>(0) : (static_cast<UWIDE>(1) << width) - 1; }
+
+std::string decimal(WIDE v)
+{
+    if (v == 0)
+        return "0";
+    UWIDE u = v < 0 ? static_cast<UWIDE>(-v) : static_cast<UWIDE>(v);
+    std::string digits;
+    while (u) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+        u /= 10;
+    }
+    return (v < 0 ? "-" : "") + digits;
+}
+
+struct DIMENSION {
+    const char *name;
+    std::vector<std::string> values;
+};
+
+std::vector<DIMENSION> dimensions()
+{
+    return {
+        {"DEVICE_FAMILY", index_families()},
+        {"WIDTH_D", {"1", "2", "3", "8", "63", "64", "65"}},
+        {"WIDTH_C", {"1", "2", "3", "6", "31", "32", "33"}},
+        // Relative to the product's width.
+        {"WIDTH_R", {"pw", "pw+1", "pw-1", "1"}},
+        {"DATA_REPRESENTATION", {"SIGNED", "UNSIGNED"}},
+        {"COEFF_REPRESENTATION", {"SIGNED", "UNSIGNED"}},
+        // Relative to the range of the coefficient's width.
+        {"COEFFICIENT0", {"", "0", "1", "-1", "min", "max", "min-1", "max+1"}},
+        // Relative to the least latency.
+        {"TOTAL_LATENCY", {"least", "least+2", "least-1"}},
+    };
+}
+
+struct ROW {
+    std::string family, parameters, label;
+    std::vector<std::string> given;
+    int wd = 0, wc = 0, wr = 0, pw = 0, latency = 0, cycles = 0;
+    bool signed_data = false, signed_coeff = false;
+    WIDE coefficient = 0;
+    bool coefficient_held = true;
+};
+
+ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &pick)
+{
+    std::map<std::string, std::string> v;
+    for (std::size_t d = 0; d < dims.size(); ++d)
+        v[dims[d].name] = dims[d].values[pick[d]];
+    ROW r;
+    r.family = v["DEVICE_FAMILY"];
+    r.wd = std::stoi(v["WIDTH_D"]);
+    r.wc = std::stoi(v["WIDTH_C"]);
+    r.signed_data = v["DATA_REPRESENTATION"] == "SIGNED";
+    r.signed_coeff = v["COEFF_REPRESENTATION"] == "SIGNED";
+    r.pw = mrvmemmult_product_width(r.wd, r.wc, r.signed_data, r.signed_coeff);
+    const std::string &rw = v["WIDTH_R"];
+    r.wr = rw == "pw" ? r.pw : rw == "pw+1" ? r.pw + 1 : rw == "pw-1" ? r.pw - 1 : 1;
+    int k = 0, blocks = 0, least = 0;
+    mrvmemmult_calc_coeff(r.wd, r.wc, r.family.c_str(), "AUTO", &r.cycles, &least, &k, &blocks, false);
+    const std::string &tl = v["TOTAL_LATENCY"];
+    r.latency = tl == "least" ? least : tl == "least+2" ? least + 2 : least - 1;
+    r.parameters = "DEVICE_FAMILY=" + r.family + ",WIDTH_D=" + std::to_string(r.wd) +
+                   ",WIDTH_C=" + std::to_string(r.wc) + ",WIDTH_R=" + std::to_string(r.wr) +
+                   ",DATA_REPRESENTATION=" + v["DATA_REPRESENTATION"] +
+                   ",COEFF_REPRESENTATION=" + v["COEFF_REPRESENTATION"] +
+                   ",TOTAL_LATENCY=" + std::to_string(r.latency);
+    r.given = {"DEVICE_FAMILY",       "WIDTH_D",       "WIDTH_C", "WIDTH_R", "DATA_REPRESENTATION",
+               "COEFF_REPRESENTATION", "TOTAL_LATENCY"};
+    const WIDE span = static_cast<WIDE>(1) << r.wc;
+    const WIDE low = r.signed_coeff ? -span / 2 : 0, high = r.signed_coeff ? span / 2 - 1 : span - 1;
+    const std::string &c = v["COEFFICIENT0"];
+    if (!c.empty()) {
+        r.coefficient = c == "min" ? low : c == "max" ? high : c == "min-1" ? low - 1 : c == "max+1" ? high + 1
+                                                                                                   : std::stoll(c);
+        r.coefficient_held = r.coefficient >= low && r.coefficient <= high;
+        r.parameters += ",COEFFICIENT0=" + decimal(r.coefficient);
+        r.given.push_back("COEFFICIENT0");
+    }
+    r.label = r.parameters;
+    return r;
+}
+
+bool serial(const ROW &r) { return r.cycles != 1; }
+
+// The product of the data and the coefficient as given, in the product's
+// width: its top bits on a narrower result port, extended (by its sign when
+// either operand is signed) on a wider one. Serial multipliers take an
+// operand on sload_data, the cycles per result apart, and mark its product
+// with result_valid.
+hdl_testing::OperatorTest product_test(const ROW &r, const std::string &top, unsigned seed)
+{
+    hdl_testing::OperatorTest t;
+    t.design.top = top;
+    t.design.clock = "clock";
+    t.design.latency = static_cast<unsigned>(r.latency);
+    t.design.inputs = {Port::vec("data_in", static_cast<unsigned>(r.wd))};
+    t.design.outputs = {Port::vec("result", static_cast<unsigned>(r.wr))};
+    if (serial(r)) {
+        t.design.inputs.push_back(Port::bit("sload_data"));
+        t.design.outputs.push_back(Port::bit("result_valid"));
+    }
+    const ROW row = r;
+    t.model = [row](const std::vector<Bits> &in) {
+        const WIDE data = as_number(value_of(in[0]), row.wd, row.signed_data);
+        UWIDE p = static_cast<UWIDE>(data * row.coefficient) & mask(row.pw);
+        if (row.wr < row.pw) {
+            p >>= row.pw - row.wr;
+        } else if ((row.signed_data || row.signed_coeff) && ((p >> (row.pw - 1)) & 1)) {
+            p |= ~mask(row.pw);
+        }
+        Bits value = bits_of(row.wr, p & mask(row.wr));
+        if (!serial(row))
+            return std::vector<Bits>{value};
+        if (!in[1].bit(0))
+            return std::vector<Bits>{Bits::dont_care(static_cast<unsigned>(row.wr)), Bits(1, 0)};
+        return std::vector<Bits>{value, Bits(1, 1)};
+    };
+    std::mt19937_64 rng(seed);
+    const UWIDE top_bit = static_cast<UWIDE>(1) << (r.wd - 1);
+    const UWIDE extremes[] = {0, 1, top_bit, top_bit - 1, mask(r.wd), top_bit + 1};
+    const int operands = serial(r) ? 10 : 30;
+    for (int n = 0; n < operands; ++n) {
+        const UWIDE data = n < 6 ? extremes[n] : ((static_cast<UWIDE>(rng()) << 64) | rng());
+        const Bits operand = bits_of(r.wd, data & mask(r.wd));
+        if (!serial(r)) {
+            t.corner_cases.push_back({operand});
+            continue;
+        }
+        // The operand is held while its cycles run.
+        for (int c = 0; c < r.cycles; ++c)
+            t.corner_cases.push_back({operand, Bits(1, c == 0)});
+    }
+    // Vectors after the last operands, so that every product is compared.
+    for (int c = 0; c < r.latency + 1; ++c) {
+        if (serial(r))
+            t.corner_cases.push_back({bits_of(r.wd, 0), Bits(1, 0)});
+        else
+            t.corner_cases.push_back({bits_of(r.wd, 0)});
+    }
+    t.random_vectors = 0;
+    return t;
+}
+
+class MemmultSweep : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven)
+{
+    const std::vector<DIMENSION> dims = dimensions();
+    std::vector<std::size_t> sizes;
+    for (const DIMENSION &d : dims)
+        sizes.push_back(d.values.size());
+    hdl_testing::ScratchDir dir;
+    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
+    std::vector<std::string> verilog_files = cell_models(), vhdl_files, verilog_rows, vhdl_rows;
+    std::set<std::string> built_families, unserved, refused_or_built;
+    unsigned k = 0;
+    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
+        const ROW r = row_of(dims, pick);
+        const std::string name = "m" + std::to_string(k++);
+        for (const std::string extension : {".v", ".vhd"}) {
+            NBL_ELEMENT::m_language = 0;
+            const std::vector<std::string> before = files_with(dir.path(), extension);
+            TZL_MRVMEMMULT gen;
+            std::vector<std::string> ports{"clock", "data_in", "result"};
+            if (serial(r)) {
+                ports.push_back("sload_data");
+                ports.push_back("result_valid");
+            }
+            const std::string text = generate_top(gen, dir, name + extension, r.parameters, ports);
+            const int result = gen.generator_result();
+            const std::vector<std::string> messages = messages_of(gen);
+            NBL_MSG_HANDLER::reset_error_count();
+            const std::string label = r.label + " " + extension;
+            // Not served: by the generator (2) or by a sub-design (3),
+            // which the host names.
+            if (result == 2 || result == 3) {
+                unserved.insert(r.family);
+                continue;
+            }
+            refused_or_built.insert(r.family);
+            if (result != 0) {
+                bool named = false;
+                for (const std::string &parameter : r.given)
+                    named = named || an_error_names(messages, parameter);
+                EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
+                                   << (messages.empty() ? "" : messages.front());
+                continue;
+            }
+            EXPECT_TRUE(r.coefficient_held) << label << " builds a coefficient its width cannot hold";
+            if (!r.coefficient_held)
+                continue;
+            built_families.insert(r.family);
+            hdl_testing::OperatorTest t = product_test(r, name, k);
+            const bool is_vhdl = extension == ".vhd";
+            (is_vhdl ? vhdl : verilog).push_back(t);
+            (is_vhdl ? vhdl_rows : verilog_rows).push_back(label);
+            // The design's file and those of its sub-designs.
+            for (const std::string &file : files_with(dir.path(), extension))
+                if (std::find(before.begin(), before.end(), file) == before.end())
+                    (is_vhdl ? vhdl_files : verilog_files).push_back(file);
+        }
+    }
+    // Every family of the index builds some of its rows, unless it serves
+    // none of them.
+    for (const std::string &family : index_families())
+        EXPECT_TRUE(built_families.count(family) || (unserved.count(family) && !refused_or_built.count(family)))
+            << family << " builds none of its rows";
+
+    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &rows) {
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (!results[i].missing_tool.empty())
+                GTEST_SKIP() << results[i].missing_tool << " is missing";
+            EXPECT_TRUE(results[i].ok) << rows[i] << "\n" << results[i].report();
+        }
+    };
+    ASSERT_FALSE(verilog.empty());
+    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    if (!vhdl.empty())
+        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path(), tools), vhdl_rows);
+}
+
+}  // namespace
