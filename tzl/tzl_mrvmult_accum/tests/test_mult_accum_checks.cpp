@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "nbl_msg.h"
 #include "tzl_mrvmult_accum.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct CASE {
 void check_cases(const std::vector<CASE> &cases)
 {
     for (const CASE &c : cases) {
+        // Each case starts below the message limit.
+        NBL_MSG_HANDLER::reset_error_count();
         TZL_MRVMULT_ACCUM gen;
         std::string text = "WIDTH_A=" + std::to_string(c.setup.a) + ",WIDTH_B=" + std::to_string(c.setup.b) +
                            ",WIDTH_RESULT=" + std::to_string(c.setup.r) + ",DEVICE_FAMILY=" + c.setup.family;
