@@ -88,6 +88,11 @@ const MAPPING_CASE CASES[] = {
     {"korveliii_subtract_extended", "Korvel III", ",ACCUMULATOR_SATURATION=YES", KORVEL_III, 12, 10, 30, 0, 0, true, false, false, false, false, true, true, true, true, false, true, false, false},
     {"korveliii_runtime_signs", "Korvel III", ",ACCUMULATOR_SATURATION=VARIABLE", KORVEL_III, 10, 10, 28, 0, 0,
      true, true, true, true, false, true, false, true, false, true, true, true, false},
+    // One-bit operands go to the DSP atom at their own width.
+    {"dsp_atom_one_bit_operands", "Korvel", "", DSP_ATOM, 1, 1, 3, 0, 0, false, false, false, false, false, true,
+     false, true, true, true, false, false, true},
+    {"dsp_atom_one_bit_signed_operand", "Korvel II", "", DSP_ATOM, 1, 3, 6, 0, 0, true, false, false, false, false,
+     true, true, false, true, true, false, false, false},
     // A result narrower than the atom's accumulator wraps long before the
     // atom does: the flag is the result's.
     {"korveliii_narrow_result_unsigned", "Korvel III", "", KORVEL_III, 5, 6, 12, 0, 0, false, false, false, false,
