@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -95,6 +96,31 @@ inline bool an_error_names(const std::vector<std::string> &messages, const std::
         if (m.rfind("ERROR: ", 0) == 0 && upper(m).find(wanted) != std::string::npos)
             return true;
     return false;
+}
+
+// What makes two generated designs the same design to simulate: the text of
+// their files without comment lines (which name the parameters the design
+// was asked with, its family among them) and with the design's own name, on
+// which its module, entity and sub-design names are built, replaced. A
+// design whose key was simulated before against the same reference is not
+// simulated again.
+inline std::string design_key(const std::vector<std::string> &files, const std::string &name)
+{
+    std::string key;
+    for (const std::string &file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::string::size_type first = line.find_first_not_of(" \t");
+            if (first != std::string::npos &&
+                (line.compare(first, 2, "//") == 0 || line.compare(first, 2, "--") == 0))
+                continue;
+            for (std::string::size_type at = 0; (at = line.find(name, at)) != std::string::npos;)
+                line.replace(at, name.size(), "@");
+            key += line + "\n";
+        }
+    }
+    return key;
 }
 
 #endif

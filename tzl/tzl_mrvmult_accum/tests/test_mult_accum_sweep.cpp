@@ -259,16 +259,43 @@ TEST_F(MultAccumSweep, EveryFamilyPathAndValueIsRefusedByNameOrComputesTheRefere
     hdl_testing::ScratchDir dir;
     std::vector<hdl_testing::OperatorTest> verilog, vhdl;
     std::vector<std::string> verilog_files = cell_models(), vhdl_files, verilog_rows, vhdl_rows;
-    std::set<std::string> built_families, unserved, refused_or_built;
+    std::set<std::string> built_families, unserved, refused_or_built, simulated;
     // The rows of every pair, then those of each option: the rows that
     // bring a family and a path together for the first time.
     std::vector<std::pair<std::vector<std::size_t>, std::string>> rows;
+    // On every family and path besides, the overflow flag of a result that
+    // wraps far below any DSP accumulator, with unsigned and with signed
+    // operands.
+    auto dimension = [&](const char *name) {
+        std::size_t d = 0;
+        while (std::string(dims[d].name) != name)
+            ++d;
+        return d;
+    };
+    auto value = [&](std::size_t d, const char *text) {
+        const std::vector<std::string> &values = dims[d].values;
+        return static_cast<std::size_t>(std::find(values.begin(), values.end(), text) - values.begin());
+    };
     std::set<std::pair<std::size_t, std::size_t>> paths;
     for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
         rows.push_back({pick, ""});
-        if (paths.insert({pick[0], pick[1]}).second)
-            for (const char *option : UNBUILT_OPTIONS)
-                rows.push_back({pick, option});
+        if (!paths.insert({pick[0], pick[1]}).second)
+            continue;
+        for (const char *option : UNBUILT_OPTIONS)
+            rows.push_back({pick, option});
+        for (const char *representation : {"UNSIGNED", "SIGNED"}) {
+            std::vector<std::size_t> flag(dims.size(), 0);
+            flag[0] = pick[0];
+            flag[1] = pick[1];
+            const std::pair<const char *, const char *> settings[] = {
+                {"WIDTH_A", "5"},     {"WIDTH_B", "6"},        {"WIDTH_RESULT", "P+1"},
+                {"REPRESENTATION_A", representation}, {"overflow", "yes"}, {"accum_sload", "yes"}};
+            for (const auto &setting : settings) {
+                const std::size_t d = dimension(setting.first);
+                flag[d] = value(d, setting.second);
+            }
+            rows.push_back({flag, ""});
+        }
     }
     unsigned k = 0;
     for (const auto &entry : rows) {
@@ -313,24 +340,26 @@ TEST_F(MultAccumSweep, EveryFamilyPathAndValueIsRefusedByNameOrComputesTheRefere
             if (r.unbuilt_option)
                 continue;
             built_families.insert(r.family);
-            const bool is_vhdl = extension == ".vhd";
-            if (is_vhdl) {
+            std::vector<std::string> files;
+            for (const std::string &file : files_with(dir.path(), extension))
+                if (std::find(before.begin(), before.end(), file) == before.end())
+                    files.push_back(file);
+            // The same design against the same reference is simulated once.
+            if (!simulated.insert(design_key(files, name) + label.substr(label.find(",WIDTH_A="))).second)
+                continue;
+            if (extension == ".vhd") {
                 std::string wrapper = mac_vhdl_wrapper({"clock0"}, inputs_of(r), outputs_of(r), name);
                 const std::string own = name + "_wrap";
                 for (std::string::size_type at; (at = wrapper.find("mac_wrap")) != std::string::npos;)
                     wrapper.replace(at, 8, own);
                 vhdl.push_back(mac_test(r, own, k));
                 vhdl_rows.push_back(label);
-                for (const std::string &file : files_with(dir.path(), extension))
-                    if (std::find(before.begin(), before.end(), file) == before.end())
-                        vhdl_files.push_back(file);
+                vhdl_files.insert(vhdl_files.end(), files.begin(), files.end());
                 vhdl_files.push_back(dir.write(own + ".vhd", wrapper));
             } else {
                 verilog.push_back(mac_test(r, name, k));
                 verilog_rows.push_back(label);
-                for (const std::string &file : files_with(dir.path(), extension))
-                    if (std::find(before.begin(), before.end(), file) == before.end())
-                        verilog_files.push_back(file);
+                verilog_files.insert(verilog_files.end(), files.begin(), files.end());
             }
         }
     }
