@@ -166,6 +166,33 @@ TEST_F(MemmultGenerator, ACoefficientOutsideItsWidthIsRefusedWithItsRange)
     }
 }
 
+// A width under 1 is refused by name: no empty design is written as a
+// success.
+TEST_F(MemmultGenerator, AWidthUnderOneIsRefusedByName)
+{
+    const struct {
+        const char *parameters;
+        const char *error;
+    } cases[] = {
+        {"WIDTH_D=0,WIDTH_C=6,WIDTH_R=10", "value 0 of WIDTH_D parameter"},
+        {"WIDTH_D=4,WIDTH_C=0,WIDTH_R=10", "value 0 of WIDTH_C parameter"},
+        {"WIDTH_D=4,WIDTH_C=6,WIDTH_R=0", "value 0 of WIDTH_R parameter"},
+    };
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVMEMMULT gen;
+        generate_top(gen, dir, "mult.v", std::string(c.parameters) + ",DEVICE_FAMILY=Korvel II,TOTAL_LATENCY=4",
+                     {"clock", "data_in", "result"});
+        EXPECT_EQ(gen.generator_result(), 1) << c.parameters;
+        EXPECT_EQ(messages_of(gen, true),
+                  std::vector<std::string>{std::string("ERROR: Parameter error: ") + c.error +
+                                           " is less than the minimum legal value "
+                                           "1/ETZL_MRVMEMMULT_WIDTH_LESS_THAN_MINIMUM"})
+            << c.parameters;
+        NBL_MSG_HANDLER::reset_error_count();
+    }
+}
+
 TEST_F(MemmultGenerator, ACoefficientThatIsNotDecimalIsAnError)
 {
     hdl_testing::ScratchDir dir;
