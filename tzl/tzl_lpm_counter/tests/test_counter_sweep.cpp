@@ -87,7 +87,9 @@ std::vector<DIMENSION> dimensions()
         ports.push_back(std::to_string(k));
     return {
         {"DEVICE_FAMILY", index_families()},
-        {"LPM_WIDTH", {"1", "2", "3", "8", "31", "32", "33", "63", "64"}},
+        // Besides the widths it builds, one under the least and one past the
+        // largest, -1 and a value beyond the int range.
+        {"LPM_WIDTH", {"1", "2", "3", "8", "31", "32", "33", "63", "64", "0", "-1", "65537", "2147483648"}},
         {"LPM_SVALUE", {"", "-1", "-2", "0", "max", "past", "300", "-129"}},
         {"LPM_AVALUE", {"", "-1", "0", "max", "past", "-1000"}},
         {"LPM_PVALUE", {"", "0", "max", "past", "-1"}},
@@ -102,7 +104,7 @@ struct ROW {
     std::set<std::string> ports;
     std::vector<std::string> given;  // the parameters the row assigns
     COUNTER_CONFIG config;
-    bool must_refuse = false;     // a value in use that the width cannot hold
+    bool must_refuse = false;     // a width out of range, or a value in use that the width cannot hold
     bool modulus_dropped = false;  // a modulus outside 1 to 2^W, built only with a warning
     std::string family;
 };
@@ -114,11 +116,16 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     for (std::size_t d = 0; d < dims.size(); ++d)
         v[dims[d].parameter] = dims[d].values[pick[d]];
     r.family = v["DEVICE_FAMILY"];
-    const int w = std::stoi(v["LPM_WIDTH"]);
+    const long long given_width = std::stoll(v["LPM_WIDTH"]);
+    const bool width_held = given_width >= 1 && given_width <= 65536;
+    // The values relative to the width of a width that is refused stand
+    // for those of 8 bits.
+    const int w = width_held ? static_cast<int>(given_width) : 8;
+    r.must_refuse = !width_held;
     r.ports = PORT_SETS[static_cast<std::size_t>(std::stoi(v[""]))];
     r.config.width = w;
     r.config.ports = r.ports;
-    r.parameters = "DEVICE_FAMILY=" + r.family + ",LPM_WIDTH=" + std::to_string(w);
+    r.parameters = "DEVICE_FAMILY=" + r.family + ",LPM_WIDTH=" + v["LPM_WIDTH"];
     r.given = {"DEVICE_FAMILY", "LPM_WIDTH"};
     auto given = [&](const char *name, WIDE &value) {
         if (v[name].empty())
@@ -206,7 +213,7 @@ TEST_F(CounterSweep, EveryFamilyAndValueIsRefusedByNameOrComputesTheReference)
                                    << (messages.empty() ? "" : messages.front());
                 continue;
             }
-            EXPECT_FALSE(r.must_refuse) << label << " builds a value its width cannot hold\n" << text;
+            EXPECT_FALSE(r.must_refuse) << label << " builds a value it cannot hold\n" << text;
             if (r.modulus_dropped)
                 EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                                         [](const std::string &m) { return m.find("LPM_MODULUS") != std::string::npos; }))

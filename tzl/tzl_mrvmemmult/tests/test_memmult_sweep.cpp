@@ -80,7 +80,9 @@ std::vector<DIMENSION> dimensions()
 {
     return {
         {"DEVICE_FAMILY", index_families()},
-        {"WIDTH_D", {"1", "2", "3", "8", "63", "64", "65"}},
+        // Besides the widths it builds, one under the least and one past the
+        // largest.
+        {"WIDTH_D", {"1", "2", "3", "8", "63", "64", "65", "0", "4097"}},
         {"WIDTH_C", {"1", "2", "3", "6", "31", "32", "33"}},
         // Relative to the product's width.
         {"WIDTH_R", {"pw", "pw+1", "pw-1", "1"}},
@@ -89,7 +91,7 @@ std::vector<DIMENSION> dimensions()
         // Relative to the range of the coefficient's width.
         {"COEFFICIENT0", {"", "0", "1", "-1", "min", "max", "min-1", "max+1"}},
         // Relative to the least latency.
-        {"TOTAL_LATENCY", {"least", "least+2", "least-1"}},
+        {"TOTAL_LATENCY", {"least", "least+2", "least-1", "-1", "2147483648"}},
     };
 }
 
@@ -100,6 +102,7 @@ struct ROW {
     bool signed_data = false, signed_coeff = false;
     WIDE coefficient = 0;
     bool coefficient_held = true;
+    bool held = true;  // the widths and the latency are within their ranges
 };
 
 ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &pick)
@@ -110,6 +113,12 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     ROW r;
     r.family = v["DEVICE_FAMILY"];
     r.wd = std::stoi(v["WIDTH_D"]);
+    // A data width that is refused: the values relative to it stand for
+    // those of 8 bits.
+    const std::string data_width = v["WIDTH_D"];
+    r.held = r.wd >= 1 && r.wd <= 4096;
+    if (!r.held)
+        r.wd = 8;
     r.wc = std::stoi(v["WIDTH_C"]);
     r.signed_data = v["DATA_REPRESENTATION"] == "SIGNED";
     r.signed_coeff = v["COEFF_REPRESENTATION"] == "SIGNED";
@@ -120,11 +129,13 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     mrvmemmult_calc_coeff(r.wd, r.wc, r.family.c_str(), "AUTO", &r.cycles, &least, &k, &blocks, false);
     const std::string &tl = v["TOTAL_LATENCY"];
     r.latency = tl == "least" ? least : tl == "least+2" ? least + 2 : least - 1;
-    r.parameters = "DEVICE_FAMILY=" + r.family + ",WIDTH_D=" + std::to_string(r.wd) +
+    const std::string latency = tl == "-1" || tl == "2147483648" ? tl : std::to_string(r.latency);
+    r.held = r.held && tl.compare(0, 5, "least") == 0 && r.latency >= least;
+    r.parameters = "DEVICE_FAMILY=" + r.family + ",WIDTH_D=" + data_width +
                    ",WIDTH_C=" + std::to_string(r.wc) + ",WIDTH_R=" + std::to_string(r.wr) +
                    ",DATA_REPRESENTATION=" + v["DATA_REPRESENTATION"] +
                    ",COEFF_REPRESENTATION=" + v["COEFF_REPRESENTATION"] +
-                   ",TOTAL_LATENCY=" + std::to_string(r.latency);
+                   ",TOTAL_LATENCY=" + latency;
     r.given = {"DEVICE_FAMILY",       "WIDTH_D",       "WIDTH_C", "WIDTH_R", "DATA_REPRESENTATION",
                "COEFF_REPRESENTATION", "TOTAL_LATENCY"};
     const WIDE span = static_cast<WIDE>(1) << r.wc;
@@ -245,7 +256,9 @@ TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven
                 unserved.insert(r.family);
                 continue;
             }
-            refused_or_built.insert(r.family);
+            // A row of values that all hold is refused only for a reason it names.
+            if (r.held && r.coefficient_held)
+                refused_or_built.insert(r.family);
             if (result != 0) {
                 bool named = false;
                 for (const std::string &parameter : r.given)
@@ -255,7 +268,8 @@ TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven
                 continue;
             }
             EXPECT_TRUE(r.coefficient_held) << label << " builds a coefficient its width cannot hold";
-            if (!r.coefficient_held)
+            EXPECT_TRUE(r.held) << label << " builds a width or latency out of its range";
+            if (!r.coefficient_held || !r.held)
                 continue;
             built_families.insert(r.family);
             hdl_testing::OperatorTest t = product_test(r, name, k);

@@ -69,7 +69,9 @@ std::vector<DIMENSION> dimensions()
     return {
         {"DEVICE_FAMILY", index_families()},
         {"DEDICATED_MULTIPLIER_CIRCUITRY", {"AUTO", "YES", "NO"}},
-        {"WIDTH_A", {"1", "2", "3", "5", "9", "18", "33"}},
+        // Besides the widths it builds, one under the least and one past the
+        // largest.
+        {"WIDTH_A", {"1", "2", "3", "5", "9", "18", "33", "0", "4097"}},
         {"WIDTH_B", {"1", "2", "3", "6", "10", "18", "33"}},
         // Relative to the product's width P.
         {"WIDTH_RESULT", {"P-1", "P", "P+1", "P+8"}},
@@ -77,8 +79,10 @@ std::vector<DIMENSION> dimensions()
         {"REPRESENTATION_B", {"UNSIGNED", "SIGNED"}},
         {"ACCUM_DIRECTION", {"ADD", "SUB"}},
         {"registers", {"all", "none", "output"}},
-        {"EXTRA_MULTIPLIER_LATENCY", {"0", "1"}},
-        {"EXTRA_ACCUMULATOR_LATENCY", {"0", "1"}},
+        // Besides the latencies it builds, -1 and a value beyond the int
+        // range.
+        {"EXTRA_MULTIPLIER_LATENCY", {"0", "1", "-1", "2147483648"}},
+        {"EXTRA_ACCUMULATOR_LATENCY", {"0", "1", "-1"}},
         {"overflow", {"no", "yes"}},
         {"accum_sload", {"no", "yes"}},
         {"signs", {"no", "yes"}},
@@ -98,6 +102,7 @@ struct ROW {
     bool signed_a = false, signed_b = false, subtract = false;
     bool overflow = false, sload = false, signs = false, addnsub = false;
     bool unbuilt_option = false;
+    bool unheld = false;  // a width or latency out of its range
 };
 
 ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &pick, const std::string &option)
@@ -108,6 +113,11 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     ROW r;
     r.family = v["DEVICE_FAMILY"];
     r.wa = std::stoi(v["WIDTH_A"]);
+    // A width or latency that is refused: what depends on it stands for a
+    // value that builds.
+    r.unheld = r.wa < 1 || r.wa > 4096;
+    if (r.unheld)
+        r.wa = 5;
     r.wb = std::stoi(v["WIDTH_B"]);
     const int p = r.wa + r.wb;
     const std::string &wr = v["WIDTH_RESULT"];
@@ -120,17 +130,21 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     r.signed_a = !r.signs && v["REPRESENTATION_A"] == "SIGNED";
     r.signed_b = !r.signs && v["REPRESENTATION_B"] == "SIGNED";
     r.subtract = v["ACCUM_DIRECTION"] == "SUB";
-    const int eml = std::stoi(v["EXTRA_MULTIPLIER_LATENCY"]), eal = std::stoi(v["EXTRA_ACCUMULATOR_LATENCY"]);
+    const long long given_eml = std::stoll(v["EXTRA_MULTIPLIER_LATENCY"]);
+    const long long given_eal = std::stoll(v["EXTRA_ACCUMULATOR_LATENCY"]);
+    r.unheld = r.unheld || given_eml < 0 || given_eml > 1024 || given_eal < 0;
+    const int eml = r.unheld ? 0 : static_cast<int>(given_eml), eal = r.unheld ? 0 : static_cast<int>(given_eal);
     const std::string &regs = v["registers"];
     const bool first = regs == "all", second = regs == "all" || eml > 0;
     r.latency = (first ? 1 : 0) + (second ? 1 : 0) + 1 + eml + eal;
     r.parameters = "DEVICE_FAMILY=" + r.family + ",DEDICATED_MULTIPLIER_CIRCUITRY=" +
-                   v["DEDICATED_MULTIPLIER_CIRCUITRY"] + ",WIDTH_A=" + std::to_string(r.wa) +
+                   v["DEDICATED_MULTIPLIER_CIRCUITRY"] + ",WIDTH_A=" + v["WIDTH_A"] +
                    ",WIDTH_B=" + std::to_string(r.wb) + ",WIDTH_RESULT=" + std::to_string(r.wr) +
                    ",REPRESENTATION_A=" + (r.signed_a ? "SIGNED" : "UNSIGNED") +
                    ",REPRESENTATION_B=" + (r.signed_b ? "SIGNED" : "UNSIGNED") +
-                   ",ACCUM_DIRECTION=" + v["ACCUM_DIRECTION"] + ",EXTRA_MULTIPLIER_LATENCY=" + std::to_string(eml) +
-                   ",EXTRA_ACCUMULATOR_LATENCY=" + std::to_string(eal) + ",OUTPUT_REG=CLOCK0";
+                   ",ACCUM_DIRECTION=" + v["ACCUM_DIRECTION"] +
+                   ",EXTRA_MULTIPLIER_LATENCY=" + v["EXTRA_MULTIPLIER_LATENCY"] +
+                   ",EXTRA_ACCUMULATOR_LATENCY=" + v["EXTRA_ACCUMULATOR_LATENCY"] + ",OUTPUT_REG=CLOCK0";
     for (const char *reg : {"INPUT_REG_A", "INPUT_REG_B", "SIGN_REG_A", "SIGN_REG_B", "ADDNSUB_REG", "ACCUM_SLOAD_REG"})
         r.parameters += std::string(",") + reg + "=" + (first ? "CLOCK0" : "UNREGISTERED");
     for (const char *reg : {"MULTIPLIER_REG", "SIGN_PIPELINE_REG_A", "SIGN_PIPELINE_REG_B", "ADDNSUB_PIPELINE_REG",
@@ -331,13 +345,15 @@ TEST_F(MultAccumSweep, EveryFamilyPathAndValueIsRefusedByNameOrComputesTheRefere
                 bool named = false;
                 for (const std::string &parameter : r.given)
                     named = named || an_error_names(messages, parameter);
-                refused_or_built.insert(r.family);
+                if (!r.unheld && !r.unbuilt_option)
+                    refused_or_built.insert(r.family);
                 EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
                                    << (messages.empty() ? "" : messages.front());
                 continue;
             }
             EXPECT_FALSE(r.unbuilt_option) << label << " builds an option that no mapping builds";
-            if (r.unbuilt_option)
+            EXPECT_FALSE(r.unheld) << label << " builds a width or latency out of its range";
+            if (r.unbuilt_option || r.unheld)
                 continue;
             built_families.insert(r.family);
             std::vector<std::string> files;
