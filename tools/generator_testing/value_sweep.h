@@ -5,15 +5,22 @@
 #ifndef VALUE_SWEEP_H
 #define VALUE_SWEEP_H
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "hdl_testing.h"
 #include "nbl_family_table.h"
+#include "nbl_msg.h"
 
 // The families of the framework's table by their canonical names (rows
 // without one are older families that no plug-in names).
@@ -81,6 +88,78 @@ inline std::vector<std::vector<std::size_t>> pairwise_rows(const std::vector<std
     return rows;
 }
 
+// One dimension of a sweep: a parameter (or another choice of the row) and
+// its values.
+struct SWEEP_DIMENSION {
+    const char *name;
+    std::vector<std::string> values;
+};
+
+// The rows of every pair of values of the dimensions, each as the value of
+// every dimension by its name.
+inline std::vector<std::map<std::string, std::string>> pairwise_values(const std::vector<SWEEP_DIMENSION> &dims)
+{
+    std::vector<std::size_t> sizes;
+    for (const SWEEP_DIMENSION &d : dims)
+        sizes.push_back(d.values.size());
+    std::vector<std::map<std::string, std::string>> rows;
+    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
+        std::map<std::string, std::string> row;
+        for (std::size_t d = 0; d < dims.size(); ++d)
+            row[dims[d].name] = dims[d].values[pick[d]];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Values of up to 128 bits for the references: a mask of the low bits, a
+// port value and back, the number that bits stand for, and decimal text.
+using SWEEP_WIDE = __int128;
+using SWEEP_UWIDE = unsigned __int128;
+
+inline SWEEP_UWIDE sweep_mask(int width)
+{
+    return width >= 128 ? ~static_cast<SWEEP_UWIDE>(0) : (static_cast<SWEEP_UWIDE>(1) << width) - 1;
+}
+
+inline SWEEP_UWIDE sweep_value_of(const hdl_testing::Bits &b)
+{
+    SWEEP_UWIDE v = 0;
+    for (unsigned i = 0; i < b.width() && i < 128; ++i)
+        if (b.bit(i))
+            v |= static_cast<SWEEP_UWIDE>(1) << i;
+    return v;
+}
+
+inline hdl_testing::Bits sweep_bits(int width, SWEEP_UWIDE value)
+{
+    hdl_testing::Bits b(static_cast<unsigned>(width));
+    for (int i = 0; i < width && i < 128; ++i)
+        b.set_bit(static_cast<unsigned>(i), (value >> i) & 1);
+    return b;
+}
+
+inline SWEEP_WIDE sweep_number(SWEEP_UWIDE bits, int width, bool is_signed)
+{
+    bits &= sweep_mask(width);
+    if (is_signed && ((bits >> (width - 1)) & 1))
+        return static_cast<SWEEP_WIDE>(bits) - (static_cast<SWEEP_WIDE>(1) << width);
+    return static_cast<SWEEP_WIDE>(bits);
+}
+
+inline std::string sweep_decimal(SWEEP_WIDE v)
+{
+    if (v == 0)
+        return "0";
+    SWEEP_UWIDE u = v < 0 ? static_cast<SWEEP_UWIDE>(-v) : static_cast<SWEEP_UWIDE>(v);
+    std::string digits;
+    while (u) {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+        u /= 10;
+    }
+    return (v < 0 ? "-" : "") + digits;
+}
+
 // Whether one of the error lines of a generation ("ERROR: ..." as
 // messages_of gives them) names the parameter, letters compared without
 // regard to case.
@@ -122,5 +201,118 @@ inline std::string design_key(const std::vector<std::string> &files, const std::
     }
     return key;
 }
+
+// Whether an error names one of the parameters.
+inline bool an_error_names_one(const std::vector<std::string> &messages, const std::vector<std::string> &names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string &name) { return an_error_names(messages, name); });
+}
+
+// The files of dir with the extension that are not among those before.
+inline std::vector<std::string> files_added(const std::string &dir, const std::string &extension,
+                                            const std::vector<std::string> &before)
+{
+    std::vector<std::string> added;
+    for (const std::string &file : files_with(dir, extension))
+        if (std::find(before.begin(), before.end(), file) == before.end())
+            added.push_back(file);
+    return added;
+}
+
+// One generation of a sweep's row into dir: the generator's result, its
+// messages and the files it wrote (the design's and its sub-designs').
+struct SWEEP_GENERATION {
+    int result = -1;
+    std::vector<std::string> messages;
+    std::vector<std::string> files;
+};
+
+inline SWEEP_GENERATION sweep_generate(NBL_GENERATOR &gen, const hdl_testing::ScratchDir &dir, const std::string &file,
+                                       const std::string &parameters, const std::vector<std::string> &ports)
+{
+    NBL_ELEMENT::m_language = 0;
+    const std::string extension = file.substr(file.rfind('.'));
+    const std::vector<std::string> before = files_with(dir.path(), extension);
+    SWEEP_GENERATION g;
+    generate_top(gen, dir, file, parameters, ports);
+    g.result = gen.generator_result();
+    g.messages = messages_of(gen);
+    g.files = files_added(dir.path(), extension, before);
+    NBL_MSG_HANDLER::reset_error_count();
+    return g;
+}
+
+// Expects a refusal to name one of the parameters the row gives.
+inline void expect_named_refusal(const SWEEP_GENERATION &g, const std::vector<std::string> &names,
+                                 const std::string &label)
+{
+    EXPECT_TRUE(an_error_names_one(g.messages, names))
+        << label << " ends in " << g.result << " without naming a parameter it gives: "
+        << (g.messages.empty() ? "" : g.messages.front());
+}
+
+// The designs of a sweep, Verilog and VHDL, each simulated against its
+// reference in one simulator run per language.
+class SWEEP_BATCH {
+public:
+    // Sources every Verilog or VHDL run reads first (device cell models).
+    SWEEP_BATCH(std::vector<std::string> verilog_models = {}, hdl_testing::Tools vhdl_tools = {})
+        : m_vhdl_tools(std::move(vhdl_tools))
+    {
+        m_files[0] = std::move(verilog_models);
+    }
+
+    // Adds a written design (its files, named after `name`) unless a design
+    // alike was added against the same reference; returns whether it did.
+    bool add(bool vhdl, const std::vector<std::string> &files, const std::string &name,
+             const std::string &reference, const std::string &label, hdl_testing::OperatorTest test)
+    {
+        if (!m_simulated.insert(std::to_string(vhdl) + design_key(files, name) + reference).second)
+            return false;
+        m_tests[vhdl].push_back(std::move(test));
+        m_labels[vhdl].push_back(label);
+        m_files[vhdl].insert(m_files[vhdl].end(), files.begin(), files.end());
+        return true;
+    }
+    // A further source of the VHDL run (a wrapper).
+    void add_vhdl_file(const std::string &file) { m_files[1].push_back(file); }
+
+    // Simulates every design added and expects each to match its reference;
+    // false when a simulator is missing.
+    bool run(const std::string &dir)
+    {
+        EXPECT_FALSE(m_tests[0].empty()) << "no design was built";
+        for (int vhdl = 0; vhdl < 2; ++vhdl) {
+            if (m_tests[vhdl].empty())
+                continue;
+            const std::vector<hdl_testing::CheckResult> results =
+                vhdl ? hdl_testing::check_vhdl_together(m_tests[1], m_files[1], dir, m_vhdl_tools)
+                     : hdl_testing::check_verilog_together(m_tests[0], m_files[0], dir);
+            for (std::size_t i = 0; i < results.size(); ++i) {
+                if (!results[i].missing_tool.empty())
+                    return false;
+                EXPECT_TRUE(results[i].ok) << m_labels[vhdl][i] << "\n" << results[i].report();
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<hdl_testing::OperatorTest> m_tests[2];
+    std::vector<std::string> m_files[2], m_labels[2];
+    std::set<std::string> m_simulated;
+    hdl_testing::Tools m_vhdl_tools;
+};
+
+// A sweep test leaves the language and the error count as it found them.
+class SWEEP_TEST : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
 
 #endif

@@ -24,37 +24,12 @@ namespace {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
-using UWIDE = unsigned __int128;
-
-UWIDE mask(int width) { return width >= 128 ? ~static_cast<UWIDE>(0) : (static_cast<UWIDE>(1) << width) - 1; }
-
-UWIDE value_of(const Bits &b)
-{
-    UWIDE v = 0;
-    for (unsigned i = 0; i < b.width() && i < 128; ++i)
-        if (b.bit(i))
-            v |= static_cast<UWIDE>(1) << i;
-    return v;
-}
-
-Bits bits_of(int width, UWIDE value)
-{
-    Bits b(static_cast<unsigned>(width));
-    for (int i = 0; i < width && i < 128; ++i)
-        b.set_bit(static_cast<unsigned>(i), (value >> i) & 1);
-    return b;
-}
-
+using UWIDE = SWEEP_UWIDE;
 
 const std::vector<std::vector<std::string>> OUTPUT_SETS = {
     {"alb", "aeb", "agb", "ageb", "aneb", "aleb"}, {"aeb"}, {"aneb"}, {"agb", "ageb"}, {"alb", "aleb"}};
 
-struct DIMENSION {
-    const char *name;
-    std::vector<std::string> values;
-};
-
-std::vector<DIMENSION> dimensions()
+std::vector<SWEEP_DIMENSION> dimensions()
 {
     std::vector<std::string> outputs;
     for (std::size_t k = 0; k < OUTPUT_SETS.size(); ++k)
@@ -124,7 +99,7 @@ hdl_testing::OperatorTest relations_test(const ROW &r, const std::string &top, u
     const ROW row = r;
     t.model = [row](const std::vector<Bits> &in) {
         const UWIDE flip = row.sign ? static_cast<UWIDE>(1) << (row.width - 1) : 0;
-        const UWIDE x = value_of(in[0]) ^ flip, y = value_of(in[1]) ^ flip;
+        const UWIDE x = sweep_value_of(in[0]) ^ flip, y = sweep_value_of(in[1]) ^ flip;
         const std::map<std::string, bool> all = {{"alb", x < y},   {"aeb", x == y},  {"agb", x > y},
                                                  {"ageb", x >= y}, {"aneb", x != y}, {"aleb", x <= y}};
         std::vector<Bits> out;
@@ -132,58 +107,38 @@ hdl_testing::OperatorTest relations_test(const ROW &r, const std::string &top, u
             out.push_back(Bits(1, all.at(o)));
         return out;
     };
-    const UWIDE ones = mask(r.width), top_bit = static_cast<UWIDE>(1) << (r.width - 1);
+    const UWIDE ones = sweep_mask(r.width), top_bit = static_cast<UWIDE>(1) << (r.width - 1);
     const std::vector<UWIDE> corners = {0, 1, ones, top_bit, top_bit - 1, top_bit + 1};
     for (UWIDE a : corners)
         for (UWIDE b : corners)
-            t.corner_cases.push_back({bits_of(r.width, a & ones), bits_of(r.width, b & ones)});
+            t.corner_cases.push_back({sweep_bits(r.width, a & ones), sweep_bits(r.width, b & ones)});
     std::mt19937_64 rng(seed);
     for (int k = 0; k < 24; ++k) {
         const UWIDE a = ((static_cast<UWIDE>(rng()) << 64) | rng()) & ones;
         // Operands that differ in one bit as often as any.
         const UWIDE b = k % 2 ? a ^ (static_cast<UWIDE>(1) << (rng() % static_cast<unsigned>(r.width)))
                               : ((static_cast<UWIDE>(rng()) << 64) | rng()) & ones;
-        t.corner_cases.push_back({bits_of(r.width, a), bits_of(r.width, b)});
+        t.corner_cases.push_back({sweep_bits(r.width, a), sweep_bits(r.width, b)});
     }
     t.random_vectors = 0;
     return t;
 }
 
-class CompareSweep : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using CompareSweep = SWEEP_TEST;
 
 TEST_F(CompareSweep, EveryFamilyAndValueIsRefusedByNameOrComputesTheRelations)
 {
-    const std::vector<DIMENSION> dims = dimensions();
-    std::vector<std::size_t> sizes;
-    for (const DIMENSION &d : dims)
-        sizes.push_back(d.values.size());
     hdl_testing::ScratchDir dir;
-    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
-    std::vector<std::string> verilog_files = {std::string(TEST_SOURCE_DIR) + "/tests/models/dffe.v"};
-    std::vector<std::string> vhdl_files, verilog_rows, vhdl_rows;
-    std::set<std::string> built_families, simulated;
+    SWEEP_BATCH batch({std::string(TEST_SOURCE_DIR) + "/tests/models/dffe.v"});
+    std::set<std::string> built_families;
     unsigned k = 0;
-    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
-        std::map<std::string, std::string> values;
-        for (std::size_t d = 0; d < dims.size(); ++d)
-            values[dims[d].name] = dims[d].values[pick[d]];
+    for (const auto &values : pairwise_values(dimensions())) {
         const ROW r = row_of(values);
         const std::string name = "cmp" + std::to_string(k++);
         for (const std::string extension : {".v", ".vhd"}) {
-            NBL_ELEMENT::m_language = 0;
-            const std::vector<std::string> before = files_with(dir.path(), extension);
-            auto gen = std::make_unique<TZL_LPM_COMPARE>(nullptr, "", 0);
-            generate_top(*gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = gen->generator_result();
-            const std::vector<std::string> messages = messages_of(*gen);
-            NBL_MSG_HANDLER::reset_error_count();
+            TZL_LPM_COMPARE gen(nullptr, "", 0);
+            const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
+            const int result = g.result;
             std::string label = r.parameters + " ports";
             for (const std::string &p : used_ports(r))
                 label += " " + p;
@@ -191,44 +146,22 @@ TEST_F(CompareSweep, EveryFamilyAndValueIsRefusedByNameOrComputesTheRelations)
             if (result == 2)
                 continue;
             if (result != 0) {
-                bool named = false;
-                for (const char *parameter : {"LPM_WIDTH", "LPM_PIPELINE", "LPM_REPRESENTATION", "DEVICE_FAMILY"})
-                    named = named || an_error_names(messages, parameter);
-                EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
-                                   << (messages.empty() ? "" : messages.front());
+                expect_named_refusal(g, {"LPM_WIDTH", "LPM_PIPELINE", "LPM_REPRESENTATION",
+                                                          "DEVICE_FAMILY"}, label);
                 continue;
             }
             EXPECT_TRUE(r.held) << label << " builds a value out of its range";
             if (!r.held)
                 continue;
             built_families.insert(r.family);
-            std::vector<std::string> files;
-            for (const std::string &file : files_with(dir.path(), extension))
-                if (std::find(before.begin(), before.end(), file) == before.end())
-                    files.push_back(file);
-            if (!simulated.insert(design_key(files, name) + label.substr(label.find(",LPM_WIDTH="))).second)
-                continue;
-            const bool is_vhdl = extension == ".vhd";
-            (is_vhdl ? vhdl : verilog).push_back(relations_test(r, name, k));
-            (is_vhdl ? vhdl_rows : verilog_rows).push_back(label);
-            std::vector<std::string> &sources = is_vhdl ? vhdl_files : verilog_files;
-            sources.insert(sources.end(), files.begin(), files.end());
+            batch.add(extension == ".vhd", g.files, name,
+                      label.substr(label.find(",LPM_WIDTH=")), label, relations_test(r, name, k));
         }
     }
     for (const std::string &family : index_families())
         EXPECT_TRUE(built_families.count(family)) << family << " builds none of its rows";
-
-    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &labels) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!results[i].missing_tool.empty())
-                GTEST_SKIP() << results[i].missing_tool << " is missing";
-            EXPECT_TRUE(results[i].ok) << labels[i] << "\n" << results[i].report();
-        }
-    };
-    ASSERT_FALSE(verilog.empty());
-    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
-    if (!vhdl.empty())
-        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path()), vhdl_rows);
+    if (!batch.run(dir.path()))
+        GTEST_SKIP() << "a simulator is missing";
 }
 
 }  // namespace

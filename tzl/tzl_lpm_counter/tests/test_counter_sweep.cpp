@@ -22,7 +22,7 @@
 
 namespace {
 
-using WIDE = __int128;
+using WIDE = SWEEP_WIDE;
 
 // A value of the sweep, relative to the width where it names an end: "max"
 // is 2^W - 1, "past" 2^W, "past+1" 2^W + 1.
@@ -36,20 +36,6 @@ WIDE value_at(const std::string &text, int width)
     if (text == "past+1")
         return span + 1;
     return static_cast<WIDE>(std::stoll(text));
-}
-
-std::string decimal(WIDE v)
-{
-    if (v == 0)
-        return "0";
-    const bool negative = v < 0;
-    unsigned __int128 u = negative ? static_cast<unsigned __int128>(-v) : static_cast<unsigned __int128>(v);
-    std::string digits;
-    while (u) {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
-        u /= 10;
-    }
-    return negative ? "-" + digits : digits;
 }
 
 // A value a W-bit register holds: 0 to 2^W - 1, or a negative value of W
@@ -67,11 +53,6 @@ long long pattern(WIDE v, int width)
     return static_cast<long long>(static_cast<std::uint64_t>(static_cast<unsigned __int128>(v) & mask));
 }
 
-struct DIMENSION {
-    const char *parameter;  // "" for a dimension that is not a parameter
-    std::vector<std::string> values;  // "" leaves the parameter unassigned
-};
-
 const std::vector<std::set<std::string>> PORT_SETS = {
     {"q", "sset", "sclr", "clk_en"},
     {"q", "sset", "aset", "aclr", "cnt_en"},
@@ -80,7 +61,7 @@ const std::vector<std::set<std::string>> PORT_SETS = {
     {"q", "updown", "sset", "sclr", "cnt_en"},
 };
 
-std::vector<DIMENSION> dimensions()
+std::vector<SWEEP_DIMENSION> dimensions()
 {
     std::vector<std::string> ports;
     for (std::size_t k = 0; k < PORT_SETS.size(); ++k)
@@ -95,7 +76,7 @@ std::vector<DIMENSION> dimensions()
         {"LPM_PVALUE", {"", "0", "max", "past", "-1"}},
         {"LPM_MODULUS", {"", "1", "2", "max", "past", "past+1", "0", "-1"}},
         {"LPM_DIRECTION", {"", "UP", "DOWN"}},
-        {"", ports},
+        {"ports", ports},
     };
 }
 
@@ -109,12 +90,9 @@ struct ROW {
     std::string family;
 };
 
-ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &pick)
+ROW row_of(std::map<std::string, std::string> v)
 {
     ROW r;
-    std::map<std::string, std::string> v;
-    for (std::size_t d = 0; d < dims.size(); ++d)
-        v[dims[d].parameter] = dims[d].values[pick[d]];
     r.family = v["DEVICE_FAMILY"];
     const long long given_width = std::stoll(v["LPM_WIDTH"]);
     const bool width_held = given_width >= 1 && given_width <= 65536;
@@ -122,7 +100,7 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     // for those of 8 bits.
     const int w = width_held ? static_cast<int>(given_width) : 8;
     r.must_refuse = !width_held;
-    r.ports = PORT_SETS[static_cast<std::size_t>(std::stoi(v[""]))];
+    r.ports = PORT_SETS[static_cast<std::size_t>(std::stoi(v["ports"]))];
     r.config.width = w;
     r.config.ports = r.ports;
     r.parameters = "DEVICE_FAMILY=" + r.family + ",LPM_WIDTH=" + v["LPM_WIDTH"];
@@ -131,7 +109,7 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
         if (v[name].empty())
             return false;
         value = value_at(v[name], w);
-        r.parameters += std::string(",") + name + "=" + decimal(value);
+        r.parameters += std::string(",") + name + "=" + sweep_decimal(value);
         r.given.push_back(name);
         return true;
     };
@@ -169,85 +147,52 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
     return r;
 }
 
-class CounterSweep : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using CounterSweep = SWEEP_TEST;
 
 TEST_F(CounterSweep, EveryFamilyAndValueIsRefusedByNameOrComputesTheReference)
 {
-    const std::vector<DIMENSION> dims = dimensions();
-    std::vector<std::size_t> sizes;
-    for (const DIMENSION &d : dims)
-        sizes.push_back(d.values.size());
     hdl_testing::ScratchDir dir;
-    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
-    std::vector<std::string> verilog_files = cell_models(), vhdl_files, verilog_rows, vhdl_rows;
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    SWEEP_BATCH batch(cell_models(), tools);
     std::set<std::string> built_families;
-    int k = 0;
-    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
-        const ROW r = row_of(dims, pick);
+    unsigned k = 0;
+    for (const auto &values : pairwise_values(dimensions())) {
+        const ROW r = row_of(values);
         const std::string name = "c" + std::to_string(k++);
-        for (const char *extension : {".v", ".vhd"}) {
-            const bool is_vhdl = std::string(extension) == ".vhd";
-            NBL_ELEMENT::m_language = 0;
-            auto gen = std::make_unique<TZL_LPM_COUNTER>(nullptr, "", 0);
+        for (const std::string extension : {".v", ".vhd"}) {
             std::vector<std::string> ports(r.ports.begin(), r.ports.end());
             ports.push_back("clock");
-            const std::string text = generate_top(*gen, dir, name + extension, r.parameters, ports);
-            const int result = gen->generator_result();
-            const std::vector<std::string> messages = messages_of(*gen);
-            NBL_MSG_HANDLER::reset_error_count();
-            const std::string label = r.parameters + " ports " + std::to_string(r.ports.size()) + extension;
+            TZL_LPM_COUNTER gen(nullptr, "", 0);
+            const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, ports);
+            const int result = g.result;
+            std::string label = r.parameters + " ports";
+            for (const std::string &port : ports)
+                label += " " + port;
+            label += " " + extension;
             if (result == 2)
                 continue;
             if (result != 0) {
-                bool named = false;
-                for (const std::string &parameter : r.given)
-                    named = named || an_error_names(messages, parameter);
-                EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
-                                   << (messages.empty() ? "" : messages.front());
+                expect_named_refusal(g, r.given, label);
                 continue;
             }
-            EXPECT_FALSE(r.must_refuse) << label << " builds a value it cannot hold\n" << text;
+            EXPECT_FALSE(r.must_refuse) << label << " builds a value it cannot hold";
             if (r.modulus_dropped)
-                EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                EXPECT_TRUE(std::any_of(g.messages.begin(), g.messages.end(),
                                         [](const std::string &m) { return m.find("LPM_MODULUS") != std::string::npos; }))
                     << label << " builds without its modulus and without a word";
+            if (r.must_refuse)
+                continue;
             built_families.insert(r.family);
-            hdl_testing::OperatorTest t = counter_test(name, r.config, 120, static_cast<unsigned>(k));
-            if (is_vhdl) {
-                vhdl.push_back(t);
-                vhdl_files.push_back(dir.file(name + extension));
-                vhdl_rows.push_back(label);
-            } else {
-                verilog.push_back(t);
-                verilog_files.push_back(dir.file(name + extension));
-                verilog_rows.push_back(label);
-            }
+            batch.add(extension == ".vhd", {dir.file(name + extension)}, name, label.substr(label.find(",LPM_WIDTH=")),
+                      label, counter_test(name, r.config, 120, k));
         }
     }
     // Every family of the index builds some of the rows.
     for (const std::string &family : index_families())
         EXPECT_TRUE(built_families.count(family)) << family << " builds none of its rows";
-
-    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &rows) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!results[i].missing_tool.empty())
-                GTEST_SKIP() << results[i].missing_tool << " is missing";
-            EXPECT_TRUE(results[i].ok) << rows[i] << "\n" << results[i].report();
-        }
-    };
-    ASSERT_FALSE(verilog.empty());
-    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = cell_libraries();
-    if (!vhdl.empty())
-        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path(), tools), vhdl_rows);
+    if (!batch.run(dir.path()))
+        GTEST_SKIP() << "a simulator is missing";
 }
 
 }  // namespace

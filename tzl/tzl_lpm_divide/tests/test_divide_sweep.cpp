@@ -24,42 +24,10 @@ namespace {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
-using WIDE = __int128;
-using UWIDE = unsigned __int128;
+using WIDE = SWEEP_WIDE;
+using UWIDE = SWEEP_UWIDE;
 
-UWIDE mask(int width) { return width >= 128 ? ~static_cast<UWIDE>(0) : (static_cast<UWIDE>(1) << width) - 1; }
-
-UWIDE value_of(const Bits &b)
-{
-    UWIDE v = 0;
-    for (unsigned i = 0; i < b.width() && i < 128; ++i)
-        if (b.bit(i))
-            v |= static_cast<UWIDE>(1) << i;
-    return v;
-}
-
-Bits bits_of(int width, UWIDE value)
-{
-    Bits b(static_cast<unsigned>(width));
-    for (int i = 0; i < width && i < 128; ++i)
-        b.set_bit(static_cast<unsigned>(i), (value >> i) & 1);
-    return b;
-}
-
-WIDE as_number(UWIDE bits, int width, bool is_signed)
-{
-    bits &= mask(width);
-    if (is_signed && ((bits >> (width - 1)) & 1))
-        return static_cast<WIDE>(bits) - (static_cast<WIDE>(1) << width);
-    return static_cast<WIDE>(bits);
-}
-
-struct DIMENSION {
-    const char *name;
-    std::vector<std::string> values;
-};
-
-std::vector<DIMENSION> dimensions()
+std::vector<SWEEP_DIMENSION> dimensions()
 {
     return {
         {"DEVICE_FAMILY", index_families()},
@@ -146,8 +114,8 @@ hdl_testing::OperatorTest division_test(const ROW &r, const std::string &top, un
     }
     const ROW row = r;
     t.model = [row](const std::vector<Bits> &in) {
-        const WIDE n = as_number(value_of(in[0]), row.wn, row.numer_signed);
-        const WIDE d = as_number(value_of(in[1]), row.wd, row.denom_signed);
+        const WIDE n = sweep_number(sweep_value_of(in[0]), row.wn, row.numer_signed);
+        const WIDE d = sweep_number(sweep_value_of(in[1]), row.wd, row.denom_signed);
         if (d == 0)
             return std::vector<Bits>{Bits::dont_care(static_cast<unsigned>(row.wn)),
                                      Bits::dont_care(static_cast<unsigned>(row.wd))};
@@ -156,106 +124,62 @@ hdl_testing::OperatorTest division_test(const ROW &r, const std::string &top, un
             q += d > 0 ? -1 : 1;
             rem += d > 0 ? d : -d;
         }
-        return std::vector<Bits>{bits_of(row.wn, static_cast<UWIDE>(q) & mask(row.wn)),
-                                 bits_of(row.wd, static_cast<UWIDE>(rem) & mask(row.wd))};
+        return std::vector<Bits>{sweep_bits(row.wn, static_cast<UWIDE>(q) & sweep_mask(row.wn)),
+                                 sweep_bits(row.wd, static_cast<UWIDE>(rem) & sweep_mask(row.wd))};
     };
     const int free_bits = r.wn - r.skip;
     auto corners = [](int w) {
-        const UWIDE ones = mask(w), top = static_cast<UWIDE>(1) << (w - 1);
+        const UWIDE ones = sweep_mask(w), top = static_cast<UWIDE>(1) << (w - 1);
         return std::vector<UWIDE>{0, 1, ones, top, top - 1, ones - 1};
     };
     for (UWIDE n : corners(free_bits))
         for (UWIDE d : corners(r.wd))
-            t.corner_cases.push_back({bits_of(r.wn, n & mask(free_bits)), bits_of(r.wd, d)});
+            t.corner_cases.push_back({sweep_bits(r.wn, n & sweep_mask(free_bits)), sweep_bits(r.wd, d)});
     std::mt19937_64 rng(seed);
     for (int k = 0; k < 24; ++k) {
         const UWIDE n = (static_cast<UWIDE>(rng()) << 64) | rng(), d = (static_cast<UWIDE>(rng()) << 64) | rng();
         // Small denominators as often as any.
         const int dw = 1 + static_cast<int>(rng() % static_cast<unsigned>(r.wd));
-        t.corner_cases.push_back({bits_of(r.wn, n & mask(free_bits)), bits_of(r.wd, d & mask(dw))});
+        t.corner_cases.push_back({sweep_bits(r.wn, n & sweep_mask(free_bits)), sweep_bits(r.wd, d & sweep_mask(dw))});
     }
     t.random_vectors = 0;
     return t;
 }
 
-class DivideSweep : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using DivideSweep = SWEEP_TEST;
 
 TEST_F(DivideSweep, EveryFamilyAndValueIsRefusedByNameOrComputesIntegerDivision)
 {
-    const std::vector<DIMENSION> dims = dimensions();
-    std::vector<std::size_t> sizes;
-    for (const DIMENSION &d : dims)
-        sizes.push_back(d.values.size());
-    std::vector<std::map<std::string, std::string>> rows;
-    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
-        std::map<std::string, std::string> row;
-        for (std::size_t d = 0; d < dims.size(); ++d)
-            row[dims[d].name] = dims[d].values[pick[d]];
-        rows.push_back(row);
-    }
     hdl_testing::ScratchDir dir;
-    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
-    std::vector<std::string> verilog_files, vhdl_files, verilog_rows, vhdl_rows;
-    std::set<std::string> built_families, simulated;
+    SWEEP_BATCH batch;
+    std::set<std::string> built_families;
     unsigned k = 0;
-    for (const auto &entry : rows) {
-        const ROW r = row_of(entry);
+    for (const auto &values : pairwise_values(dimensions())) {
+        const ROW r = row_of(values);
         const std::string name = "div" + std::to_string(k++);
         for (const std::string extension : {".v", ".vhd"}) {
-            NBL_ELEMENT::m_language = 0;
-            const std::vector<std::string> before = files_with(dir.path(), extension);
             TZL_LPM_DIVIDE gen(nullptr, "", 0);
-            generate_top(gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = gen.generator_result();
-            const std::vector<std::string> messages = messages_of(gen);
-            NBL_MSG_HANDLER::reset_error_count();
+            const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
+            const int result = g.result;
             const std::string label = r.parameters + " " + extension;
+            if (result == 2)
+                continue;
             if (result != 0) {
-                bool named = result == 2;
-                for (const std::string &parameter : r.given)
-                    named = named || an_error_names(messages, parameter);
-                EXPECT_TRUE(named) << label << " ends in " << result << " without naming a parameter it gives: "
-                                   << (messages.empty() ? "" : messages.front());
+                expect_named_refusal(g, r.given, label);
                 continue;
             }
             EXPECT_TRUE(r.held) << label << " builds a value out of its range";
             if (!r.held)
                 continue;
             built_families.insert(r.family);
-            std::vector<std::string> files;
-            for (const std::string &file : files_with(dir.path(), extension))
-                if (std::find(before.begin(), before.end(), file) == before.end())
-                    files.push_back(file);
-            if (!simulated.insert(design_key(files, name) + label.substr(label.find(",LPM_WIDTHN="))).second)
-                continue;
-            const bool is_vhdl = extension == ".vhd";
-            (is_vhdl ? vhdl : verilog).push_back(division_test(r, name, k));
-            (is_vhdl ? vhdl_rows : verilog_rows).push_back(label);
-            std::vector<std::string> &sources = is_vhdl ? vhdl_files : verilog_files;
-            sources.insert(sources.end(), files.begin(), files.end());
+            batch.add(extension == ".vhd", g.files, name,
+                      label.substr(label.find(",LPM_WIDTHN=")), label, division_test(r, name, k));
         }
     }
     for (const std::string &family : index_families())
         EXPECT_TRUE(built_families.count(family)) << family << " builds none of its rows";
-
-    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &labels) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!results[i].missing_tool.empty())
-                GTEST_SKIP() << results[i].missing_tool << " is missing";
-            EXPECT_TRUE(results[i].ok) << labels[i] << "\n" << results[i].report();
-        }
-    };
-    ASSERT_FALSE(verilog.empty());
-    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
-    if (!vhdl.empty())
-        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path()), vhdl_rows);
+    if (!batch.run(dir.path()))
+        GTEST_SKIP() << "a simulator is missing";
 }
 
 }  // namespace

@@ -29,54 +29,10 @@ namespace {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
-using WIDE = __int128;
-using UWIDE = unsigned __int128;
+using WIDE = SWEEP_WIDE;
+using UWIDE = SWEEP_UWIDE;
 
-Bits bits_of(int width, UWIDE value)
-{
-    Bits b(static_cast<unsigned>(width));
-    for (int i = 0; i < width; ++i)
-        b.set_bit(static_cast<unsigned>(i), i < 128 && ((value >> i) & 1));
-    return b;
-}
-
-UWIDE value_of(const Bits &b)
-{
-    UWIDE v = 0;
-    for (unsigned i = 0; i < b.width() && i < 128; ++i)
-        if (b.bit(i))
-            v |= static_cast<UWIDE>(1) << i;
-    return v;
-}
-
-WIDE as_number(UWIDE bits, int width, bool is_signed)
-{
-    if (is_signed && ((bits >> (width - 1)) & 1))
-        return static_cast<WIDE>(bits) - (static_cast<WIDE>(1) << width);
-    return static_cast<WIDE>(bits);
-}
-
-UWIDE mask(int width) { return width >= 128 ? ~static_cast<UWIDE>(0) : (static_cast<UWIDE>(1) << width) - 1; }
-
-std::string decimal(WIDE v)
-{
-    if (v == 0)
-        return "0";
-    UWIDE u = v < 0 ? static_cast<UWIDE>(-v) : static_cast<UWIDE>(v);
-    std::string digits;
-    while (u) {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
-        u /= 10;
-    }
-    return (v < 0 ? "-" : "") + digits;
-}
-
-struct DIMENSION {
-    const char *name;
-    std::vector<std::string> values;
-};
-
-std::vector<DIMENSION> dimensions()
+std::vector<SWEEP_DIMENSION> dimensions()
 {
     return {
         {"DEVICE_FAMILY", index_families()},
@@ -105,11 +61,8 @@ struct ROW {
     bool held = true;  // the widths and the latency are within their ranges
 };
 
-ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &pick)
+ROW row_of(std::map<std::string, std::string> v)
 {
-    std::map<std::string, std::string> v;
-    for (std::size_t d = 0; d < dims.size(); ++d)
-        v[dims[d].name] = dims[d].values[pick[d]];
     ROW r;
     r.family = v["DEVICE_FAMILY"];
     r.wd = std::stoi(v["WIDTH_D"]);
@@ -145,7 +98,7 @@ ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &p
         r.coefficient = c == "min" ? low : c == "max" ? high : c == "min-1" ? low - 1 : c == "max+1" ? high + 1
                                                                                                    : std::stoll(c);
         r.coefficient_held = r.coefficient >= low && r.coefficient <= high;
-        r.parameters += ",COEFFICIENT0=" + decimal(r.coefficient);
+        r.parameters += ",COEFFICIENT0=" + sweep_decimal(r.coefficient);
         r.given.push_back("COEFFICIENT0");
     }
     r.label = r.parameters;
@@ -173,14 +126,14 @@ hdl_testing::OperatorTest product_test(const ROW &r, const std::string &top, uns
     }
     const ROW row = r;
     t.model = [row](const std::vector<Bits> &in) {
-        const WIDE data = as_number(value_of(in[0]), row.wd, row.signed_data);
-        UWIDE p = static_cast<UWIDE>(data * row.coefficient) & mask(row.pw);
+        const WIDE data = sweep_number(sweep_value_of(in[0]), row.wd, row.signed_data);
+        UWIDE p = static_cast<UWIDE>(data * row.coefficient) & sweep_mask(row.pw);
         if (row.wr < row.pw) {
             p >>= row.pw - row.wr;
         } else if ((row.signed_data || row.signed_coeff) && ((p >> (row.pw - 1)) & 1)) {
-            p |= ~mask(row.pw);
+            p |= ~sweep_mask(row.pw);
         }
-        Bits value = bits_of(row.wr, p & mask(row.wr));
+        Bits value = sweep_bits(row.wr, p & sweep_mask(row.wr));
         if (!serial(row))
             return std::vector<Bits>{value};
         if (!in[1].bit(0))
@@ -189,11 +142,11 @@ hdl_testing::OperatorTest product_test(const ROW &r, const std::string &top, uns
     };
     std::mt19937_64 rng(seed);
     const UWIDE top_bit = static_cast<UWIDE>(1) << (r.wd - 1);
-    const UWIDE extremes[] = {0, 1, top_bit, top_bit - 1, mask(r.wd), top_bit + 1};
+    const UWIDE extremes[] = {0, 1, top_bit, top_bit - 1, sweep_mask(r.wd), top_bit + 1};
     const int operands = serial(r) ? 10 : 30;
     for (int n = 0; n < operands; ++n) {
         const UWIDE data = n < 6 ? extremes[n] : ((static_cast<UWIDE>(rng()) << 64) | rng());
-        const Bits operand = bits_of(r.wd, data & mask(r.wd));
+        const Bits operand = sweep_bits(r.wd, data & sweep_mask(r.wd));
         if (!serial(r)) {
             t.corner_cases.push_back({operand});
             continue;
@@ -205,50 +158,36 @@ hdl_testing::OperatorTest product_test(const ROW &r, const std::string &top, uns
     // Vectors after the last operands, so that every product is compared.
     for (int c = 0; c < r.latency + 1; ++c) {
         if (serial(r))
-            t.corner_cases.push_back({bits_of(r.wd, 0), Bits(1, 0)});
+            t.corner_cases.push_back({sweep_bits(r.wd, 0), Bits(1, 0)});
         else
-            t.corner_cases.push_back({bits_of(r.wd, 0)});
+            t.corner_cases.push_back({sweep_bits(r.wd, 0)});
     }
     t.random_vectors = 0;
     return t;
 }
 
-class MemmultSweep : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using MemmultSweep = SWEEP_TEST;
 
 TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven)
 {
-    const std::vector<DIMENSION> dims = dimensions();
-    std::vector<std::size_t> sizes;
-    for (const DIMENSION &d : dims)
-        sizes.push_back(d.values.size());
     hdl_testing::ScratchDir dir;
-    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
-    std::vector<std::string> verilog_files = cell_models(), vhdl_files, verilog_rows, vhdl_rows;
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    SWEEP_BATCH batch(cell_models(), tools);
     std::set<std::string> built_families, unserved, refused_or_built;
     unsigned k = 0;
-    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
-        const ROW r = row_of(dims, pick);
+    for (const auto &values : pairwise_values(dimensions())) {
+        const ROW r = row_of(values);
         const std::string name = "m" + std::to_string(k++);
         for (const std::string extension : {".v", ".vhd"}) {
-            NBL_ELEMENT::m_language = 0;
-            const std::vector<std::string> before = files_with(dir.path(), extension);
-            TZL_MRVMEMMULT gen;
             std::vector<std::string> ports{"clock", "data_in", "result"};
             if (serial(r)) {
                 ports.push_back("sload_data");
                 ports.push_back("result_valid");
             }
-            const std::string text = generate_top(gen, dir, name + extension, r.parameters, ports);
-            const int result = gen.generator_result();
-            const std::vector<std::string> messages = messages_of(gen);
-            NBL_MSG_HANDLER::reset_error_count();
+            TZL_MRVMEMMULT gen;
+            const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, ports);
+            const int result = g.result;
             const std::string label = r.label + " " + extension;
             // Not served: by the generator (2) or by a sub-design (3),
             // which the host names.
@@ -260,11 +199,7 @@ TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven
             if (r.held && r.coefficient_held)
                 refused_or_built.insert(r.family);
             if (result != 0) {
-                bool named = false;
-                for (const std::string &parameter : r.given)
-                    named = named || an_error_names(messages, parameter);
-                EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
-                                   << (messages.empty() ? "" : messages.front());
+                expect_named_refusal(g, r.given, label);
                 continue;
             }
             EXPECT_TRUE(r.coefficient_held) << label << " builds a coefficient its width cannot hold";
@@ -272,14 +207,9 @@ TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven
             if (!r.coefficient_held || !r.held)
                 continue;
             built_families.insert(r.family);
-            hdl_testing::OperatorTest t = product_test(r, name, k);
-            const bool is_vhdl = extension == ".vhd";
-            (is_vhdl ? vhdl : verilog).push_back(t);
-            (is_vhdl ? vhdl_rows : verilog_rows).push_back(label);
             // The design's file and those of its sub-designs.
-            for (const std::string &file : files_with(dir.path(), extension))
-                if (std::find(before.begin(), before.end(), file) == before.end())
-                    (is_vhdl ? vhdl_files : verilog_files).push_back(file);
+            batch.add(extension == ".vhd", g.files, name,
+                      label.substr(label.find(",WIDTH_D=")), label, product_test(r, name, k));
         }
     }
     // Every family of the index builds some of its rows, unless it serves
@@ -287,20 +217,8 @@ TEST_F(MemmultSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProductAsGiven
     for (const std::string &family : index_families())
         EXPECT_TRUE(built_families.count(family) || (unserved.count(family) && !refused_or_built.count(family)))
             << family << " builds none of its rows";
-
-    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &rows) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!results[i].missing_tool.empty())
-                GTEST_SKIP() << results[i].missing_tool << " is missing";
-            EXPECT_TRUE(results[i].ok) << rows[i] << "\n" << results[i].report();
-        }
-    };
-    ASSERT_FALSE(verilog.empty());
-    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = cell_libraries();
-    if (!vhdl.empty())
-        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path(), tools), vhdl_rows);
+    if (!batch.run(dir.path()))
+        GTEST_SKIP() << "a simulator is missing";
 }
 
 }  // namespace

@@ -29,42 +29,10 @@ namespace {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
-using WIDE = __int128;
-using UWIDE = unsigned __int128;
+using WIDE = SWEEP_WIDE;
+using UWIDE = SWEEP_UWIDE;
 
-UWIDE mask(int width) { return width >= 128 ? ~static_cast<UWIDE>(0) : (static_cast<UWIDE>(1) << width) - 1; }
-
-UWIDE value_of(const Bits &b)
-{
-    UWIDE v = 0;
-    for (unsigned i = 0; i < b.width() && i < 128; ++i)
-        if (b.bit(i))
-            v |= static_cast<UWIDE>(1) << i;
-    return v;
-}
-
-Bits bits_of(int width, UWIDE value)
-{
-    Bits b(static_cast<unsigned>(width));
-    for (int i = 0; i < width && i < 128; ++i)
-        b.set_bit(static_cast<unsigned>(i), (value >> i) & 1);
-    return b;
-}
-
-WIDE as_number(UWIDE bits, int width, bool is_signed)
-{
-    bits &= mask(width);
-    if (is_signed && ((bits >> (width - 1)) & 1))
-        return static_cast<WIDE>(bits) - (static_cast<WIDE>(1) << width);
-    return static_cast<WIDE>(bits);
-}
-
-struct DIMENSION {
-    const char *name;
-    std::vector<std::string> values;
-};
-
-std::vector<DIMENSION> dimensions()
+std::vector<SWEEP_DIMENSION> dimensions()
 {
     return {
         {"DEVICE_FAMILY", index_families()},
@@ -105,11 +73,8 @@ struct ROW {
     bool unheld = false;  // a width or latency out of its range
 };
 
-ROW row_of(const std::vector<DIMENSION> &dims, const std::vector<std::size_t> &pick, const std::string &option)
+ROW row_of(std::map<std::string, std::string> v, const std::string &option)
 {
-    std::map<std::string, std::string> v;
-    for (std::size_t d = 0; d < dims.size(); ++d)
-        v[dims[d].name] = dims[d].values[pick[d]];
     ROW r;
     r.family = v["DEVICE_FAMILY"];
     r.wa = std::stoi(v["WIDTH_A"]);
@@ -213,13 +178,13 @@ public:
         const bool add = r.addnsub ? get("addnsub", 1) != 0 : !r.subtract;
         const bool load = r.sload && get("accum_sload", 0);
         const bool sgn = sa || sb;
-        const WIDE product = as_number(get("dataa", 0), r.wa, sa) * as_number(get("datab", 0), r.wb, sb);
-        const WIDE base = load ? 0 : as_number(m_acc, r.wr, sgn);
+        const WIDE product = sweep_number(get("dataa", 0), r.wa, sa) * sweep_number(get("datab", 0), r.wb, sb);
+        const WIDE base = load ? 0 : sweep_number(m_acc, r.wr, sgn);
         const WIDE sum = add ? base + product : base - product;
         const WIDE span = static_cast<WIDE>(1) << r.wr;
         const bool flag = sgn ? sum < -span / 2 || sum >= span / 2 : sum < 0 || sum >= span;
-        m_acc = static_cast<UWIDE>(sum) & mask(r.wr);
-        std::vector<Bits> out{bits_of(r.wr, m_acc)};
+        m_acc = static_cast<UWIDE>(sum) & sweep_mask(r.wr);
+        std::vector<Bits> out{sweep_bits(r.wr, m_acc)};
         if (r.overflow)
             out.push_back(Bits(1, flag ? 1 : 0));
         return out;
@@ -245,7 +210,7 @@ hdl_testing::OperatorTest mac_test(const ROW &r, const std::string &top, unsigne
     t.model = [reference, names](const std::vector<Bits> &in) {
         std::map<std::string, UWIDE> v;
         for (std::size_t k = 0; k < names.size(); ++k)
-            v[names[k]] = value_of(in[k]);
+            v[names[k]] = sweep_value_of(in[k]);
         return reference->step(v);
     };
     std::vector<std::vector<Bits>> vectors = mac_stimulus(t.design.inputs, seed);
@@ -255,82 +220,52 @@ hdl_testing::OperatorTest mac_test(const ROW &r, const std::string &top, unsigne
     return t;
 }
 
-class MultAccumSweep : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using MultAccumSweep = SWEEP_TEST;
 
 TEST_F(MultAccumSweep, EveryFamilyPathAndValueIsRefusedByNameOrComputesTheReference)
 {
-    const std::vector<DIMENSION> dims = dimensions();
-    std::vector<std::size_t> sizes;
-    for (const DIMENSION &d : dims)
-        sizes.push_back(d.values.size());
     hdl_testing::ScratchDir dir;
-    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
-    std::vector<std::string> verilog_files = cell_models(), vhdl_files, verilog_rows, vhdl_rows;
-    std::set<std::string> built_families, unserved, refused_or_built, simulated;
-    // The rows of every pair, then those of each option: the rows that
-    // bring a family and a path together for the first time.
-    std::vector<std::pair<std::vector<std::size_t>, std::string>> rows;
-    // On every family and path besides, the overflow flag of a result that
-    // wraps far below any DSP accumulator, with unsigned and with signed
-    // operands.
-    auto dimension = [&](const char *name) {
-        std::size_t d = 0;
-        while (std::string(dims[d].name) != name)
-            ++d;
-        return d;
-    };
-    auto value = [&](std::size_t d, const char *text) {
-        const std::vector<std::string> &values = dims[d].values;
-        return static_cast<std::size_t>(std::find(values.begin(), values.end(), text) - values.begin());
-    };
-    std::set<std::pair<std::size_t, std::size_t>> paths;
-    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
-        rows.push_back({pick, ""});
-        if (!paths.insert({pick[0], pick[1]}).second)
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    SWEEP_BATCH batch(cell_models(), tools);
+    std::set<std::string> built_families, unserved, refused_or_built;
+    // The rows of every pair; on the row that brings a family and a path
+    // together for the first time, each option no mapping builds, and the
+    // overflow flag of a result that wraps far below any DSP accumulator,
+    // with unsigned and with signed operands.
+    std::vector<std::pair<std::map<std::string, std::string>, std::string>> rows;
+    std::set<std::pair<std::string, std::string>> paths;
+    for (const auto &values : pairwise_values(dimensions())) {
+        rows.push_back({values, ""});
+        if (!paths.insert({values.at("DEVICE_FAMILY"), values.at("DEDICATED_MULTIPLIER_CIRCUITRY")}).second)
             continue;
         for (const char *option : UNBUILT_OPTIONS)
-            rows.push_back({pick, option});
+            rows.push_back({values, option});
         for (const char *representation : {"UNSIGNED", "SIGNED"}) {
-            std::vector<std::size_t> flag(dims.size(), 0);
-            flag[0] = pick[0];
-            flag[1] = pick[1];
-            const std::pair<const char *, const char *> settings[] = {
-                {"WIDTH_A", "5"},     {"WIDTH_B", "6"},        {"WIDTH_RESULT", "P+1"},
-                {"REPRESENTATION_A", representation}, {"overflow", "yes"}, {"accum_sload", "yes"}};
-            for (const auto &setting : settings) {
-                const std::size_t d = dimension(setting.first);
-                flag[d] = value(d, setting.second);
-            }
+            std::map<std::string, std::string> flag = values;
+            flag["WIDTH_A"] = "5";
+            flag["WIDTH_B"] = "6";
+            flag["WIDTH_RESULT"] = "P+1";
+            flag["REPRESENTATION_A"] = representation;
+            flag["REPRESENTATION_B"] = "UNSIGNED";
+            flag["EXTRA_MULTIPLIER_LATENCY"] = flag["EXTRA_ACCUMULATOR_LATENCY"] = "0";
+            flag["overflow"] = flag["accum_sload"] = "yes";
+            flag["signs"] = flag["addnsub"] = "no";
             rows.push_back({flag, ""});
         }
     }
     unsigned k = 0;
     for (const auto &entry : rows) {
-        const ROW r = row_of(dims, entry.first, entry.second);
+        const ROW r = row_of(entry.first, entry.second);
         const std::string name = "mac" + std::to_string(k++);
         for (const std::string extension : {".v", ".vhd"}) {
-            NBL_ELEMENT::m_language = 0;
-            const std::vector<std::string> before = files_with(dir.path(), extension);
             TZL_MRVMULT_ACCUM gen;
-            const std::string text = generate_top(gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = gen.generator_result();
-            const std::vector<std::string> messages = messages_of(gen);
-            NBL_MSG_HANDLER::reset_error_count();
-            const std::string label = r.parameters + " ports" +
-                                      [&] {
-                                          std::string ports;
-                                          for (const std::string &p : used_ports(r))
-                                              ports += " " + p;
-                                          return ports;
-                                      }() +
-                                      " " + extension;
+            const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
+            const int result = g.result;
+            std::string label = r.parameters + " ports";
+            for (const std::string &port : used_ports(r))
+                label += " " + port;
+            label += " " + extension;
             if (result == 2 || result == 3) {
                 unserved.insert(r.family);
                 continue;
@@ -338,17 +273,13 @@ TEST_F(MultAccumSweep, EveryFamilyPathAndValueIsRefusedByNameOrComputesTheRefere
             if (result != 0) {
                 // A family the generator serves by another flow is refused by
                 // its name.
-                if (an_error_names(messages, " " + r.family + " device family")) {
+                if (an_error_names(g.messages, " " + r.family + " device family")) {
                     unserved.insert(r.family);
                     continue;
                 }
-                bool named = false;
-                for (const std::string &parameter : r.given)
-                    named = named || an_error_names(messages, parameter);
                 if (!r.unheld && !r.unbuilt_option)
                     refused_or_built.insert(r.family);
-                EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
-                                   << (messages.empty() ? "" : messages.front());
+                expect_named_refusal(g, r.given, label);
                 continue;
             }
             EXPECT_FALSE(r.unbuilt_option) << label << " builds an option that no mapping builds";
@@ -356,46 +287,26 @@ TEST_F(MultAccumSweep, EveryFamilyPathAndValueIsRefusedByNameOrComputesTheRefere
             if (r.unbuilt_option || r.unheld)
                 continue;
             built_families.insert(r.family);
-            std::vector<std::string> files;
-            for (const std::string &file : files_with(dir.path(), extension))
-                if (std::find(before.begin(), before.end(), file) == before.end())
-                    files.push_back(file);
-            // The same design against the same reference is simulated once.
-            if (!simulated.insert(design_key(files, name) + label.substr(label.find(",WIDTH_A="))).second)
+            const std::vector<std::string> &files = g.files;
+            const std::string reference = label.substr(label.find(",WIDTH_A="));
+            if (extension == ".v") {
+                batch.add(false, files, name, reference, label, mac_test(r, name, k));
                 continue;
-            if (extension == ".vhd") {
-                std::string wrapper = mac_vhdl_wrapper({"clock0"}, inputs_of(r), outputs_of(r), name);
-                const std::string own = name + "_wrap";
-                for (std::string::size_type at; (at = wrapper.find("mac_wrap")) != std::string::npos;)
-                    wrapper.replace(at, 8, own);
-                vhdl.push_back(mac_test(r, own, k));
-                vhdl_rows.push_back(label);
-                vhdl_files.insert(vhdl_files.end(), files.begin(), files.end());
-                vhdl_files.push_back(dir.write(own + ".vhd", wrapper));
-            } else {
-                verilog.push_back(mac_test(r, name, k));
-                verilog_rows.push_back(label);
-                verilog_files.insert(verilog_files.end(), files.begin(), files.end());
             }
+            const std::string own = name + "_wrap";
+            if (!batch.add(true, files, name, reference, label, mac_test(r, own, k)))
+                continue;
+            std::string wrapper = mac_vhdl_wrapper({"clock0"}, inputs_of(r), outputs_of(r), name);
+            for (std::string::size_type at; (at = wrapper.find("mac_wrap")) != std::string::npos;)
+                wrapper.replace(at, 8, own);
+            batch.add_vhdl_file(dir.write(own + ".vhd", wrapper));
         }
     }
     for (const std::string &family : index_families())
         EXPECT_TRUE(built_families.count(family) || (unserved.count(family) && !refused_or_built.count(family)))
             << family << " builds none of its rows";
-
-    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &rows) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!results[i].missing_tool.empty())
-                GTEST_SKIP() << results[i].missing_tool << " is missing";
-            EXPECT_TRUE(results[i].ok) << rows[i] << "\n" << results[i].report();
-        }
-    };
-    ASSERT_FALSE(verilog.empty());
-    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = cell_libraries();
-    if (!vhdl.empty())
-        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path(), tools), vhdl_rows);
+    if (!batch.run(dir.path()))
+        GTEST_SKIP() << "a simulator is missing";
 }
 
 }  // namespace

@@ -31,12 +31,7 @@ using mrvmult_opt_testing::to_bits;
 using mrvmult_opt_testing::to_u128;
 using mrvmult_opt_testing::u128;
 
-struct DIMENSION {
-    const char *name;
-    std::vector<std::string> values;
-};
-
-std::vector<DIMENSION> dimensions()
+std::vector<SWEEP_DIMENSION> dimensions()
 {
     return {
         {"DEVICE_FAMILY", index_families()},
@@ -116,93 +111,48 @@ hdl_testing::OperatorTest product_test(const ROW &r, const std::string &top, uns
     return t;
 }
 
-class MultOptSweep : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using MultOptSweep = SWEEP_TEST;
 
 TEST_F(MultOptSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProduct)
 {
-    const std::vector<DIMENSION> dims = dimensions();
-    std::vector<std::size_t> sizes;
-    for (const DIMENSION &d : dims)
-        sizes.push_back(d.values.size());
-    hdl_testing::ScratchDir dir;
-    std::vector<hdl_testing::OperatorTest> verilog, vhdl;
-    std::vector<std::string> verilog_files, vhdl_files, verilog_rows, vhdl_rows;
-    std::set<std::string> built_families, simulated;
-    std::vector<std::map<std::string, std::string>> rows;
-    for (const std::vector<std::size_t> &pick : pairwise_rows(sizes)) {
-        std::map<std::string, std::string> values;
-        for (std::size_t d = 0; d < dims.size(); ++d)
-            values[dims[d].name] = dims[d].values[pick[d]];
-        rows.push_back(values);
-    }
+    std::vector<std::map<std::string, std::string>> rows = pairwise_values(dimensions());
     // Most pairs of widths break the rule on their ratio: each family also
     // gets a multiplier that builds.
     for (const std::string &family : index_families())
         rows.push_back({{"DEVICE_FAMILY", family}, {"LPM_WIDTHA", "9"}, {"LPM_WIDTHB", "7"}, {"LPM_WIDTHP", "sum"},
                         {"LPM_PIPELINE", "3"}, {"MAXIMIZE_SPEED", "4"}, {"controls", "no"}});
+    hdl_testing::ScratchDir dir;
+    SWEEP_BATCH batch;
+    std::set<std::string> built_families;
     unsigned k = 0;
     for (const auto &values : rows) {
         const ROW r = row_of(values);
         const std::string name = "mo" + std::to_string(k++);
         for (const std::string extension : {".v", ".vhd"}) {
-            NBL_ELEMENT::m_language = 0;
-            const std::vector<std::string> before = files_with(dir.path(), extension);
-            auto gen = std::make_unique<TZL_MRVMULT_OPT>(nullptr, "", 0);
-            generate_top(*gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = gen->generator_result();
-            const std::vector<std::string> messages = messages_of(*gen);
-            NBL_MSG_HANDLER::reset_error_count();
+            TZL_MRVMULT_OPT gen(nullptr, "", 0);
+            const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
+            const int result = g.result;
             const std::string label = r.parameters + (r.controls ? " clken aclr " : " ") + extension;
             if (result == 2)
                 continue;
             if (result != 0) {
                 // The width rule names the ports of the operands.
-                bool named = false;
-                for (const char *parameter : {"LPM_WIDTHA", "LPM_WIDTHB", "LPM_WIDTHP", "LPM_PIPELINE",
-                                              "MAXIMIZE_SPEED", "DEVICE_FAMILY", "Width of data"})
-                    named = named || an_error_names(messages, parameter);
-                EXPECT_TRUE(named) << label << " is refused without naming a parameter it gives: "
-                                   << (messages.empty() ? "" : messages.front());
+                expect_named_refusal(g, {"LPM_WIDTHA", "LPM_WIDTHB", "LPM_WIDTHP", "LPM_PIPELINE",
+                                                          "MAXIMIZE_SPEED", "DEVICE_FAMILY", "Width of data"}, label);
                 continue;
             }
             EXPECT_TRUE(r.held) << label << " builds a value out of its range";
             if (!r.held)
                 continue;
             built_families.insert(r.family);
-            std::vector<std::string> files;
-            for (const std::string &file : files_with(dir.path(), extension))
-                if (std::find(before.begin(), before.end(), file) == before.end())
-                    files.push_back(file);
-            if (!simulated.insert(design_key(files, name) + label.substr(label.find(",LPM_WIDTHA="))).second)
-                continue;
-            const bool is_vhdl = extension == ".vhd";
-            (is_vhdl ? vhdl : verilog).push_back(product_test(r, name, k));
-            (is_vhdl ? vhdl_rows : verilog_rows).push_back(label);
-            std::vector<std::string> &sources = is_vhdl ? vhdl_files : verilog_files;
-            sources.insert(sources.end(), files.begin(), files.end());
+            batch.add(extension == ".vhd", g.files, name,
+                      label.substr(label.find(",LPM_WIDTHA=")), label, product_test(r, name, k));
         }
     }
     for (const std::string &family : index_families())
         EXPECT_TRUE(built_families.count(family)) << family << " builds none of its rows";
-
-    auto judge = [&](const std::vector<hdl_testing::CheckResult> &results, const std::vector<std::string> &labels) {
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            if (!results[i].missing_tool.empty())
-                GTEST_SKIP() << results[i].missing_tool << " is missing";
-            EXPECT_TRUE(results[i].ok) << labels[i] << "\n" << results[i].report();
-        }
-    };
-    ASSERT_FALSE(verilog.empty());
-    judge(hdl_testing::check_verilog_together(verilog, verilog_files, dir.path()), verilog_rows);
-    if (!vhdl.empty())
-        judge(hdl_testing::check_vhdl_together(vhdl, vhdl_files, dir.path()), vhdl_rows);
+    if (!batch.run(dir.path()))
+        GTEST_SKIP() << "a simulator is missing";
 }
 
 }  // namespace
