@@ -252,6 +252,23 @@ inline void expect_named_refusal(const SWEEP_GENERATION &g, const std::vector<st
         << (g.messages.empty() ? "" : g.messages.front());
 }
 
+// Whether a row is to be simulated: it built (result 0) with values that
+// all hold. A generator that serves no such configuration (2) passes; a
+// refusal must name one of the parameters; a value that does not hold must
+// not build.
+inline bool sweep_built(const SWEEP_GENERATION &g, const std::vector<std::string> &names, bool held,
+                        const std::string &label)
+{
+    if (g.result == 2)
+        return false;
+    if (g.result != 0) {
+        expect_named_refusal(g, names, label);
+        return false;
+    }
+    EXPECT_TRUE(held) << label << " builds a value out of its range";
+    return held;
+}
+
 // The designs of a sweep, Verilog and VHDL, each simulated against its
 // reference in one simulator run per language.
 class SWEEP_BATCH {

@@ -138,20 +138,12 @@ TEST_F(CompareSweep, EveryFamilyAndValueIsRefusedByNameOrComputesTheRelations)
         for (const std::string extension : {".v", ".vhd"}) {
             TZL_LPM_COMPARE gen(nullptr, "", 0);
             const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = g.result;
             std::string label = r.parameters + " ports";
             for (const std::string &p : used_ports(r))
                 label += " " + p;
             label += " " + extension;
-            if (result == 2)
-                continue;
-            if (result != 0) {
-                expect_named_refusal(g, {"LPM_WIDTH", "LPM_PIPELINE", "LPM_REPRESENTATION",
-                                                          "DEVICE_FAMILY"}, label);
-                continue;
-            }
-            EXPECT_TRUE(r.held) << label << " builds a value out of its range";
-            if (!r.held)
+            if (!sweep_built(g, {"LPM_WIDTH", "LPM_PIPELINE", "LPM_REPRESENTATION", "DEVICE_FAMILY"}, r.held,
+                             label))
                 continue;
             built_families.insert(r.family);
             batch.add(extension == ".vhd", g.files, name,

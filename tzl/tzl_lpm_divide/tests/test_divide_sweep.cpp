@@ -160,16 +160,8 @@ TEST_F(DivideSweep, EveryFamilyAndValueIsRefusedByNameOrComputesIntegerDivision)
         for (const std::string extension : {".v", ".vhd"}) {
             TZL_LPM_DIVIDE gen(nullptr, "", 0);
             const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = g.result;
             const std::string label = r.parameters + " " + extension;
-            if (result == 2)
-                continue;
-            if (result != 0) {
-                expect_named_refusal(g, r.given, label);
-                continue;
-            }
-            EXPECT_TRUE(r.held) << label << " builds a value out of its range";
-            if (!r.held)
+            if (!sweep_built(g, r.given, r.held, label))
                 continue;
             built_families.insert(r.family);
             batch.add(extension == ".vhd", g.files, name,

@@ -131,18 +131,12 @@ TEST_F(MultOptSweep, EveryFamilyAndValueIsRefusedByNameOrBuildsTheProduct)
         for (const std::string extension : {".v", ".vhd"}) {
             TZL_MRVMULT_OPT gen(nullptr, "", 0);
             const SWEEP_GENERATION g = sweep_generate(gen, dir, name + extension, r.parameters, used_ports(r));
-            const int result = g.result;
             const std::string label = r.parameters + (r.controls ? " clken aclr " : " ") + extension;
-            if (result == 2)
-                continue;
-            if (result != 0) {
-                // The width rule names the ports of the operands.
-                expect_named_refusal(g, {"LPM_WIDTHA", "LPM_WIDTHB", "LPM_WIDTHP", "LPM_PIPELINE",
-                                                          "MAXIMIZE_SPEED", "DEVICE_FAMILY", "Width of data"}, label);
-                continue;
-            }
-            EXPECT_TRUE(r.held) << label << " builds a value out of its range";
-            if (!r.held)
+            // The width rule names the ports of the operands.
+            if (!sweep_built(g,
+                             {"LPM_WIDTHA", "LPM_WIDTHB", "LPM_WIDTHP", "LPM_PIPELINE", "MAXIMIZE_SPEED", "DEVICE_FAMILY",
+                              "Width of data"},
+                             r.held, label))
                 continue;
             built_families.insert(r.family);
             batch.add(extension == ".vhd", g.files, name,
