@@ -374,6 +374,15 @@ bool TZL_LPM_COUNTER::error_checking()
                        text_of(lpm_svalue).c_str());
         failed = true;
     }
+    // So does the power-up pattern: bits above the width would be lost.
+    if (lpm_pvalue.is_used() && lpm_width.is_used() && !lpm_pvalue.has_wide_value() &&
+        bit_count(given_value(lpm_pvalue)) > w) {
+        nbl_post_error(*this,
+                       "LPM_PVALUE input value is %1!s!. It should be less than 2^LPM_WIDTH. Behavior of counter "
+                       "is not defined./ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_PVALUE_RANGE_ERROR",
+                       text_of(lpm_pvalue).c_str());
+        failed = true;
+    }
     // The modulus and the power-up pattern are read as ints: a value beyond
     // that range is refused rather than cut.
     for (NBL_PARAMETER_INTEGER *value : {&lpm_modulus, &lpm_pvalue})
@@ -419,6 +428,12 @@ void TZL_LPM_COUNTER::rtl_body(std::ostream &out)
     } else if (family->family_korvel() && !blackbox) {
         korvel_lpm_counter();
     } else if (has_custom_code()) {
+        // The behavioural text takes the values as the cell netlists do: one
+        // the width cannot hold is refused, not cut to the width.
+        if (!error_checking()) {
+            dump_hdl(out);
+            return;
+        }
         set_custom_subdesign_insert_mode();
         set_use_custom_verilog_output();
         // The text reads updown whenever the direction follows it; a port

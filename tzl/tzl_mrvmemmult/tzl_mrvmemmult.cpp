@@ -3,6 +3,7 @@
 #include "tzl_mrvmemmult.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "less_c_string.h"
@@ -177,13 +178,26 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
     } else {
         coefficient = mrvmemmult_hold_coefficient(exact, width_c, out_of_range);
     }
+    // A coefficient the width cannot hold is refused by name with the range
+    // the width holds, rather than built as another number; no table is
+    // written for it.
     if (out_of_range) {
-        MLIB_SINTEGER low = exact;
-        low.bitwidth(32);
-        nbl_post_warning(*this,
-                         "Value %1!d! for constant coefficient is out of range for WIDTH_C parameter with value "
-                         "%2!d!/WTZL_MRVMEMMULT_COEFFICIENT_VALUE_TOO_LARGE",
-                         static_cast<int>(static_cast<std::int32_t>(low.uint())), width_c);
+        const bool unsigned_coefficient = nbl_equal_nocase(COEFF_REPRESENTATION.get_value(true), "UNSIGNED");
+        std::string low, high;
+        if (width_c <= 62) {
+            const long long span = 1LL << width_c;
+            low = std::to_string(unsigned_coefficient ? 0 : -span / 2);
+            high = std::to_string(unsigned_coefficient ? span - 1 : span / 2 - 1);
+        } else {
+            low = unsigned_coefficient ? "0" : "-2^" + std::to_string(width_c - 1);
+            high = unsigned_coefficient ? "2^" + std::to_string(width_c) + " - 1"
+                                        : "2^" + std::to_string(width_c - 1) + " - 1";
+        }
+        nbl_post_error(*this,
+                       "Parameter error: value %1!s! of COEFFICIENT0 parameter is outside the range %2!s! to %3!s! "
+                       "of a coefficient of WIDTH_C parameter value %4!d!/ETZL_MRVMEMMULT_COEFFICIENT_OUT_OF_RANGE",
+                       text.c_str(), low.c_str(), high.c_str(), width_c);
+        return word_width;
     }
     if (is_in_resource_count_mode() || is_in_simulation_library_mode())
         return word_width;

@@ -104,6 +104,17 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
                        width->get_value(true), width->get_name().c_str(), WIDEST_OPERAND);
         too_wide = true;
     }
+    // A width under 1 (or one not given, which reads as -1) builds no
+    // multiplier: it is refused by name rather than written as an empty
+    // design.
+    for (NBL_PARAMETER_INTEGER *width : {&WIDTH_D, &WIDTH_C, &WIDTH_R}) {
+        if (width->get_value(true) >= 1)
+            continue;
+        nbl_post_error(*this,
+                       "Parameter error: value %1!d! of %2!s! parameter is less than the minimum legal value "
+                       "1/ETZL_MRVMEMMULT_WIDTH_LESS_THAN_MINIMUM",
+                       width->get_value(true), width->get_name().c_str());
+    }
     if (wd < 1 || wc < 1 || wr < 1 || too_wide) {
         dump_hdl(out);
         return;

@@ -288,8 +288,10 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
     auto signed_rep = [&](NBL_PARAMETER_STRING &rep) { return is_text(rep, "SIGNED"); };
 
     // Operands, aligned to the top of the 18-bit inputs in full-MAC mode;
-    // otherwise an operand narrower than the stage takes is widened by its
-    // sign bit, or by zeros when it is unsigned.
+    // otherwise an operand narrower than the logic stage takes is widened by
+    // its sign bit, or by zeros when it is unsigned (the DSP atom takes the
+    // operand at its own width).
+    const int stage_width = atoms.dsp ? 0 : TZL_MRV_MAC_MULT::MIN_OPERAND_WIDTH;
     auto operand = [&](NBL_PORT &input, NBL_PORT &source, int w, NBL_PARAMETER_STRING &rep) {
         if (full) {
             input.range(17, 18 - w) = source;
@@ -298,7 +300,7 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
             return;
         }
         input.range(w - 1, 0) = source;
-        for (int k = w; k < TZL_MRV_MAC_MULT::MIN_OPERAND_WIDTH; ++k) {
+        for (int k = w; k < stage_width; ++k) {
             if (signed_rep(rep))
                 input.range(k, k) = source.range(w - 1, w - 1);
             else

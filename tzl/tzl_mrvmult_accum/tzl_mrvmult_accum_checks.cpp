@@ -2,6 +2,8 @@
 // built. Every rule that applies posts its message, in a fixed order.
 #include "tzl_mrvmult_accum.h"
 
+#include <initializer_list>
+
 #include "less_c_string.h"
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
@@ -199,6 +201,14 @@ void w_gorsk_dsp_to_les_feature(const NBL_GENERATOR &gen, const char *feature, c
                      feature, family);
 }
 
+void e_option_not_built(const NBL_GENERATOR &gen, const char *name, const char *value, const char *built)
+{
+    nbl_post_error(gen,
+                   "Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has value %2!s!, which "
+                   "mrvmult_accum paramodule does not build -- value must be %3!s!/ETZL_MRVMULT_ACCUM_OPTION_NOT_BUILT",
+                   name, value, built);
+}
+
 using ACCUM = TZL_MRVMULT_ACCUM;
 using PARAM = NBL_PARAMETER_STRING ACCUM::*;
 
@@ -249,6 +259,23 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
         if (l.parameter->get_value(true) > l.limit)
             post_error(e_parameter_exceeds_limit, name_of(*l.parameter).c_str(), l.parameter->get_value(true),
                        l.limit);
+
+    // Options the parameter list offers that no mapping builds: the
+    // pre-adder, its coefficient and third-operand sources and the double
+    // accumulator. Each is refused rather than accumulating plain a x b.
+    const struct {
+        NBL_PARAMETER_STRING *parameter;
+        std::initializer_list<const char *> unbuilt;
+        const char *built;
+    } options[] = {{&PREADDER_MODE, {"COEF", "INPUT", "SQUARE", "CONSTANT"}, "SIMPLE"},
+                   {&INPUT_SOURCE_A, {"PREADDER"}, "DATAA, SCANA or VARIABLE"},
+                   {&INPUT_SOURCE_B, {"PREADDER", "COEF", "DATAC"}, "DATAB, SCANB or VARIABLE"},
+                   {&DOUBLE_ACCUM, {"YES"}, "NO"}};
+    for (const auto &option : options)
+        for (const char *value : option.unbuilt)
+            if (is(*option.parameter, value))
+                post_error(e_option_not_built, name_of(*option.parameter).c_str(),
+                           option.parameter->get_value(true).c_str(), option.built);
 
     // 4 and 5. Clock and clear sources of the registers in use
     struct CONDITIONAL_ROW {

@@ -239,8 +239,21 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
         }
         result.range(d - 1, 0) = o->dataout.range(d - 1, 0);
     }
-    if (overflow.is_used())
-        overflow = o->accoverflow;
+    // The atom flags the overflow of its own accumulator; a narrower result
+    // wraps before that, and its overflow is computed in logic beside the
+    // block from the two accumulator bits at the result's top.
+    if (overflow.is_used()) {
+        if (wr < d) {
+            NBL_WIRE *msb_bit = new NBL_WIRE(this, "msb_bit", 0);
+            NBL_WIRE *msb_bit_1 = new NBL_WIRE(this, "msb_bit_1", 0);
+            nbl_assert_check(msb_bit && msb_bit_1, __LINE__, KORVELIII_SOURCE);
+            *msb_bit = o->dataout.range(wr, wr);
+            *msb_bit_1 = o->dataout.range(wr - 1, wr - 1);
+            overflow = *calculate_external_overflow(msb_bit, msb_bit_1);
+        } else {
+            overflow = o->accoverflow;
+        }
+    }
 
     // 14. The saturation flag.
     if (!is_text(PORT_ACCUM_IS_SATURATED, "USED"))

@@ -197,9 +197,10 @@ const RANDOM_ROW ROWS[] = {
     {"FpSqrt", "tzl_mrvfp_sqrt", "", {{"PIPELINE", 16, 30}}, {FP_FAMILY, PRECISION},
      {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan", "overflow"}, false},
     // The latency has no default; one under the least that the widths need
-    // is refused.
+    // is refused, and so is a coefficient the width and representation
+    // cannot hold (0 and 1 fit all but a signed 1-bit coefficient).
     {"MemMult", "tzl_mrvmemmult", "",
-     {{"WIDTH_D", 1, 10}, {"WIDTH_C", 1, 8}, {"WIDTH_R", 1, 18}, {"COEFFICIENT0", -8, 7}, {"TOTAL_LATENCY", 4, 14}},
+     {{"WIDTH_D", 1, 10}, {"WIDTH_C", 1, 8}, {"WIDTH_R", 1, 18}, {"COEFFICIENT0", 0, 1}, {"TOTAL_LATENCY", 4, 14}},
      {FAMILY, {"DATA_REPRESENTATION", {"SIGNED", "UNSIGNED"}}, {"COEFF_REPRESENTATION", {"SIGNED", "UNSIGNED"}}},
      {"clock", "data_in", "result"}, {"sload_data", "result_valid", "sclr"}, false},
     {"MultAccum", "tzl_mrvmult_accum", "",

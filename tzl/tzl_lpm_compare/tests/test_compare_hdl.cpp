@@ -19,22 +19,6 @@ namespace {
 const char *const RELATIONS[] = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
 const std::vector<std::string> COMPARE_HDL_ALL = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
 
-std::vector<std::string> files_with(const std::string &dir, const std::string &extension)
-{
-    std::vector<std::string> files;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > extension.size() &&
-                name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-                files.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // The operator check of a comparator (or of a parent) whose outputs carry
 // some of the relations, under the names given.
 hdl_testing::OperatorTest relation_test(const std::string &top, const std::string &a, const std::string &b, int width,

@@ -29,7 +29,7 @@ struct COUNTER_CONFIG {
     int width = 4;
     int modulus = 0;       // 0: no modulus
     bool down = false;     // lpm_direction "DOWN" (without the updown port)
-    long long avalue = -1; // -1: all ones
+    long long avalue = -1; // -1: all ones; otherwise the low bits of the width
     long long svalue = -1;
     // The value q shows before any clock edge; -1 when it is undefined until
     // the first asynchronous signal.
@@ -64,9 +64,9 @@ public:
             auto it = in.find(name);
             return it == in.end() ? otherwise : it->second;
         };
-        uint64_t ones = m_mask;
-        uint64_t avalue = m_c.avalue < 0 ? ones : static_cast<uint64_t>(m_c.avalue) & m_mask;
-        uint64_t svalue = m_c.svalue < 0 ? ones : static_cast<uint64_t>(m_c.svalue) & m_mask;
+        // -1 is all ones; a value of 64 bits is its bit pattern.
+        uint64_t avalue = static_cast<uint64_t>(m_c.avalue) & m_mask;
+        uint64_t svalue = static_cast<uint64_t>(m_c.svalue) & m_mask;
         bool async = true;
         if (get("aclr", 0))
             m_value = 0;
@@ -168,7 +168,7 @@ inline hdl_testing::OperatorTest counter_test(const std::string &top, const COUN
         in["clk_en"] = chance(0.9);
         in["cnt_en"] = chance(0.85);
         in["updown"] = direction;
-        in["data"] = rng() & ((1ull << c.width) - 1);
+        in["data"] = c.width >= 64 ? rng() : rng() & ((1ull << c.width) - 1);
         in["cin"] = chance(0.85);
         in["sclr"] = chance(0.04);
         in["sset"] = chance(0.04);

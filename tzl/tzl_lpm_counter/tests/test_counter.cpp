@@ -102,6 +102,12 @@ const CHECK_CASE CHECKS[] = {
      {"ERROR: LPM_SVALUE input value is 256. It should be less than 2^LPM_WIDTH. Behavior of counter is not "
       "defined."}},
     {"svalue_minus_one", "LPM_WIDTH=8,LPM_SVALUE=-1", {"clock", "sset", "q"}, {}},
+    // The power-up pattern fits the width the same way.
+    {"pvalue_fits_width", "LPM_WIDTH=3,LPM_PVALUE=7", {"clock", "q"}, {}},
+    {"pvalue_beyond_width", "LPM_WIDTH=3,LPM_PVALUE=8", {"clock", "q"},
+     {"ERROR: LPM_PVALUE input value is 8. It should be less than 2^LPM_WIDTH. Behavior of counter is not "
+      "defined."}},
+    {"pvalue_minus_one", "LPM_WIDTH=3,LPM_PVALUE=-1", {"clock", "q"}, {}},
     // Beyond the int range: the value as given, refused where it does not
     // fit the width, and a modulus or power-up pattern beyond it refused.
     {"avalue_wide_fits", "LPM_WIDTH=40,LPM_AVALUE=8589934591", {"clock", "aset", "q"}, {}},
@@ -270,6 +276,34 @@ TEST_F(CounterTest, BehaviouralTextOutsideTheDeviceFamilies)
         "\tassign\n\t\tq = wire_q_int[3:0];\n"
         "endmodule //cnt\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// A set value the width cannot hold is refused by name on the families
+// whose counters are behavioural text as on those with a counter netlist;
+// -1 (all ones) builds on all of them.
+TEST_F(CounterTest, SetValueTheWidthCannotHoldIsRefusedOnEveryFamily)
+{
+    for (const char *family : {"Halden", "OrvoII", "Tamsk10K", "Korvel", "Korvel II", "Pendra II", "Korvel III"}) {
+        for (const char *value : {"256", "300", "-129", "-1000", "-1"}) {
+            hdl_testing::ScratchDir dir;
+            TZL_LPM_COUNTER counter(nullptr, "", 0);
+            std::string text = generate_top(counter, dir, "cnt.v",
+                                            std::string("LPM_WIDTH=8,LPM_SVALUE=") + value + ",DEVICE_FAMILY=" + family,
+                                            {"clock", "sset", "q"});
+            if (std::string(value) == "-1") {
+                EXPECT_EQ(counter.generator_result(), 0) << family << "\n" << text;
+                EXPECT_TRUE(messages_of(counter).empty()) << family;
+            } else {
+                EXPECT_EQ(counter.generator_result(), 1) << family << " " << value << "\n" << text;
+                EXPECT_EQ(messages_of(counter),
+                          std::vector<std::string>{std::string("ERROR: LPM_SVALUE input value is ") + value +
+                                                   ". It should be less than 2^LPM_WIDTH. Behavior of counter is not "
+                                                   "defined."})
+                    << family;
+            }
+            NBL_MSG_HANDLER::reset_error_count();
+        }
+    }
 }
 
 TEST_F(CounterTest, BehaviouralRequestInVhdlIsNotSupported)

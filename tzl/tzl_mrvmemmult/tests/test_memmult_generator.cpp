@@ -77,7 +77,7 @@ TEST_F(MemmultGenerator, SingleCycleMessagesInOrderAndTheFileEndsInError)
     std::string text = generate_top(gen, dir, "mult.v",
                                     "WIDTH_D=4,WIDTH_C=4,WIDTH_R=8,DEVICE_FAMILY=Pendra II,NUMBER_OF_COEFFICIENTS=1,"
                                     "RAM_BLOCK_TYPE=M512,MAX_CLOCK_CYCLES_PER_RESULT=3,TOTAL_LATENCY=1,"
-                                    "COEFFICIENT0=9",
+                                    "COEFFICIENT0=-7",
                                     {"clock", "data_in", "result", "sel", "sload_data", "sclr"});
     EXPECT_EQ(gen.generator_result(), 1);
     const std::vector<std::string> expected{
@@ -92,12 +92,10 @@ TEST_F(MemmultGenerator, SingleCycleMessagesInOrderAndTheFileEndsInError)
         "WARNING: Ignored parameter MAX_CLOCK_CYCLES_PER_RESULT -- parameter not "
         "supported/WTZL_MRVMEMMULT_MAX_CLK_CYC_NOT_SUPPORTED",
         "ERROR: Parameter error: value 1 of TOTAL_LATENCY parameter is less than the minimum legal value "
-        "2/ETZL_MRVMEMMULT_TOTAL_LATENCY_INCORRECT",
-        "WARNING: Value 9 for constant coefficient is out of range for WIDTH_C parameter with value "
-        "4/WTZL_MRVMEMMULT_COEFFICIENT_VALUE_TOO_LARGE"};
+        "2/ETZL_MRVMEMMULT_TOTAL_LATENCY_INCORRECT"};
     EXPECT_EQ(messages_of(gen, true), expected);
     EXPECT_NE(text.find("//ERROR FILE"), std::string::npos) << text;
-    // The table holds the multiples of 9 - 16 = -7, addressed by the signed data.
+    // The table holds the multiples of -7, addressed by the signed data.
     std::vector<std::uint64_t> words = words_of(dir.file("mult.hex"), 8);
     ASSERT_EQ(words.size(), 16u);
     EXPECT_EQ(words[1], 0xF9u);
@@ -128,6 +126,71 @@ TEST_F(MemmultGenerator, SerialMessagesAndADecimalCoefficientWithoutFrameworkMes
                                     {"clock", "data_in", "result"});
     EXPECT_EQ(gen.generator_result(), 0) << text;
     EXPECT_TRUE(messages_of(gen).empty()) << messages_of(gen).front();
+}
+
+// A coefficient outside the range of WIDTH_C is refused by name with that
+// range, and no table is written for it; the ends of the range build.
+TEST_F(MemmultGenerator, ACoefficientOutsideItsWidthIsRefusedWithItsRange)
+{
+    struct RANGE_CASE {
+        const char *representation;
+        const char *value;
+        const char *low, *high;  // "" when the value builds
+    };
+    const RANGE_CASE cases[] = {
+        {"SIGNED", "32", "-32", "31"},   {"SIGNED", "-33", "-32", "31"}, {"UNSIGNED", "64", "0", "63"},
+        {"UNSIGNED", "-1", "0", "63"},   {"SIGNED", "31", "", ""},       {"SIGNED", "-32", "", ""},
+        {"UNSIGNED", "63", "", ""},      {"SIGNED", "100000000000000000000", "-32", "31"},
+    };
+    for (const RANGE_CASE &c : cases) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVMEMMULT gen;
+        std::string text = generate_top(gen, dir, "mult.v",
+                                        std::string("WIDTH_D=4,WIDTH_C=6,WIDTH_R=10,DEVICE_FAMILY=Korvel II,"
+                                                    "TOTAL_LATENCY=2,COEFF_REPRESENTATION=") +
+                                            c.representation + ",COEFFICIENT0=" + c.value,
+                                        {"clock", "data_in", "result"});
+        if (!*c.low) {
+            EXPECT_EQ(gen.generator_result(), 0) << c.value << "\n" << text;
+            EXPECT_TRUE(messages_of(gen).empty()) << c.value;
+        } else {
+            EXPECT_EQ(gen.generator_result(), 1) << c.value;
+            EXPECT_EQ(messages_of(gen, true),
+                      std::vector<std::string>{std::string("ERROR: Parameter error: value ") + c.value +
+                                               " of COEFFICIENT0 parameter is outside the range " + c.low + " to " +
+                                               c.high + " of a coefficient of WIDTH_C parameter value "
+                                               "6/ETZL_MRVMEMMULT_COEFFICIENT_OUT_OF_RANGE"});
+            EXPECT_FALSE(file_exists(dir.file("mult.hex"))) << c.value;
+        }
+        NBL_MSG_HANDLER::reset_error_count();
+    }
+}
+
+// A width under 1 is refused by name: no empty design is written as a
+// success.
+TEST_F(MemmultGenerator, AWidthUnderOneIsRefusedByName)
+{
+    const struct {
+        const char *parameters;
+        const char *error;
+    } cases[] = {
+        {"WIDTH_D=0,WIDTH_C=6,WIDTH_R=10", "value 0 of WIDTH_D parameter"},
+        {"WIDTH_D=4,WIDTH_C=0,WIDTH_R=10", "value 0 of WIDTH_C parameter"},
+        {"WIDTH_D=4,WIDTH_C=6,WIDTH_R=0", "value 0 of WIDTH_R parameter"},
+    };
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVMEMMULT gen;
+        generate_top(gen, dir, "mult.v", std::string(c.parameters) + ",DEVICE_FAMILY=Korvel II,TOTAL_LATENCY=4",
+                     {"clock", "data_in", "result"});
+        EXPECT_EQ(gen.generator_result(), 1) << c.parameters;
+        EXPECT_EQ(messages_of(gen, true),
+                  std::vector<std::string>{std::string("ERROR: Parameter error: ") + c.error +
+                                           " is less than the minimum legal value "
+                                           "1/ETZL_MRVMEMMULT_WIDTH_LESS_THAN_MINIMUM"})
+            << c.parameters;
+        NBL_MSG_HANDLER::reset_error_count();
+    }
 }
 
 TEST_F(MemmultGenerator, ACoefficientThatIsNotDecimalIsAnError)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "nbl_msg.h"
 #include "tzl_mrvmult_accum.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct CASE {
 void check_cases(const std::vector<CASE> &cases)
 {
     for (const CASE &c : cases) {
+        // Each case starts below the message limit.
+        NBL_MSG_HANDLER::reset_error_count();
         TZL_MRVMULT_ACCUM gen;
         std::string text = "WIDTH_A=" + std::to_string(c.setup.a) + ",WIDTH_B=" + std::to_string(c.setup.b) +
                            ",WIDTH_RESULT=" + std::to_string(c.setup.r) + ",DEVICE_FAMILY=" + c.setup.family;
@@ -232,6 +235,37 @@ TEST(MultAccumChecks, KorvelIiiClassRules)
         {"saturation with signed data", {F, 16, 16, 40, {"ACCUMULATOR_SATURATION=YES", "REPRESENTATION_B=SIGNED"}, {}}, {}, false},
         {"no slice rules outside the DSP block", {F, 16, 16, 40, {"INPUT_REG_B=CLOCK1", "DEDICATED_MULTIPLIER_CIRCUITRY=NO", "ACCUMULATOR_SATURATION=YES"}, {}}, {}, false},
     });
+}
+
+// The pre-adder modes, the coefficient and third-operand sources and the
+// double accumulator are offered by the parameter list but built by no
+// mapping: each is refused by name on every path, the plain form builds.
+TEST(MultAccumChecks, OptionsNoMappingBuildsAreRefusedByName)
+{
+    auto not_built = [](const char *name, const char *value, const char *built) {
+        return E(P + "parameter " + name + " has value " + value + ", which mrvmult_accum paramodule does not build "
+                     "-- value must be " + built,
+                 "ETZL_MRVMULT_ACCUM_OPTION_NOT_BUILT");
+    };
+    const char *const SOURCE_A = "DATAA, SCANA or VARIABLE";
+    const char *const SOURCE_B = "DATAB, SCANB or VARIABLE";
+    std::vector<CASE> cases;
+    for (const char *family : {"Korvel III", "Korvel II", "Pendra II", "Korvel"}) {
+        cases.push_back({"coefficient pre-adder", {family, 5, 6, 12, {"PREADDER_MODE=COEF", "COEF0_0=3"}, {}},
+                         {not_built("PREADDER_MODE", "COEF", "SIMPLE")}, true});
+        cases.push_back({"square pre-adder", {family, 5, 6, 12, {"PREADDER_MODE=square"}, {}},
+                         {not_built("PREADDER_MODE", "SQUARE", "SIMPLE")}, true});
+        cases.push_back({"coefficient source", {family, 5, 6, 12, {"INPUT_SOURCE_B=COEF"}, {}},
+                         {not_built("INPUT_SOURCE_B", "COEF", SOURCE_B)}, true});
+        cases.push_back({"pre-adder sources", {family, 5, 6, 12, {"INPUT_SOURCE_A=PREADDER", "INPUT_SOURCE_B=DATAC"}, {}},
+                         {not_built("INPUT_SOURCE_A", "PREADDER", SOURCE_A), not_built("INPUT_SOURCE_B", "DATAC", SOURCE_B)},
+                         true});
+        cases.push_back({"double accumulator", {family, 5, 6, 12, {"DOUBLE_ACCUM=YES"}, {}},
+                         {not_built("DOUBLE_ACCUM", "YES", "NO")}, true});
+        cases.push_back({"plain options", {family, 5, 6, 12, {"PREADDER_MODE=SIMPLE", "INPUT_SOURCE_B=DATAB", "DOUBLE_ACCUM=NO"}, {}},
+                         {}, false});
+    }
+    check_cases(cases);
 }
 
 TEST(MultAccumChecks, HostEndsAFailingDesignWithErrorFile)

@@ -88,6 +88,19 @@ const MAPPING_CASE CASES[] = {
     {"korveliii_subtract_extended", "Korvel III", ",ACCUMULATOR_SATURATION=YES", KORVEL_III, 12, 10, 30, 0, 0, true, false, false, false, false, true, true, true, true, false, true, false, false},
     {"korveliii_runtime_signs", "Korvel III", ",ACCUMULATOR_SATURATION=VARIABLE", KORVEL_III, 10, 10, 28, 0, 0,
      true, true, true, true, false, true, false, true, false, true, true, true, false},
+    // One-bit operands go to the DSP atom at their own width.
+    {"dsp_atom_one_bit_operands", "Korvel", "", DSP_ATOM, 1, 1, 3, 0, 0, false, false, false, false, false, true,
+     false, true, true, true, false, false, true},
+    {"dsp_atom_one_bit_signed_operand", "Korvel II", "", DSP_ATOM, 1, 3, 6, 0, 0, true, false, false, false, false,
+     true, true, false, true, true, false, false, false},
+    // A result narrower than the atom's accumulator wraps long before the
+    // atom does: the flag is the result's.
+    {"korveliii_narrow_result_unsigned", "Korvel III", "", KORVEL_III, 5, 6, 12, 0, 0, false, false, false, false,
+     false, true, false, true, true, true, false, false, true},
+    {"korveliii_narrow_result_signed_unsigned", "Korvel III", "", KORVEL_III, 5, 6, 12, 0, 0, true, false, false,
+     false, false, true, false, true, true, true, false, false, true},
+    {"korveliii_narrow_result_subtract", "Korvel III", "", KORVEL_III, 6, 4, 11, 0, 0, true, true, false, false,
+     false, false, true, true, false, true, false, false, false},
 };
 
 std::string parameters_of(const MAPPING_CASE &c)
@@ -176,9 +189,10 @@ std::int64_t as_signed(std::uint64_t x, int w)
 // accumulator block takes the product's low min(P, WIDTH_RESULT) bits and
 // flags a sum outside its range; the DSP atom flags that for a result as
 // wide as itself, and for a narrower one the step out of the range of the
-// result; a saturating accumulator block stops at the ends of the range of
-// the result. On the Korvel III-class block the saturation flag is bit 2 of the
-// accumulator (gated by the saturation control when it is a port).
+// result (so does the Korvel III-class block); a saturating accumulator
+// block stops at the ends of the range of the result. On the Korvel
+// III-class block the saturation flag is bit 2 of the accumulator (gated by
+// the saturation control when it is a port).
 class MAPPING_REFERENCE {
 public:
     explicit MAPPING_REFERENCE(const MAPPING_CASE &c) : m_c(c)
@@ -230,7 +244,7 @@ public:
             return sgn ? x < -span / 2 || x >= span / 2 : x < 0 || x >= span;
         };
         bool flag;
-        if (c.accumulator == DSP_ATOM && c.wr < w) {
+        if ((c.accumulator == DSP_ATOM || c.accumulator == KORVEL_III) && c.wr < w) {
             const std::int64_t low = load ? 0 : sgn ? as_signed(m_acc, c.wr)
                                                     : static_cast<std::int64_t>(m_acc & ((std::uint64_t(1) << c.wr) - 1));
             flag = out_of(add ? low + product : low - product, c.wr);
