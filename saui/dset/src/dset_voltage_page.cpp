@@ -165,6 +165,14 @@ void DSET_VOLTAGE_PAGE::fill_io_standard_combo(const std::string& selected) {
     MSG_INTERNAL_ERROR::report("m_device_pin_options != NULL", DSET_MODULE, kVoltageSource, __LINE__);
   m_default_cbox->clear();
   DEV_DEVICE* device = resolve_page_device(m_device_pin_options->part_name, m_family, kVoltageSource);
+  // No device to read the I/O standards of: the choice does not apply.
+  const bool applies = device != nullptr;
+  m_default_cbox->setEnabled(applies);
+  m_default_label->setEnabled(applies);
+  if (!applies) {
+    voltage_set_single_item(m_default_cbox, "n/a when Auto device selected");
+    return;
+  }
   const DEV_PAD_INFO* pad_info = device->get_pad_info();
   if (pad_info == nullptr) MSG_INTERNAL_ERROR::report("pad_info != NULL", DSET_MODULE, kVoltageSource, __LINE__);
   const std::string pad_default =
@@ -181,11 +189,15 @@ void DSET_VOLTAGE_PAGE::fill_io_standard_combo(const std::string& selected) {
 
 void DSET_VOLTAGE_PAGE::fill_voltage_combos(const std::string& bank1, const std::string& bank2) {
   const DEV_PART_ENUM part = DEV_PART_MANAGER().get_part_enum_by_string(m_device_pin_options->part_name.c_str());
-  if (part == DEV_PART_INVALID)
-    MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kVoltageSource, __LINE__);
   const bool generic = part == DEV_PART_GENERIC;
   m_bank1_cbox->clear();
   m_bank2_cbox->clear();
+  // No part of that name (an empty device): nothing to offer.
+  if (part == DEV_PART_INVALID) {
+    m_bank1_cbox->setEnabled(false);
+    m_bank2_cbox->setEnabled(false);
+    return;
+  }
   DEV_DEVICE* device = nullptr;
   if (generic) {
     std::vector<std::string> parts;
@@ -331,8 +343,9 @@ bool DSET_VOLTAGE_PAGE::store_settings() {
 void DSET_VOLTAGE_PAGE::store_voltage_settings() {
   if (!m_built || !m_shown) return;
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
+  // A box that does not apply (disabled) stores nothing.
   auto replace = [](QComboBox* box, std::string* field) {
-    if (box->currentIndex() < 0) return;
+    if (box->currentIndex() < 0 || !box->isEnabled()) return;
     const std::string text = box->currentText().toStdString();
     if (!voltage_same_text(text, *field)) *field = text;
   };
