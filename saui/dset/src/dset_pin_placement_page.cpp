@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "core_msg.h"
@@ -69,11 +70,11 @@ namespace dset_ppp = dset_pin_placement_page_detail;
 
 namespace dset_pin_placement_page_detail {
 
-// Integers, or nothing: an emptied cell is a limit taken back (-1).  A
-// plain integer validator would hold an empty editor back from the cell.
+// Limits above 0, or nothing: an emptied cell is a limit taken back (-1).
+// A plain integer validator would hold an empty editor back from the cell.
 class LIMIT_VALIDATOR : public QIntValidator {
  public:
-  explicit LIMIT_VALIDATOR(QObject* parent) : QIntValidator(parent) {}
+  explicit LIMIT_VALIDATOR(QObject* parent) : QIntValidator(1, std::numeric_limits<int>::max(), parent) {}
   State validate(QString& input, int& pos) const override {
     return input.isEmpty() ? Acceptable : QIntValidator::validate(input, pos);
   }
@@ -96,6 +97,8 @@ void DSET_PIN_PLACEMENT_DELEGATE::setModelData(QWidget* editor, QAbstractItemMod
                                                const QModelIndex& index) const {
   auto* edit = qobject_cast<QLineEdit*>(editor);
   if (edit == nullptr) MSG_INTERNAL_ERROR::report("edit != NULL", DSET_MODULE, dset_ppp::kPinPlacementSource, __LINE__);
+  // A text that is no limit (0, say) leaves the cell as it was.
+  if (!edit->hasAcceptableInput()) return;
   model->setData(index, QString::fromLocal8Bit(edit->text().toLocal8Bit()), Qt::EditRole);
 }
 
@@ -354,7 +357,9 @@ bool DSET_PIN_PLACEMENT_PAGE::store_settings() {
                    {0, 2, &DSET_DEVICE_PIN_OPTIONS::acf_783},
                    {1, 2, &DSET_DEVICE_PIN_OPTIONS::acf_784}};
       for (const auto& c : cells) {
-        const std::int32_t value = dset_ppp::limit_value(m_override_model.item(c.row, c.column));
+        std::int32_t value = dset_ppp::limit_value(m_override_model.item(c.row, c.column));
+        // An empty cell is no limit, as a stored value of 0 or less is.
+        if (value < 0 && o->*c.field <= 0) value = o->*c.field;
         changed = changed || value != o->*c.field;
         o->*c.field = value;
       }
