@@ -431,7 +431,9 @@ bool DSET_GENERAL_PAGE::store_settings() {
   if (m_auto_usercode_check == nullptr)
     MSG_INTERNAL_ERROR::report("button != NULL", DSET_MODULE, dset_gp::kGeneralSource, __LINE__);
   const bool automatic = m_auto_usercode_check->isChecked();
-  const std::string code = automatic ? std::string() : m_jtag_user_code_edit->text().toLocal8Bit().toStdString();
+  // With Auto usercode the disabled edit still shows the code: it is kept,
+  // for the day the box is unticked.
+  const std::string code = m_jtag_user_code_edit->text().toLocal8Bit().toStdString();
   bool changed = false;
 
   auto store_text = [&changed](bool supported, QComboBox* box, std::string* field) {
