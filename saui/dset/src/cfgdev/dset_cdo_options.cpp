@@ -378,15 +378,24 @@ bool DSET_CDO_OPTIONS::check_settings() {
 void DSET_CDO_OPTIONS::commit_settings() {
   DSET_CDO_SETTINGS& s = *m_settings;
   if (s.options_locked) return;
-  const std::string code = m_jtag_edit->isEnabled() ? m_jtag_edit->get_hex_string().toStdString() : "";
-  const bool auto_code = m_auto_button->isChecked();
-  const bool increment = m_increment_check->isChecked();
-  const bool pull_ups = m_pullup_check->checkState() == Qt::Checked;
-  const bool compression = m_compression_check->checkState() == Qt::Checked;
-  const bool low_voltage = m_low_voltage_check->checkState() == Qt::Checked;
-  const std::string source = m_clk_source_cbox->isEnabled() ? m_clk_source_cbox->currentText().toStdString() : "";
-  const std::string divisor = m_clk_divide_cbox->isEnabled() ? m_clk_divide_cbox->currentText().toStdString() : "";
-  std::string frequency;
+  // A control that does not apply to the device (disabled) keeps the
+  // block's value, so that an untouched OK changes nothing.
+  auto read = [](const QCheckBox* box, bool stored) { return box->isEnabled() ? box->checkState() == Qt::Checked : stored; };
+  // No radio button checked (a device without a user code): as stored.
+  const bool auto_code = m_auto_button->isChecked() || (!m_jtag_button->isChecked() && s.auto_user_code);
+  const std::string code = m_jtag_edit->isEnabled() ? m_jtag_edit->get_hex_string().toStdString() : s.jtag_user_code;
+  // Auto usercode unchecks the increment box of the device that has one.
+  const bool increment = m_increment_check->isEnabled() ? m_increment_check->isChecked()
+                         : s.device_enum == 208 && auto_code ? false
+                                                             : s.auto_increment_user_code;
+  const bool pull_ups = read(m_pullup_check, s.disable_pull_ups);
+  const bool compression = read(m_compression_check, s.compression);
+  const bool low_voltage = read(m_low_voltage_check, s.low_voltage);
+  const std::string source = m_clk_source_cbox->isEnabled() ? m_clk_source_cbox->currentText().toStdString()
+                                                            : s.clock_source;
+  const std::string divisor = m_clk_divide_cbox->isEnabled() ? m_clk_divide_cbox->currentText().toStdString()
+                                                             : s.clock_divisor;
+  std::string frequency = s.clock_frequency;
   if (!m_clk_freq_cbox->isHidden()) {
     if (m_clk_freq_cbox->isEnabled()) frequency = m_clk_freq_cbox->currentText().toStdString();
   } else if (m_clk_freq_edit->isEnabled()) {
