@@ -372,8 +372,13 @@ TEST_F(CdoDialogTest, AnEmptiedCodeRefillsOnFocusOutAndAPartialOneStays) {
 }
 
 TEST_F(CdoDialogTest, ExternalClockShowsNumberAndUnitAndInternalShowsTheList) {
-  struct { const char* stored; const char* number; const char* unit; } cases[] = {
-      {"25 MHz", "25", "MHz"}, {"500 khz", "500", "KHz"}, {"1 GHz", "1", "MHz"}, {"", "", "MHz"}};
+  // A frequency in a unit the list lacks shows in a listed one, and an
+  // untouched OK stores what is shown; one that is no frequency shows none.
+  struct { const char* stored; const char* number; const char* unit; const char* after_ok; } cases[] = {
+      {"25 MHz", "25", "MHz", "25 MHz"},      {"500 khz", "500", "KHz", "500 khz"},
+      {"1 GHz", "1000", "MHz", "1000 MHz"},   {"25 GHz", "25000", "MHz", "25000 MHz"},
+      {"0.5 MHz", "500", "KHz", "500 KHz"},   {"2000 kHz", "2000", "KHz", "2000 kHz"},
+      {"25 ns", "", "MHz", nullptr},          {"", "", "MHz", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);
@@ -389,6 +394,10 @@ TEST_F(CdoDialogTest, ExternalClockShowsNumberAndUnitAndInternalShowsTheList) {
     EXPECT_FALSE(number->isHidden());
     EXPECT_EQ(number->text().toStdString(), c.number);
     EXPECT_EQ(units->currentText().toStdString(), c.unit);
+    if (c.after_ok != nullptr) {
+      child<QPushButton>(&dialog, "m_ok_button")->click();
+      EXPECT_EQ(block.clock_frequency, c.after_ok);
+    }
   }
 
   DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);
