@@ -796,7 +796,9 @@ void DSET_CONFIG_PAGE::on_reset() {
   // Without a default the box is on, as the load gives the record's field.
   m_use_device_check->setChecked(config_default_on_or_absent(1045, m_family));
   const int device_variable = config_device_variable(m_base_family, m_family, 1054);
-  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
+  // A default the list does not offer (or none) leaves the first item, as
+  // a page opened without a stored device shows.
+  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), true);
   fill_voltage_combo(false);
 
   // The block's defaults for the selected configuration device.

@@ -439,7 +439,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
   EXPECT_EQ(m_options.acf_1032, "1.0");
   EXPECT_TRUE(m_options.acf_1060);
 
-  // No default device in the list: the record's KFD2 (208) stays selected.
+  // No default device in the list: Reset selects the first item, as a page
+  // opened on the defaults shows it, with its block defaults.
   add_variable(1047, "Configuration device", "KFDZ");
   m_options.acf_585 = 132;
   m_options.acf_1047 = "KFD2";
@@ -448,11 +449,12 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
   page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
   EXPECT_EQ(combo("m_use_device_cbox")->currentText(), "KFD2");
   dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+  EXPECT_EQ(combo("m_use_device_cbox")->currentIndex(), 0);
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_TRUE(m_options.acf_1060) << "208 takes the auto-increment default";
-  EXPECT_EQ(m_options.acf_1030, "");
-  EXPECT_EQ(m_options.acf_1031, "");
-  EXPECT_EQ(m_options.acf_1032, "");
+  EXPECT_TRUE(m_options.acf_1060) << "the automatic device takes the auto-increment default";
+  EXPECT_EQ(m_options.acf_1030, "Internal");
+  EXPECT_EQ(m_options.acf_1031, "10 MHz");
+  EXPECT_EQ(m_options.acf_1032, "1.0");
 }
 
 // Reset on every base family's scheme list: the scheme item shown is the
