@@ -60,9 +60,10 @@ TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, AutoDeviceAndNotApplicableStates) {
   EXPECT_TRUE(default_button()->isChecked());
   EXPECT_FALSE(overrides()->isEnabled());
   expect_screenshot_fits("dset_pin_placement_page_auto_device");
-  EXPECT_TRUE(store_changes(9));
-  EXPECT_FALSE(m_options.acf_780);
-  for (int limit : {m_options.acf_781, m_options.acf_782, m_options.acf_783, m_options.acf_784}) EXPECT_EQ(limit, -1);
+  // Without a device the choice does not apply: OK keeps it as it was.
+  EXPECT_FALSE(store_changes(9));
+  EXPECT_TRUE(m_options.acf_780);
+  for (int limit : {m_options.acf_781, m_options.acf_782, m_options.acf_783, m_options.acf_784}) EXPECT_EQ(limit, 5);
 
   m_options.acf_779 = false;
   open_sheet(DSET_FX_PENDRA_II, 9, "P2S60F1020C5");
