@@ -169,7 +169,9 @@ void DSET_CAP_LOADING_PAGE::fill_table() {
     name->setFlags(name->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
     auto* value = new QStandardItem(QString::fromStdString(entry.value));
     value->setFlags(value->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    value->setData(false, kCapEditedRole);
+    // A load edited in an earlier visit of the sheet, not yet applied, is
+    // still an edit: an untouched OK keeps it.
+    value->setData(entry.changed != 0, kCapEditedRole);
     value->setData(QString::fromStdString(entry.loaded_value), kCapLoadedRole);
     m_table_model->appendRow({name, value});
   }
@@ -225,6 +227,7 @@ void DSET_CAP_LOADING_PAGE::store_entries() {
     entry.value = value->text().toStdString();
     entry.loaded_value = value->data(kCapLoadedRole).toString().toStdString();
     const bool edited = value->data(kCapEditedRole).toBool();
+    entry.changed = edited ? 1 : 0;
     const bool keep = edited ? !entry.value.empty()
                              : !entry.loaded_value.empty() &&
                                    strcasecmp(entry.value.c_str(), entry.loaded_value.c_str()) == 0;
