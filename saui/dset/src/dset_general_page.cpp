@@ -386,7 +386,8 @@ void DSET_GENERAL_PAGE::on_reset() {
   const ACF_VARIABLE_TYPE_ENUM code_variable =
       m_base_family != 37 ? 1037 : m_family == 35 || m_family == 38 ? 1036 : 1041;
   const char* code = has_code ? acf_mgr->get_assignment_default_value(code_variable, nullptr, false, m_family) : nullptr;
-  if (code != nullptr) m_jtag_user_code_edit->setText(code);
+  // No default is an empty code, as a page opened on the defaults shows.
+  if (has_code) m_jtag_user_code_edit->setText(code != nullptr ? code : "");
   if (has_code) {
     const char* automatic =
         acf_mgr->get_assignment_default_value(auto_usercode_variable(), nullptr, false, m_family);
