@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "assign_store_ui.h"
+#include "core_bignum.h"
 #include "dset_device.h"
 #include "dset_device_dlg.h"
 #include "dset_device_wide_harness.h"
@@ -138,17 +139,32 @@ void choose_index(QComboBox* combo, int target) {
   }
 }
 
-// Opens the editor of a cell with a double click and gives it the pass's
-// value: a list's item, a text typed; Return ends the edit, and a focus
-// move ends one that Return does not.
-void edit_cell(QTableView* table, const QModelIndex& cell, int pass) {
-  table->scrollTo(cell);
-  const QPoint at = table->visualRect(cell).center();
-  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  QApplication::processEvents();
+// The cell editor open in a table, or null.
+QWidget* open_editor(QTableView* table) {
   QWidget* editor = QApplication::focusWidget();
-  if (editor == nullptr || !table->viewport()->isAncestorOf(editor)) return;
+  return editor != nullptr && table->viewport()->isAncestorOf(editor) ? editor : nullptr;
+}
+
+// Opens the editor of a cell with the edit key (an editor the page opened
+// itself gives up first), else with a double click, and gives it the
+// pass's value: a list's item, a text typed; Return ends the edit, and a
+// focus move ends one that Return does not.
+void edit_cell(QTableView* table, const QModelIndex& cell, int pass) {
+  table->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  table->scrollTo(cell);
+  table->setCurrentIndex(cell);
+  QTest::keyClick(table, Qt::Key_F2);
+  QApplication::processEvents();
+  QWidget* editor = open_editor(table);
+  if (editor == nullptr) {
+    const QPoint at = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    editor = open_editor(table);
+  }
+  if (editor == nullptr) return;
   if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     if (combo->count() > 1) choose_index(combo, pass % combo->count());
     QTest::keyClick(combo, Qt::Key_Return);
@@ -166,7 +182,7 @@ void edit_cell(QTableView* table, const QModelIndex& cell, int pass) {
 }
 
 // Changes every control of the page that is enabled when its turn comes:
-// boxes clicked, one radio button of two in turn, combos to the pass's
+// boxes clicked, one radio button of two, combos to the pass's
 // item, the pass's text typed.
 void change_all(QWidget* page, int pass) {
   int radio = 0;
@@ -175,7 +191,10 @@ void change_all(QWidget* page, int pass) {
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
       dset_page_harness::click(box);
     } else if (auto* button = qobject_cast<QRadioButton*>(w)) {
-      if (radio++ % 2 == pass % 2 && !button->isChecked()) dset_page_harness::click(button);
+      // The second of a pair in most passes (what it enables then takes the
+      // texts zero and negative too), the first in passes 1 and 4.
+      const bool first = pass == 1 || pass == 4;
+      if ((radio++ % 2 == 0) == first && !button->isChecked()) dset_page_harness::click(button);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       if (combo->count() > 1) choose_index(combo, pass % combo->count());
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -307,6 +326,19 @@ void capture_page(int id, QWidget* page, STATE* s) {
   QApplication::processEvents();
 }
 
+// Opens the configuration-device dialog on every device of the list and
+// closes it untouched with OK, then chooses the device shown before.
+void visit_config_devices(QWidget* config_page) {
+  auto* devices = config_page->findChild<QComboBox*>("m_use_device_cbox");
+  if (devices == nullptr || !devices->isEnabled()) return;
+  const int home = devices->currentIndex();
+  for (int i = 0; i < devices->count(); ++i) {
+    choose_index(devices, i);
+    with_config_device_dialog(config_page, [](QDialog* d) { child<QPushButton>(d, "m_ok_button")->click(); });
+  }
+  choose_index(devices, home);
+}
+
 STATE sheet_state(DSET_SHEET* sheet) {
   STATE s;
   for (int id = 0; id < kPages; ++id)
@@ -380,6 +412,13 @@ FIELDS fields_of(const DSET_DEVICE_PIN_OPTIONS& r) {
   for (const DSET_DP_STRUCT& p : r.dual_purpose_pins) f.emplace_back("pin " + std::to_string(p.variable), p.value);
   return f;
 }
+// Two clock frequency texts of the same frequency ("25 GHz", "25000 MHz").
+bool same_frequency(const std::string& a, const std::string& b) {
+  BIG_TIME x, y;
+  if (!x.set_time(a.c_str(), true) || !y.set_time(b.c_str(), true)) return false;
+  return x.to_string_without_unit(BIG_TIME_UNIT_HZ, 3, true) == y.to_string_without_unit(BIG_TIME_UNIT_HZ, 3, true);
+}
+
 // The differences in the fields whose variables include the family (the
 // others are never stored).
 std::string field_differences(const FIELDS& want, const FIELDS& got, DEV_FAMILY_ENUM family) {
@@ -393,7 +432,8 @@ std::string field_differences(const FIELDS& want, const FIELDS& got, DEV_FAMILY_
     if (variable == 1069 && w.second != "12" && w.second != "9") continue;
     auto it = g.find(w.first);
     if (it == g.end()) out += "  " + w.first + ": gone (was " + w.second + ")\n";
-    else if (it->second != w.second) out += "  " + w.first + ": " + w.second + " -> " + it->second + "\n";
+    else if (it->second != w.second && !(variable == 1031 && same_frequency(w.second, it->second)))
+      out += "  " + w.first + ": " + w.second + " -> " + it->second + "\n";
   }
   if (want.size() != got.size()) out += "  " + std::to_string(want.size()) + " fields -> " + std::to_string(got.size()) + "\n";
   return out;
@@ -524,6 +564,21 @@ class SHEET_WALK : public FIXTURE, public ::testing::WithParamInterface<int> {
         EXPECT_FALSE(this->m_options.options_changed);
       }
     }
+    // Odd values a project may hold (an external clock in a unit the list
+    // lacks, limits of zero and below): an untouched OK, the configuration
+    // -device dialog opened and closed on every device, changes none.
+    DSET_DEVICE_PIN_OPTIONS odd = record;
+    odd.acf_1030 = "External";
+    odd.acf_1031 = "25 GHz";
+    odd.acf_781 = 0;
+    odd.acf_782 = -5;
+    open_on(odd);
+    this->m_sheet->set_current_page(1);
+    QApplication::processEvents();
+    if (AFCQ_TREE_PAGE* config = this->m_sheet->get_page(1)) visit_config_devices(config);
+    press("m_ok_button");
+    const std::string o = field_differences(fields_of(odd), fields_of(this->m_options), family);
+    EXPECT_TRUE(o.empty()) << "an untouched OK on odd stored values:\n" << o;
     this->m_sheet.reset();
   }
 
