@@ -736,7 +736,6 @@ class DIALOG_WALK : public FIXTURE, public ::testing::WithParamInterface<int> {
           },
           "m_ok_button", "m_ok_button");
       expect_untouched_writes(family, false);
-      STATE ignored;
       run([&](DSET_SHEET* sheet) {
             untouched(sheet);
             reopened = fresh;
