@@ -128,7 +128,8 @@ set(SUITE_LONG_TESTS
   "tzl_sld_ela_trigger_flow_mgr_tests=^FlowMgrHdl\\."
   "tzl_mrv_p3gxb_tests=^P3gxbSweep\\."
   "tzl_mrvufm_i2c_tests=^Configurations/I2cHdl\\."
-  "tzl_mrvufm_spi_tests=^Configurations/SpiHdl\\.")
+  "tzl_mrvufm_spi_tests=^Configurations/SpiHdl\\."
+  "devset_ui_tests=WALK_TEST\\.")
 
 # Environment of the tests of Qt widgets: leak reports from inside Qt and
 # fontconfig suppressed by library name.  (The widget tests choose the

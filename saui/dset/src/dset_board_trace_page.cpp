@@ -38,8 +38,8 @@ bool board_same_text(const std::string& a, const std::string& b) { return strcas
 
 DEV_DEVICE* resolve_page_device(const std::string& part_name, DEV_FAMILY_ENUM family, const char* source) {
   const DEV_PART_ENUM part = DEV_PART_MANAGER().get_part_enum_by_string(part_name.c_str());
-  if (part == DEV_PART_INVALID)
-    MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, source, __LINE__);
+  // No part of that name (an empty device among them): no device.
+  if (part == DEV_PART_INVALID) return nullptr;
   DEV_DEVICE* device = nullptr;
   if (part == DEV_PART_GENERIC) {
     device = DMGR_UTILITY::get_current_device();
@@ -50,12 +50,12 @@ DEV_DEVICE* resolve_page_device(const std::string& part_name, DEV_FAMILY_ENUM fa
     }
     if (device == nullptr) {
       if (DMGR_UTILITY::get_current_device() != nullptr) DMGR_UTILITY::destroy_device();
+      // A family without a typical device has none for "AUTO".
       device = DMGR_UTILITY::create_typical_device(family);
     }
   } else {
     device = dset_create_device_for_part(part_name);
   }
-  if (device == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, source, __LINE__);
   return device;
 }
 
@@ -161,10 +161,9 @@ void DSET_BOARD_TRACE_PAGE::init_page() {
     show_not_applicable(dset_get_na_in_family_text(m_family).c_str());
   } else if (!advanced) {
     show_not_applicable(nullptr);
-  } else if (automatic) {
+  } else if (automatic || !load_io_standards()) {
     show_not_applicable("n/a when Auto device selected");
   } else {
-    load_io_standards();
     fill_io_standard_combo();
     fill_table(true);
     show_page_description();
@@ -173,8 +172,9 @@ void DSET_BOARD_TRACE_PAGE::init_page() {
   m_built = true;
 }
 
-void DSET_BOARD_TRACE_PAGE::load_io_standards() {
+bool DSET_BOARD_TRACE_PAGE::load_io_standards() {
   DEV_DEVICE* device = resolve_page_device(m_device_pin_options->part_name, m_family, kBoardSource);
+  if (device == nullptr) return false;
   const DEV_PAD_INFO* pad_info = device->get_pad_info();
   if (pad_info == nullptr) MSG_INTERNAL_ERROR::report("pad_info != NULL", DSET_MODULE, kBoardSource, __LINE__);
   const DEV_FAMILY_MANAGER families;
@@ -201,6 +201,7 @@ void DSET_BOARD_TRACE_PAGE::load_io_standards() {
     }
     m_io_standards.push_back(record);
   }
+  return true;
 }
 
 std::string DSET_BOARD_TRACE_PAGE::get_param_default_text(DEV_IO_STANDARD_ENUM io, const DEV_PAD_INFO* pad_info,

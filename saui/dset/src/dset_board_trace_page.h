@@ -39,7 +39,8 @@ class DSET_BOARD_TRACE_PAGE : public AFCQ_TREE_PAGE {
  private:
   void build_form();
   void init_page();
-  void load_io_standards();
+  // False when there is no device to read (the page does not apply).
+  bool load_io_standards();
   std::string get_param_default_text(DEV_IO_STANDARD_ENUM io, const DEV_PAD_INFO* pad_info, int model_enum,
                                      const std::string& loaded_value) const;
   std::string get_timing_default_text(int model_enum, const std::string& loaded_value) const;
@@ -79,8 +80,9 @@ class DSET_BOARD_TRACE_PAGE : public AFCQ_TREE_PAGE {
 
 // The device whose pad data the I/O-standard pages read: for the automatic
 // device the family's typical device (or the current generic one), else a
-// device of the record's part.  `source` names the caller in internal
-// errors.
+// device of the record's part; null when there is none (a family without a
+// typical device, an empty or unknown part), and the page does not apply.
+// `source` names the caller in internal errors.
 DEV_DEVICE* resolve_page_device(const std::string& part_name, DEV_FAMILY_ENUM family, const char* source);
 
 // The table look the I/O-standard pages share: single whole-row selection,

@@ -68,14 +68,15 @@ DSET_CAP_LOADING_PAGE::DSET_CAP_LOADING_PAGE(AFCQ_TREE_SHEET* sheet)
   if (DEV_FAMILY_MANAGER().test_trait_of(m_family, 104) && m_device_pin_options->advanced_io_timing) {
     show_not_applicable("n/a use options in Board Trace Model tab");
   } else if (strcasecmp(m_device_pin_options->part_name.c_str(), "AUTO") != 0) {
-    if (acf_variable_includes_family(688, m_family)) {
-      load_entries();
+    if (!acf_variable_includes_family(688, m_family)) {
+      show_not_applicable(dset_get_na_in_family_text(m_family));
+    } else if (!load_entries()) {
+      show_not_applicable("n/a when Auto device selected");
+    } else {
       fill_table();
       m_table_view->resizeColumnsToContents();
       show_description(688);
       m_applicable = true;
-    } else {
-      show_not_applicable(dset_get_na_in_family_text(m_family));
     }
   } else {
     show_not_applicable("n/a when Auto device selected");
@@ -128,8 +129,9 @@ void DSET_CAP_LOADING_PAGE::build_form() {
   layout->addLayout(reset_row);
 }
 
-void DSET_CAP_LOADING_PAGE::load_entries() {
+bool DSET_CAP_LOADING_PAGE::load_entries() {
   DEV_DEVICE* device = resolve_page_device(m_device_pin_options->part_name, m_family, kCapSource);
+  if (device == nullptr) return false;
   const DEV_PAD_INFO* pad_info = device->get_pad_info();
   if (pad_info == nullptr) MSG_INTERNAL_ERROR::report("pad_info != NULL", DSET_MODULE, kCapSource, __LINE__);
   for (const DEV_IO_STANDARD_DESC& desc : pad_info->get_io_standard_descs()) {
@@ -150,6 +152,7 @@ void DSET_CAP_LOADING_PAGE::load_entries() {
     if (entry.value.empty()) entry.value = entry.default_value;
     m_entries.push_back(entry);
   }
+  return true;
 }
 
 std::string DSET_CAP_LOADING_PAGE::get_default_load_text(DEV_IO_STANDARD_ENUM io, const DEV_PAD_INFO* pad_info) {
@@ -166,7 +169,9 @@ void DSET_CAP_LOADING_PAGE::fill_table() {
     name->setFlags(name->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
     auto* value = new QStandardItem(QString::fromStdString(entry.value));
     value->setFlags(value->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    value->setData(false, kCapEditedRole);
+    // A load edited in an earlier visit of the sheet, not yet applied, is
+    // still an edit: an untouched OK keeps it.
+    value->setData(entry.changed != 0, kCapEditedRole);
     value->setData(QString::fromStdString(entry.loaded_value), kCapLoadedRole);
     m_table_model->appendRow({name, value});
   }
@@ -222,6 +227,7 @@ void DSET_CAP_LOADING_PAGE::store_entries() {
     entry.value = value->text().toStdString();
     entry.loaded_value = value->data(kCapLoadedRole).toString().toStdString();
     const bool edited = value->data(kCapEditedRole).toBool();
+    entry.changed = edited ? 1 : 0;
     const bool keep = edited ? !entry.value.empty()
                              : !entry.loaded_value.empty() &&
                                    strcasecmp(entry.value.c_str(), entry.loaded_value.c_str()) == 0;

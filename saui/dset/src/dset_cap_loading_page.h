@@ -47,7 +47,8 @@ class DSET_CAP_LOADING_PAGE : public AFCQ_TREE_PAGE {
 
  private:
   void build_form();
-  void load_entries();
+  // False when there is no device to read (the page does not apply).
+  bool load_entries();
   static std::string get_default_load_text(DEV_IO_STANDARD_ENUM io, const DEV_PAD_INFO* pad_info);
   void fill_table();
   void show_not_applicable(const std::string& text);

@@ -472,16 +472,16 @@ void DSET_CONFIG_PAGE::update_enabling() {
 
 // The device the page reads (the database's current device, not ours to
 // delete): the named part, or a typical device of the family for "AUTO";
-// null when the family has none, and the controls that need it stay off.
+// null when the family has none or the part is empty or unknown, and the
+// controls that need it stay off.
 DEV_DEVICE* DSET_CONFIG_PAGE::page_device() {
   const std::string& part_name = m_device_pin_options->part_name;
   DEV_DEVICE* device = nullptr;
   if (strcasecmp(part_name.c_str(), "AUTO") == 0) {
     // The database has no generic parts: a typical device of the family.
     device = DMGR_UTILITY::create_typical_device(m_family);
-  } else {
-    if (DEV_PART_MANAGER().get_part_enum_by_string(part_name.c_str()) == DEV_PART_INVALID)
-      MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kConfigSource, __LINE__);
+  } else if (DEV_PART_MANAGER().get_part_enum_by_string(part_name.c_str()) != DEV_PART_INVALID) {
+    // An empty or unknown part names no device.
     device = dset_create_device_for_part(part_name);
   }
   return device;
@@ -796,7 +796,9 @@ void DSET_CONFIG_PAGE::on_reset() {
   // Without a default the box is on, as the load gives the record's field.
   m_use_device_check->setChecked(config_default_on_or_absent(1045, m_family));
   const int device_variable = config_device_variable(m_base_family, m_family, 1054);
-  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
+  // A default the list does not offer (or none) leaves the first item, as
+  // a page opened without a stored device shows.
+  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), true);
   fill_voltage_combo(false);
 
   // The block's defaults for the selected configuration device.

@@ -50,12 +50,12 @@ DSET_CRC_PAGE::DSET_CRC_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(10, sheet)
     not_applicable = QString::fromStdString(dset_get_na_in_family_text(m_family));
   } else {
     o->acf_627_enabled = 1;
-    // "AUTO" stands for the generic part that the fitter chooses.
-    if (strcasecmp(o->part_name.c_str(), "AUTO") == 0) {
+    // "AUTO" stands for the generic part that the fitter chooses; an empty
+    // or unknown part names no device either.
+    if (strcasecmp(o->part_name.c_str(), "AUTO") == 0 ||
+        DEV_PART_MANAGER().get_part_enum_by_string(o->part_name.c_str()) == DEV_PART_INVALID) {
       not_applicable = "n/a when Auto device selected";
       m_not_applicable = true;
-    } else if (DEV_PART_MANAGER().get_part_enum_by_string(o->part_name.c_str()) == DEV_PART_INVALID) {
-      MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, dset_crcp::kCrcSource, __LINE__);
     }
   }
 

@@ -147,8 +147,10 @@ bool DSET_CVP_PAGE::store_settings() {
   const ACF_ENUM_VALUE_ENUM mode =
       mode_applies ? acf_variable_ui_string_to_enum(580, m_cvp_mode_cbox->currentText().toLocal8Bit().constData(), true)
                    : o->acf_580;
-  const bool confdone = m_cvp_confdone->isChecked();
-  const bool open_drain = m_open_drain->isChecked();
+  // A disabled box (its variable does not include the family) keeps its
+  // field as it was.
+  const bool confdone = m_cvp_confdone->isEnabled() ? m_cvp_confdone->isChecked() : static_cast<bool>(o->acf_631);
+  const bool open_drain = m_open_drain->isEnabled() ? m_open_drain->isChecked() : static_cast<bool>(o->acf_632);
   if (mode == o->acf_580 && confdone == o->acf_631 && open_drain == o->acf_632) return true;
   o->acf_580 = mode;
   o->acf_631 = confdone;

@@ -186,6 +186,9 @@ bool DSET_DEVICE::load_settings() {
     m_family_enum = family_mgr.get_family_enum_by_string(m_family_name.c_str());
     if (m_family_enum == 0 || m_family_enum == DEV_FAMILY_NONE) result = false;
     if (result) {
+      // The defaults are the project's family's, not those of the family
+      // the page was built with.
+      load_defaults();
       const std::string revision = acf_mgr->get_active_revision_name();
       std::string part = setdq_get_acf_value(553, acf_mgr, get_default_part());
       const DEV_PART_ENUM auto_part = family_mgr.get_auto_default_part_of(m_family_enum);

@@ -386,7 +386,8 @@ void DSET_GENERAL_PAGE::on_reset() {
   const ACF_VARIABLE_TYPE_ENUM code_variable =
       m_base_family != 37 ? 1037 : m_family == 35 || m_family == 38 ? 1036 : 1041;
   const char* code = has_code ? acf_mgr->get_assignment_default_value(code_variable, nullptr, false, m_family) : nullptr;
-  if (code != nullptr) m_jtag_user_code_edit->setText(code);
+  // No default is an empty code, as a page opened on the defaults shows.
+  if (has_code) m_jtag_user_code_edit->setText(code != nullptr ? code : "");
   if (has_code) {
     const char* automatic =
         acf_mgr->get_assignment_default_value(auto_usercode_variable(), nullptr, false, m_family);
@@ -431,7 +432,9 @@ bool DSET_GENERAL_PAGE::store_settings() {
   if (m_auto_usercode_check == nullptr)
     MSG_INTERNAL_ERROR::report("button != NULL", DSET_MODULE, dset_gp::kGeneralSource, __LINE__);
   const bool automatic = m_auto_usercode_check->isChecked();
-  const std::string code = automatic ? std::string() : m_jtag_user_code_edit->text().toLocal8Bit().toStdString();
+  // With Auto usercode the disabled edit still shows the code: it is kept,
+  // for the day the box is unticked.
+  const std::string code = m_jtag_user_code_edit->text().toLocal8Bit().toStdString();
   bool changed = false;
 
   auto store_text = [&changed](bool supported, QComboBox* box, std::string* field) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "core_msg.h"
@@ -69,11 +70,11 @@ namespace dset_ppp = dset_pin_placement_page_detail;
 
 namespace dset_pin_placement_page_detail {
 
-// Integers, or nothing: an emptied cell is a limit taken back (-1).  A
-// plain integer validator would hold an empty editor back from the cell.
+// Limits above 0, or nothing: an emptied cell is a limit taken back (-1).
+// A plain integer validator would hold an empty editor back from the cell.
 class LIMIT_VALIDATOR : public QIntValidator {
  public:
-  explicit LIMIT_VALIDATOR(QObject* parent) : QIntValidator(parent) {}
+  explicit LIMIT_VALIDATOR(QObject* parent) : QIntValidator(1, std::numeric_limits<int>::max(), parent) {}
   State validate(QString& input, int& pos) const override {
     return input.isEmpty() ? Acceptable : QIntValidator::validate(input, pos);
   }
@@ -96,6 +97,8 @@ void DSET_PIN_PLACEMENT_DELEGATE::setModelData(QWidget* editor, QAbstractItemMod
                                                const QModelIndex& index) const {
   auto* edit = qobject_cast<QLineEdit*>(editor);
   if (edit == nullptr) MSG_INTERNAL_ERROR::report("edit != NULL", DSET_MODULE, dset_ppp::kPinPlacementSource, __LINE__);
+  // A text that is no limit (0, say) leaves the cell as it was.
+  if (!edit->hasAcceptableInput()) return;
   model->setData(index, QString::fromLocal8Bit(edit->text().toLocal8Bit()), Qt::EditRole);
 }
 
@@ -172,11 +175,11 @@ void DSET_PIN_PLACEMENT_PAGE::build_form() {
 bool DSET_PIN_PLACEMENT_PAGE::load_em_defaults() {
   const std::string& part_name = m_device_pin_options->part_name;
   int current_h = 0, outputs_h = 0, current_v = 0, outputs_v = 0;
-  // "AUTO" stands for the generic part that the fitter chooses.
-  const bool generic = strcasecmp(part_name.c_str(), "AUTO") == 0;
+  // "AUTO" stands for the generic part that the fitter chooses; an empty or
+  // unknown part names no device either, and has no limits.
+  const bool generic = strcasecmp(part_name.c_str(), "AUTO") == 0 ||
+                       DEV_PART_MANAGER().get_part_enum_by_string(part_name.c_str()) == DEV_PART_INVALID;
   if (!generic) {
-    if (DEV_PART_MANAGER().get_part_enum_by_string(part_name.c_str()) == DEV_PART_INVALID)
-      MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, dset_ppp::kPinPlacementSource, __LINE__);
     const DEV_DEVICE* device = dset_create_device_for_part(part_name);
     if (device == nullptr)
       MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, dset_ppp::kPinPlacementSource, __LINE__);
@@ -277,6 +280,12 @@ void DSET_PIN_PLACEMENT_PAGE::show_description(ACF_VARIABLE_TYPE_ENUM variable) 
 void DSET_PIN_PLACEMENT_PAGE::on_button_pressed(int id) {
   m_changed = true;
   show_description(780);
+  // The default values chosen: no override limit is kept (OK stores none),
+  // so none is shown.
+  if (id == 0 && !m_auto_device && m_override_model.rowCount() == 2) {
+    for (int row = 0; row < 2; ++row)
+      for (int column = 1; column < 3; ++column) m_override_model.setData(m_override_model.index(row, column), QString(), Qt::EditRole);
+  }
   if (id == 1 && !m_auto_device && m_override_model.rowCount() == 2) {
     const struct {
       int row, column;
@@ -308,7 +317,8 @@ void DSET_PIN_PLACEMENT_PAGE::on_reset() {
     if (const char* text = acf_mgr->get_assignment_default_value(779, nullptr, false, m_family))
       m_lvttl_check->setChecked(strcasecmp(text, on.c_str()) == 0);
   }
-  if (m_em_supported) {
+  // Without a device the electromigration choice does not apply.
+  if (m_em_supported && !m_auto_device) {
     if (const char* text = acf_mgr->get_assignment_default_value(780, nullptr, false, m_family)) {
       const bool override_on = strcasecmp(text, on.c_str()) == 0;
       m_override_button->setChecked(override_on);
@@ -341,7 +351,9 @@ bool DSET_PIN_PLACEMENT_PAGE::store_settings() {
     changed = changed || lvttl != o->acf_779;
     o->acf_779 = lvttl;
   }
-  if (m_em_supported) {
+  // Without a device the electromigration choice does not apply: its
+  // fields stay as they are.
+  if (m_em_supported && !m_auto_device) {
     const bool override_on = m_override_button->isChecked();
     changed = changed || override_on != o->acf_780;
     o->acf_780 = override_on;
@@ -354,7 +366,9 @@ bool DSET_PIN_PLACEMENT_PAGE::store_settings() {
                    {0, 2, &DSET_DEVICE_PIN_OPTIONS::acf_783},
                    {1, 2, &DSET_DEVICE_PIN_OPTIONS::acf_784}};
       for (const auto& c : cells) {
-        const std::int32_t value = dset_ppp::limit_value(m_override_model.item(c.row, c.column));
+        std::int32_t value = dset_ppp::limit_value(m_override_model.item(c.row, c.column));
+        // An empty cell is no limit, as a stored value of 0 or less is.
+        if (value < 0 && o->*c.field <= 0) value = o->*c.field;
         changed = changed || value != o->*c.field;
         o->*c.field = value;
       }

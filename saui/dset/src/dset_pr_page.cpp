@@ -94,8 +94,10 @@ bool DSET_PR_PAGE::store_settings() {
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
   if (o == nullptr) MSG_INTERNAL_ERROR::report("m_device_pin_options != NULL", DSET_MODULE, dset_prp::kPrSource, __LINE__);
   if (!m_built || !m_shown) return true;
-  const bool pin = m_pr_pin->isChecked();
-  const bool open_drain = m_pr_open_drain->isChecked();
+  // A disabled box (its variable does not include the family) keeps its
+  // field as it was.
+  const bool pin = m_pr_pin->isEnabled() ? m_pr_pin->isChecked() : static_cast<bool>(o->acf_926);
+  const bool open_drain = m_pr_open_drain->isEnabled() ? m_pr_open_drain->isChecked() : static_cast<bool>(o->acf_927);
   if (pin == o->acf_926 && open_drain == o->acf_927) return true;
   o->acf_926 = pin;
   o->acf_927 = open_drain;

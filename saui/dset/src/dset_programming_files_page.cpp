@@ -315,8 +315,12 @@ bool DSET_PROGRAMMING_FILES_PAGE::store_settings() {
   if (m_hexout_check->isEnabled()) hex = m_hexout_check->isChecked();
   if (m_svf_supported && m_svf_check->isEnabled()) svf = m_svf_check->isChecked();
   if (m_base_family == 37 && m_isc_check->isEnabled()) isc = m_isc_check->isChecked();
-  if (m_address_edit->isEnabled()) address = m_address_edit->text().toStdString();
-  if (m_count_cbox->isEnabled()) {
+  // The address and count are the .hexout choice's: while .hexout can be
+  // chosen, what they show (Reset empties the address) is stored, also
+  // while they are off with .hexout.
+  const bool hexout_offered = m_hexout_check->isEnabled();
+  if (m_address_edit->isEnabled() || hexout_offered) address = m_address_edit->text().toStdString();
+  if (m_count_cbox->isEnabled() || (hexout_offered && m_count_cbox->currentIndex() >= 0)) {
     if (m_count_cbox->currentIndex() < 0)
       MSG_INTERNAL_ERROR::report("combo_selection != -1", DSET_MODULE, kFilesSource, __LINE__);
     count = m_count_cbox->currentData().toInt();

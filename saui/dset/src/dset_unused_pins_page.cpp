@@ -102,6 +102,8 @@ void DSET_UNUSED_PINS_PAGE::fill_reserve_list() {
   if (listed) {
     for (ACF_ENUM_VALUE_ENUM value : acf_get_variable_enum_value_types(m_reserve_type, false, DEV_FAMILY_NONE)) {
       if (m_reserve_type == 602 && !m_family_trait_93 && (value == 147 || value == 148)) continue;
+      // 1069 stores only these two: no other choice is offered.
+      if (m_reserve_type == 1069 && value != 12 && value != 9) continue;
       m_unused_cbox->addItem(QString::fromStdString(acf_variable_enum_to_ui_string(m_reserve_type, value, false)),
                              value);
     }

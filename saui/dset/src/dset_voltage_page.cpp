@@ -29,11 +29,21 @@ const char* const kVoltageSource = "dset_voltage_page";
 
 bool voltage_same_text(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
+// The property of a box that holds what it shows for an empty field.
+const char* const kVoltageUnsetText = "dset_unset_text";
+
 // Makes the item matching `text` (whole text, any case) current, else the
 // first one.
 void voltage_select_item(QComboBox* box, const std::string& text) {
   const int found = text.empty() ? -1 : box->findText(QString::fromStdString(text), Qt::MatchFixedString);
   box->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+// As voltage_select_item, for the field's value or, when the field is
+// empty, `fallback`; the box remembers what an empty field shows.
+void voltage_select_field(QComboBox* box, const std::string& field, const std::string& fallback) {
+  voltage_select_item(box, field.empty() ? fallback : field);
+  box->setProperty(kVoltageUnsetText, field.empty() ? box->currentText() : QVariant());
 }
 
 void voltage_set_single_item(QComboBox* box, const std::string& text) {
@@ -77,8 +87,10 @@ DSET_VOLTAGE_PAGE::DSET_VOLTAGE_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(8,
   if (m_mode == BANK_VOLTAGES) {
     show_bank_voltages();
     fill_voltage_combos(m_device_pin_options->acf_567, m_device_pin_options->acf_568);
-  } else if (m_mode == DERIVED_FAMILY)
+  } else if (m_mode == DERIVED_FAMILY) {
     fill_io_standard_combo(m_device_pin_options->acf_564);
+    disable_unstored_choice();
+  }
   else if (m_mode == DEFAULT_IO_STANDARD)
     fill_io_standard_combo(m_device_pin_options->acf_569);
 
@@ -165,6 +177,14 @@ void DSET_VOLTAGE_PAGE::fill_io_standard_combo(const std::string& selected) {
     MSG_INTERNAL_ERROR::report("m_device_pin_options != NULL", DSET_MODULE, kVoltageSource, __LINE__);
   m_default_cbox->clear();
   DEV_DEVICE* device = resolve_page_device(m_device_pin_options->part_name, m_family, kVoltageSource);
+  // No device to read the I/O standards of: the choice does not apply.
+  const bool applies = device != nullptr;
+  m_default_cbox->setEnabled(applies);
+  m_default_label->setEnabled(applies);
+  if (!applies) {
+    voltage_set_single_item(m_default_cbox, "n/a when Auto device selected");
+    return;
+  }
   const DEV_PAD_INFO* pad_info = device->get_pad_info();
   if (pad_info == nullptr) MSG_INTERNAL_ERROR::report("pad_info != NULL", DSET_MODULE, kVoltageSource, __LINE__);
   const std::string pad_default =
@@ -176,16 +196,28 @@ void DSET_VOLTAGE_PAGE::fill_io_standard_combo(const std::string& selected) {
     if (desc.is_valid_bool_enum(18) && desc.get_bool_data(18)) continue;
     m_default_cbox->addItem(QString::fromStdString(dstr_get_user_string(DSTR_IO_STANDARD, desc.get_io_standard_enum())));
   }
-  voltage_select_item(m_default_cbox, selected.empty() ? pad_default : selected);
+  voltage_select_field(m_default_cbox, selected, pad_default);
+}
+
+// The derived families whose default I/O standard is stored: the others'
+// choice is shown, but not offered.
+void DSET_VOLTAGE_PAGE::disable_unstored_choice() {
+  if (m_family == 34 || m_family == 35 || m_family == 36 || m_family == 38) return;
+  m_default_cbox->setEnabled(false);
+  m_default_label->setEnabled(false);
 }
 
 void DSET_VOLTAGE_PAGE::fill_voltage_combos(const std::string& bank1, const std::string& bank2) {
   const DEV_PART_ENUM part = DEV_PART_MANAGER().get_part_enum_by_string(m_device_pin_options->part_name.c_str());
-  if (part == DEV_PART_INVALID)
-    MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kVoltageSource, __LINE__);
   const bool generic = part == DEV_PART_GENERIC;
   m_bank1_cbox->clear();
   m_bank2_cbox->clear();
+  // No part of that name (an empty device): nothing to offer.
+  if (part == DEV_PART_INVALID) {
+    m_bank1_cbox->setEnabled(false);
+    m_bank2_cbox->setEnabled(false);
+    return;
+  }
   DEV_DEVICE* device = nullptr;
   if (generic) {
     std::vector<std::string> parts;
@@ -232,8 +264,8 @@ void DSET_VOLTAGE_PAGE::fill_voltage_combos(const std::string& bank1, const std:
   std::sort(voltages.begin(), voltages.end());
   for (QComboBox* box : {m_bank1_cbox, m_bank2_cbox})
     for (const std::string& voltage : voltages) box->addItem(QString::fromStdString(voltage));
-  voltage_select_item(m_bank1_cbox, bank1.empty() ? default_voltage : bank1);
-  voltage_select_item(m_bank2_cbox, bank2.empty() ? default_voltage : bank2);
+  voltage_select_field(m_bank1_cbox, bank1, default_voltage);
+  voltage_select_field(m_bank2_cbox, bank2, default_voltage);
   if (generic) {
     m_bank1_cbox->setEnabled(false);
     m_bank2_cbox->setEnabled(false);
@@ -313,6 +345,7 @@ void DSET_VOLTAGE_PAGE::on_reset() {
     fill_voltage_combos(get_default_value(567, std::string()), get_default_value(568, std::string()));
   } else if (m_mode == DERIVED_FAMILY) {
     fill_io_standard_combo(get_default_value(564, std::string()));
+    disable_unstored_choice();
   } else if (m_mode == DEFAULT_IO_STANDARD) {
     fill_io_standard_combo(get_default_value(569, std::string()));
   }
@@ -331,8 +364,13 @@ bool DSET_VOLTAGE_PAGE::store_settings() {
 void DSET_VOLTAGE_PAGE::store_voltage_settings() {
   if (!m_built || !m_shown) return;
   DSET_DEVICE_PIN_OPTIONS* o = m_device_pin_options;
+  // A box that does not apply (disabled) stores nothing.
+  // An empty field still showing what an empty field shows (the device's
+  // default) stays empty: an untouched OK changes nothing.
   auto replace = [](QComboBox* box, std::string* field) {
-    if (box->currentIndex() < 0) return;
+    if (box->currentIndex() < 0 || !box->isEnabled()) return;
+    const QVariant unset = box->property(kVoltageUnsetText);
+    if (field->empty() && unset.isValid() && unset.toString() == box->currentText()) return;
     const std::string text = box->currentText().toStdString();
     if (!voltage_same_text(text, *field)) *field = text;
   };

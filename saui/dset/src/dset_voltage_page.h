@@ -45,6 +45,7 @@ class DSET_VOLTAGE_PAGE : public AFCQ_TREE_PAGE {
   void show_description();
   void store_voltage_settings();
   void reset_bank_combos();
+  void disable_unstored_choice();
 
   QLabel *m_default_label, *m_bank1_label, *m_bank2_label, *m_core_label, *m_desc_label;
   QComboBox *m_default_cbox, *m_bank1_cbox, *m_bank2_cbox;

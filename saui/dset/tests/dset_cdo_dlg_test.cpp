@@ -256,16 +256,14 @@ TEST_F(CdoDialogTest, CancelAfterEditsReturnsFalseAndLeavesTheBlockUntouched) {
   EXPECT_EQ(dump(block), before);
 }
 
-TEST_F(CdoDialogTest, OkUntouchedRewritesOnlyWhatTheControlsCannotShow) {
+TEST_F(CdoDialogTest, OkUntouchedChangesOnlyWhatTheControlsShowOtherwise) {
   struct ROW {
     const char* name;
     std::function<void(DSET_CDO_SETTINGS&)> setup;
     std::function<void(DSET_CDO_SETTINGS&)> expect;  // applied to the block as set up
   } rows[] = {
-      {"kfde4 as shown: only jbc_compressed", [](DSET_CDO_SETTINGS& s) { s = full_block(516); s.hexout_file = false;
-                                                                          s.auto_increment_user_code = false;
-                                                                          s.low_voltage = false; },
-       [](DSET_CDO_SETTINGS& s) { s.jbc_compressed = true; }},
+      {"kfde4 as shown: nothing", [](DSET_CDO_SETTINGS& s) { s = full_block(516); s.hexout_file = false; },
+       [](DSET_CDO_SETTINGS&) {}},
       {"letter case alone is no clock change",
        [](DSET_CDO_SETTINGS& s) { s = full_block(516); s.hexout_file = false; s.auto_increment_user_code = false;
                                   s.low_voltage = false; s.jbc_compressed = true;
@@ -275,23 +273,19 @@ TEST_F(CdoDialogTest, OkUntouchedRewritesOnlyWhatTheControlsCannotShow) {
        [](DSET_CDO_SETTINGS& s) { s = full_block(516); s.hexout_file = false; s.auto_increment_user_code = false;
                                   s.low_voltage = false; s.jbc_compressed = true; s.clock_divisor = "17.0"; },
        [](DSET_CDO_SETTINGS& s) { s.clock_divisor = "1.0"; }},
-      {"kfd1: disabled controls read empty or unchecked",
+      {"kfd1: controls that do not apply keep the block's values",
        [](DSET_CDO_SETTINGS& s) { s = full_block(206); },
-       [](DSET_CDO_SETTINGS& s) { s.jtag_user_code = ""; s.auto_increment_user_code = false;
-                                  s.disable_pull_ups = false; s.compression = false;
-                                  s.clock_source = s.clock_frequency = s.clock_divisor = "";
-                                  s.svf_file = s.isc_file = s.jam_file = s.jbc_file = s.hexout_file = false;
-                                  s.jbc_compressed = true; }},
-      {"kfd2 with auto: the increment is unchecked",
+       [](DSET_CDO_SETTINGS&) {}},
+      {"kfd2 with auto: the increment is unchecked, the rest kept",
        [](DSET_CDO_SETTINGS& s) { s = full_block(208); s.auto_user_code = true; s.jbc_compressed = true;
                                   s.hexout_file = false; },
-       [](DSET_CDO_SETTINGS& s) { s.auto_increment_user_code = false; s.jtag_user_code = "";
-                                  s.compression = false; s.low_voltage = false;
-                                  s.clock_source = s.clock_frequency = s.clock_divisor = ""; }},
-      {"options locked: only the file fields change",
+       [](DSET_CDO_SETTINGS& s) { s.auto_increment_user_code = false; }},
+      {"kfds16 after an enhanced device: compression and pull-ups kept",
+       [](DSET_CDO_SETTINGS& s) { s = full_block(4); s.auto_increment_user_code = false; },
+       [](DSET_CDO_SETTINGS&) {}},
+      {"options locked: the file fields too are kept",
        [](DSET_CDO_SETTINGS& s) { s = full_block(206); s.options_locked = true; s.clock_divisor = "17.0"; },
-       [](DSET_CDO_SETTINGS& s) { s.svf_file = s.isc_file = s.jam_file = s.jbc_file = s.hexout_file = false;
-                                  s.jbc_compressed = true; }},
+       [](DSET_CDO_SETTINGS&) {}},
       {"files locked and shown: nothing of the files",
        [](DSET_CDO_SETTINGS& s) { s = full_block(4); s.files_locked = true; s.files_show_locked_values = true;
                                   s.options_locked = true; },
@@ -319,7 +313,7 @@ TEST_F(CdoDialogTest, ForcedAutoUsercodeInAnyCase) {
     EXPECT_FALSE(child<QLineEdit>(&dialog, "m_jtag_edit")->isEnabled());
     child<QPushButton>(&dialog, "m_ok_button")->click();
     EXPECT_TRUE(block.auto_user_code);
-    EXPECT_EQ(block.jtag_user_code, "");
+    EXPECT_EQ(block.jtag_user_code, "1234ABCD") << "the disabled code edit keeps the stored code";
   }
   cfg_set_value("auto_usercode", "on");
   DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);
@@ -378,8 +372,13 @@ TEST_F(CdoDialogTest, AnEmptiedCodeRefillsOnFocusOutAndAPartialOneStays) {
 }
 
 TEST_F(CdoDialogTest, ExternalClockShowsNumberAndUnitAndInternalShowsTheList) {
-  struct { const char* stored; const char* number; const char* unit; } cases[] = {
-      {"25 MHz", "25", "MHz"}, {"500 khz", "500", "KHz"}, {"1 GHz", "1", "MHz"}, {"", "", "MHz"}};
+  // A frequency in a unit the list lacks shows in a listed one, and an
+  // untouched OK stores what is shown; one that is no frequency shows none.
+  struct { const char* stored; const char* number; const char* unit; const char* after_ok; } cases[] = {
+      {"25 MHz", "25", "MHz", "25 MHz"},      {"500 khz", "500", "KHz", "500 khz"},
+      {"1 GHz", "1000", "MHz", "1000 MHz"},   {"25 GHz", "25000", "MHz", "25000 MHz"},
+      {"0.5 MHz", "500", "KHz", "500 KHz"},   {"2000 kHz", "2000", "KHz", "2000 kHz"},
+      {"25 ns", "", "MHz", nullptr},          {"", "", "MHz", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);
@@ -395,6 +394,10 @@ TEST_F(CdoDialogTest, ExternalClockShowsNumberAndUnitAndInternalShowsTheList) {
     EXPECT_FALSE(number->isHidden());
     EXPECT_EQ(number->text().toStdString(), c.number);
     EXPECT_EQ(units->currentText().toStdString(), c.unit);
+    if (c.after_ok != nullptr) {
+      child<QPushButton>(&dialog, "m_ok_button")->click();
+      EXPECT_EQ(block.clock_frequency, c.after_ok);
+    }
   }
 
   DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);

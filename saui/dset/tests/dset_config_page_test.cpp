@@ -439,7 +439,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
   EXPECT_EQ(m_options.acf_1032, "1.0");
   EXPECT_TRUE(m_options.acf_1060);
 
-  // No default device in the list: the record's KFD2 (208) stays selected.
+  // No default device in the list: Reset selects the first item, as a page
+  // opened on the defaults shows it, with its block defaults.
   add_variable(1047, "Configuration device", "KFDZ");
   m_options.acf_585 = 132;
   m_options.acf_1047 = "KFD2";
@@ -448,11 +449,12 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
   page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
   EXPECT_EQ(combo("m_use_device_cbox")->currentText(), "KFD2");
   dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+  EXPECT_EQ(combo("m_use_device_cbox")->currentIndex(), 0);
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_TRUE(m_options.acf_1060) << "208 takes the auto-increment default";
-  EXPECT_EQ(m_options.acf_1030, "");
-  EXPECT_EQ(m_options.acf_1031, "");
-  EXPECT_EQ(m_options.acf_1032, "");
+  EXPECT_TRUE(m_options.acf_1060) << "the automatic device takes the auto-increment default";
+  EXPECT_EQ(m_options.acf_1030, "Internal");
+  EXPECT_EQ(m_options.acf_1031, "10 MHz");
+  EXPECT_EQ(m_options.acf_1032, "1.0");
 }
 
 // Reset on every base family's scheme list: the scheme item shown is the
@@ -932,7 +934,6 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreAndTheTabularTextRequest) {
   dset_page_harness::click(check("m_hexout_check"));  // unchecks it
   EXPECT_FALSE(child<QLineEdit>(m_sheet.get(), "m_address_edit")->isEnabled());
   EXPECT_FALSE(combo("m_count_cbox")->isEnabled());
-  child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0x999");
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
   EXPECT_TRUE(m_options.options_changed);
   EXPECT_TRUE(m_options.acf_1062);
@@ -951,6 +952,30 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreAndTheTabularTextRequest) {
   EXPECT_FALSE(store_changes(2));
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
   EXPECT_EQ(m_options.acf_1065, "0xAB");
+}
+
+// Reset turns .hexout off (its default) and empties the address: OK
+// stores what Reset shows, and a new sheet shows it again.
+TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreWhatResetShows) {
+  m_options.acf_1064 = true;
+  m_options.acf_1065 = "12";
+  m_options.acf_1066 = 346;
+  open_page(kOther, kOther);
+  m_sheet->set_current_page(2);
+  QApplication::processEvents();
+  dset_page_harness::click(child<QPushButton>(m_sheet->get_page(2), "m_reset"));
+  EXPECT_FALSE(check("m_hexout_check")->isChecked());
+  EXPECT_EQ(child<QLineEdit>(m_sheet.get(), "m_address_edit")->text(), "");
+  const std::string count = combo("m_count_cbox")->currentText().toStdString();
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_FALSE(m_options.acf_1064);
+  EXPECT_EQ(m_options.acf_1065, "");
+  open_page(kOther, kOther);
+  m_sheet->set_current_page(2);
+  QApplication::processEvents();
+  EXPECT_FALSE(check("m_hexout_check")->isChecked());
+  EXPECT_EQ(child<QLineEdit>(m_sheet.get(), "m_address_edit")->text(), "");
+  EXPECT_EQ(combo("m_count_cbox")->currentText().toStdString(), count);
 }
 
 }  // namespace dset_config_page_test

@@ -268,8 +268,8 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CvpResetAndTheExcludedFamily) {
   EXPECT_TRUE(page->is_changed());
 
   // Pendra II, which none of the three variables includes: Reset leaves the
-  // disabled boxes as they opened, so OK after Reset stores what OK without
-  // it stores, what the boxes show; the mode stays.
+  // disabled boxes as they opened, and OK, after Reset or without it, keeps
+  // their fields and the mode as they were.
   for (bool reset : {false, true}) {
     SCOPED_TRACE(reset);
     m_options.acf_580 = DSET_FX_CVP_UPDATE;
@@ -279,16 +279,16 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CvpResetAndTheExcludedFamily) {
     if (reset) dset_page_harness::click(widget<QPushButton>("m_reset"));
     EXPECT_FALSE(check("m_cvp_confdone")->isChecked());
     EXPECT_FALSE(check("m_open_drain")->isChecked());
-    EXPECT_TRUE(store_changes(11));
+    EXPECT_FALSE(store_changes(11));
     EXPECT_EQ(m_options.acf_580, DSET_FX_CVP_UPDATE);
-    EXPECT_FALSE(m_options.acf_631);
-    EXPECT_FALSE(m_options.acf_632);
+    EXPECT_TRUE(m_options.acf_631);
+    EXPECT_TRUE(m_options.acf_632);
   }
 }
 
 // Partial reconfiguration: clicks describe and mark; on a family neither
 // variable includes, Reset leaves the disabled boxes as they opened, and OK
-// stores what they show, with Reset or without.
+// keeps their fields, with Reset or without.
 TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
   m_options.acf_926 = false;
   m_options.acf_927 = false;
@@ -315,8 +315,8 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, PrClicksResetAndStore) {
     }
     EXPECT_FALSE(check("m_pr_pin")->isChecked());
     EXPECT_FALSE(check("m_pr_open_drain")->isChecked());
-    EXPECT_TRUE(store_changes(12));
-    EXPECT_FALSE(m_options.acf_926);
+    EXPECT_FALSE(store_changes(12)) << "disabled boxes keep their fields";
+    EXPECT_TRUE(m_options.acf_926);
     EXPECT_FALSE(m_options.acf_927);
   }
 }

@@ -277,6 +277,23 @@ TEST_F(DsetDeviceTest, AutoWithAutoDefaultPartSelectsItOnce) {
   EXPECT_EQ(info, 1);
 }
 
+// A new project's record holds its own family's defaults: the page is
+// built with no family, and the defaults follow the one the project names.
+TEST_F(DsetDeviceTest, NewProjectTakesItsFamilysDefaults) {
+  const struct {
+    const char* family;
+    const char* user_code;
+  } cases[] = {{"Pendra II", DSET_FX_PENDRA_USER_CODE}, {"Korvel III", "FFFFFFFF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    m_store.write_lock();
+    m_store.remove_all_assignments_of_type(1056);
+    m_store.write_unlock(true);
+    assign({{305, c.family}, {553, "AUTO"}});
+    EXPECT_EQ(open()->pin_options().acf_1056, c.user_code);
+  }
+}
+
 // The stored migration devices against the loaded part: a Yes to either
 // question removes variable 556, a No keeps it.
 TEST_F(DsetDeviceTest, MigrationQuestionsOnLoad) {

@@ -222,7 +222,7 @@ TEST_F(DSET_GENERAL_PAGE_TEST, ResetTakesTheDefaultsOfTheCombosToo) {
   EXPECT_EQ(m_options.acf_1072, "Delay 1 ms");
   EXPECT_EQ(m_options.acf_595, DSET_FX_INIT_CLK_PIN);
   EXPECT_TRUE(m_options.acf_1043);
-  EXPECT_EQ(m_options.acf_1037, "") << "automatic: the code is stored empty";
+  EXPECT_EQ(m_options.acf_1037, "ABCD0123") << "automatic: the code shown in the disabled edit is kept";
 
   // Families that the three variables do not include: empty, disabled.
   open_sheet(DSET_FX_MIRRAN, 0);

@@ -174,7 +174,7 @@ TEST_F(DSET_IO_TIMING_UNUSED_PINS_TEST, UnusedPinsValuesByVariableAndTrait93) {
       {DSET_FX_OSTREL, {input, ground, pull_up, bus_hold}, pull_up, 602},
       {DSET_FX_OSTREL_LP, {input, ground}, input, 602},  // 147 not offered: the first item
       {DSET_FX_KORVEL_III, {bus_hold, input, "As output driving an unspecified signal"}, input, 866},
-      {DSET_FX_MIRRAN, {"As programming pins", "As input", "As output driving VCC"}, "As input", 1069},
+      {DSET_FX_MIRRAN, {"As input", "As output driving VCC"}, "As input", 1069},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.family);
@@ -193,25 +193,30 @@ TEST_F(DSET_IO_TIMING_UNUSED_PINS_TEST, UnusedPinsValuesByVariableAndTrait93) {
   EXPECT_EQ(m_options.acf_866, DSET_FX_RESERVE_INPUT);
 }
 
-// Variable 1069 stores 12 or 9; any other choice is stored as 12.
+// Variable 1069 stores 12 or 9 only: those two are offered, and the one
+// chosen is stored and reopens.
 TEST_F(DSET_IO_TIMING_UNUSED_PINS_TEST, Reserve1069StoresOnlyItsTwoValues) {
   const struct {
     const char* chosen;
     ACF_ENUM_VALUE_ENUM stored;
   } cases[] = {
-      {"As programming pins", DSET_FX_RESERVE_1069_OUTPUT},
       {"As input", DSET_FX_RESERVE_1069_INPUT},
       {"As output driving VCC", DSET_FX_RESERVE_1069_OUTPUT},
   };
   for (DEV_FAMILY_ENUM family : {DSET_FX_MIRRAN, DSET_FX_KORVEL_L, DSET_FX_KORVEL_E}) {
+    SCOPED_TRACE(family);
+    open_sheet(family, 3);
+    EXPECT_EQ(combo_items(box("m_unused_cbox")), QStringList({"As input", "As output driving VCC"}));
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::to_string(family) + " " + c.chosen);
+      SCOPED_TRACE(c.chosen);
       m_options.acf_1069 = c.stored == DSET_FX_RESERVE_1069_INPUT ? DSET_FX_RESERVE_1069_OUTPUT
                                                                    : DSET_FX_RESERVE_1069_INPUT;
       open_sheet(family, 3);
       choose_item(box("m_unused_cbox"), c.chosen);
       press_ok();
       EXPECT_EQ(m_options.acf_1069, c.stored);
+      open_sheet(family, 3);
+      EXPECT_EQ(box("m_unused_cbox")->currentText().toStdString(), c.chosen);
     }
   }
   // A record value other than 12 or 9 shows as 12.

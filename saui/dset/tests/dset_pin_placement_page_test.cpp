@@ -60,9 +60,10 @@ TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, AutoDeviceAndNotApplicableStates) {
   EXPECT_TRUE(default_button()->isChecked());
   EXPECT_FALSE(overrides()->isEnabled());
   expect_screenshot_fits("dset_pin_placement_page_auto_device");
-  EXPECT_TRUE(store_changes(9));
-  EXPECT_FALSE(m_options.acf_780);
-  for (int limit : {m_options.acf_781, m_options.acf_782, m_options.acf_783, m_options.acf_784}) EXPECT_EQ(limit, -1);
+  // Without a device the choice does not apply: OK keeps it as it was.
+  EXPECT_FALSE(store_changes(9));
+  EXPECT_TRUE(m_options.acf_780);
+  for (int limit : {m_options.acf_781, m_options.acf_782, m_options.acf_783, m_options.acf_784}) EXPECT_EQ(limit, 5);
 
   m_options.acf_779 = false;
   open_sheet(DSET_FX_PENDRA_II, 9, "P2S60F1020C5");
@@ -156,6 +157,47 @@ TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, EditedCellsAndTheDefaultChoice) {
   EXPECT_TRUE(store_changes(9));
   EXPECT_FALSE(m_options.acf_780);
   for (int limit : {m_options.acf_781, m_options.acf_782, m_options.acf_783, m_options.acf_784}) EXPECT_EQ(limit, -1);
+}
+
+// A limit is a count above 0: a typed 0 or negative limit is refused and
+// the cell keeps its value, through OK and a new sheet; on both families
+// with the limits, in every cell.
+TEST_F(DSET_PIN_PLACEMENT_PAGE_TEST, LimitsOfZeroOrLessAreRefused) {
+  const struct {
+    const char* typed;
+    std::int32_t stored;  // -1: no limit
+  } cases[] = {{"0", 7}, {"-5", 5}, {"00", 7}, {"", -1}, {"12", 12}, {"2147483647", 2147483647}};
+  const struct {
+    DEV_FAMILY_ENUM family;
+    const char* part;
+  } families[] = {{DSET_FX_OSTREL, DSET_FX_OSTREL_PART}, {DSET_FX_OSTREL_LP, DSET_FX_OSTREL_LP_PART}};
+  const struct {
+    int row, column;
+    std::int32_t DSET_DEVICE_PIN_OPTIONS::*field;
+  } cells[] = {{0, 1, &DSET_DEVICE_PIN_OPTIONS::acf_781},
+               {1, 1, &DSET_DEVICE_PIN_OPTIONS::acf_782},
+               {0, 2, &DSET_DEVICE_PIN_OPTIONS::acf_783},
+               {1, 2, &DSET_DEVICE_PIN_OPTIONS::acf_784}};
+  for (const auto& f : families)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(f.family) + " '" + c.typed + "' (the minus key is refused)");
+      m_options.acf_780 = true;
+      m_options.acf_781 = m_options.acf_782 = m_options.acf_783 = m_options.acf_784 = 7;
+      open_sheet(f.family, 9, f.part);
+      for (const auto& cell : cells) {
+        edit_cell(cell.row, cell.column, c.typed);
+        overrides()->setFocus(Qt::MouseFocusReason);  // an editor left open gives up
+        QApplication::processEvents();
+      }
+      press_ok();
+      open_sheet(f.family, 9, f.part);
+      for (const auto& cell : cells) {
+        SCOPED_TRACE("cell " + std::to_string(cell.row) + "," + std::to_string(cell.column));
+        EXPECT_EQ(m_options.*cell.field, c.stored);
+        EXPECT_EQ(overrides()->model()->index(cell.row, cell.column).data().toString().toStdString(),
+                  c.stored > 0 ? std::to_string(c.stored) : "");
+      }
+    }
 }
 
 // Reset sets the radio buttons, the check box and the override limits from

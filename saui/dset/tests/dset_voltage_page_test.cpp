@@ -100,7 +100,7 @@ TEST_F(DSET_VOLTAGE_PAGE_TEST, AutomaticDeviceTakesTheFirstFilteredPart) {
     EXPECT_EQ(core_text(), "Core voltage: n/a");
     if (c.banks.isEmpty()) expect_layout(m_sheet.get(), "dset_voltage_page_auto_no_part");
     press_ok();
-    EXPECT_EQ(m_options.acf_567, c.banks.isEmpty() ? "" : c.current) << "nothing stored from empty boxes";
+    EXPECT_EQ(m_options.acf_567, "") << "nothing stored from disabled boxes";
     EXPECT_TRUE(m_options.options_changed);
   }
 }
@@ -257,6 +257,42 @@ TEST_F(DSET_VOLTAGE_PAGE_TEST, CoreVoltageText) {
     EXPECT_EQ(core_text(), c.text);
     EXPECT_FALSE(m_store.is_read_locked()) << "the read lock taken is released";
   }
+}
+
+// A family without a typical device has no device for "AUTO", and an empty
+// device name names none: the Voltage, Capacitive Loading and Board Trace
+// pages open without one, let nothing be edited and store nothing.
+TEST_F(DSET_VOLTAGE_PAGE_TEST, PagesWithoutADeviceOpenAsNotApplicable) {
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+  } families[] = {{DSET_FX_KORVEL_LP, DSET_FX_KORVEL_III}, {DSET_FX_ORSK, DSET_FX_ORSK},
+                  {DSET_FX_BRELLIN, DSET_FX_BRELLIN}, {DSET_FX_KORVEL_III, DSET_FX_KORVEL_III}};
+  m_options.advanced_io_timing = true;
+  for (const auto& f : families)
+    for (const char* part : {"AUTO", ""}) {
+      SCOPED_TRACE(std::to_string(f.family) + " '" + part + "'");
+      DMGR_UTILITY::destroy_device();
+      m_options.acf_564 = "LVTTL";
+      m_options.acf_569 = "LVDS";
+      m_options.acf_567 = "";
+      m_options.acf_568 = "";
+      const DSET_DEVICE_PIN_OPTIONS before = m_options;
+      for (int page : {5, 6, 8}) {
+        SCOPED_TRACE(page);
+        open_sheet(page, f.family, part, f.base);
+        ASSERT_NE(m_sheet->get_page(page), nullptr);
+        for (QWidget* w : m_sheet->get_page(page)->findChildren<QWidget*>()) {
+          if (qobject_cast<QComboBox*>(w) == nullptr && qobject_cast<QTableView*>(w) == nullptr) continue;
+          EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " can be edited";
+        }
+      }
+      press_ok();
+      EXPECT_EQ(m_options.acf_564, before.acf_564);
+      EXPECT_EQ(m_options.acf_569, before.acf_569);
+      EXPECT_EQ(m_options.acf_567, before.acf_567);
+      EXPECT_EQ(m_options.acf_568, before.acf_568);
+      EXPECT_EQ(m_options.cap_loading.size(), before.cap_loading.size());
+    }
 }
 
 }  // namespace dset_voltage_page_test

@@ -87,21 +87,23 @@ void DSET_CDO_FILES::init_file_check_boxes() {
 
 void DSET_CDO_FILES::commit_settings() {
   if (!m_initialized || m_settings->files_locked) return;
-  const bool svf = m_svf_check->checkState() == Qt::Checked;
-  const bool isc = m_isc_check->checkState() == Qt::Checked;
-  const bool jam = m_jam_check->checkState() == Qt::Checked;
-  const bool jbc = m_jbc_check->checkState() == Qt::Checked;
-  const bool compressed = m_compressed_check->checkState() == Qt::Checked;
-  const bool hexout = m_hexout_check->checkState() == Qt::Checked;
   DSET_CDO_SETTINGS& s = *m_settings;
-  if (svf == s.svf_file && isc == s.isc_file && jam == s.jam_file && jbc == s.jbc_file &&
-      compressed == s.jbc_compressed && hexout == s.hexout_file)
+  // A box that does not apply to the device (disabled) keeps the block's
+  // value: an untouched OK changes nothing.
+  auto read = [](const QCheckBox* box, bool stored) { return box->isEnabled() ? box->checkState() == Qt::Checked : stored; };
+  const bool svf = read(m_svf_check, s.svf_file);
+  const bool isc = read(m_isc_check, s.isc_file);
+  const bool jam = read(m_jam_check, s.jam_file);
+  const bool jbc = read(m_jbc_check, s.jbc_file);
+  const bool hexout = read(m_hexout_check, s.hexout_file);
+  if (svf == s.svf_file && isc == s.isc_file && jam == s.jam_file && jbc == s.jbc_file && hexout == s.hexout_file)
     return;
   s.svf_file = svf;
   s.isc_file = isc;
   s.jam_file = jam;
   s.jbc_file = jbc;
-  s.jbc_compressed = compressed;
+  // Compressed is the only .jbc form offered: its box is always checked.
+  s.jbc_compressed = m_compressed_check->checkState() == Qt::Checked;
   s.hexout_file = hexout;
 }
 

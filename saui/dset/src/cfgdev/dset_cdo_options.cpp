@@ -15,9 +15,12 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assign_db.h"
 #include "core_bignum.h"
@@ -49,6 +52,28 @@ void select_text(QComboBox* combo, const std::string& text) {
       break;
     }
   combo->setCurrentIndex(index);
+}
+
+// A frequency text as a whole number of one of the listed units, its own
+// unit first, else the largest that takes it whole; "" when the text is no
+// frequency or no listed unit holds it as a whole number the edit takes.
+std::string listed_frequency(const std::string& text, int* unit) {
+  BIG_TIME time;
+  if (!time.set_time(text.c_str(), true)) return "";
+  const int own = time.get_unit();
+  if (own < BIG_TIME_UNIT_HZ || own > BIG_TIME_UNIT_GHZ) return "";
+  std::vector<int> units = {own};
+  for (int u : kFrequencyUnits) units.push_back(u);
+  for (int u : units) {
+    if (std::find(std::begin(kFrequencyUnits), std::end(kFrequencyUnits), u) == std::end(kFrequencyUnits)) continue;
+    const std::string number = time.to_string_without_unit(u, 6, true);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 10) continue;
+    const qlonglong value = std::stoll(number);
+    if (value < 1 || value > kMaxFrequency) continue;
+    *unit = u;
+    return number;
+  }
+  return "";
 }
 
 void single_item(QComboBox* combo, const QString& text) {
@@ -291,21 +316,18 @@ void DSET_CDO_OPTIONS::init_clock_settings() {
       select_text(m_clk_divide_cbox, s.clock_divisor);
     }
     for (int unit : kFrequencyUnits) m_clk_freq_units_cbox->addItem(BIG_TIME::get_time_unit_string(unit));
-    if (s.clock_frequency.empty()) {
-      m_clk_freq_units_cbox->setCurrentIndex(0);
-    } else {
-      BIG_TIME time;
-      // A text that cannot be read as a frequency leaves the edit empty
-      // and the default unit selected.
-      const bool readable = time.set_time(s.clock_frequency.c_str(), true);
-      int index = m_clk_freq_units_cbox->findText(BIG_TIME::get_time_unit_string(time.get_unit()),
-                                                  Qt::MatchFixedString);
-      if (!readable || index < 0)
-        index = m_clk_freq_units_cbox->findText(BIG_TIME::get_time_unit_string(BIG_TIME_UNIT_MHZ),
-                                                Qt::MatchFixedString);
-      m_clk_freq_units_cbox->setCurrentIndex(index < 0 ? 0 : index);
-      if (readable)
-        m_clk_freq_edit->setText(QString::fromStdString(time.to_string_without_unit(time.get_unit(), 2, true)));
+    m_clk_freq_units_cbox->setCurrentIndex(0);
+    if (!s.clock_frequency.empty()) {
+      // The stored frequency in a unit of the list, as a whole number (25
+      // GHz shows as 25000 MHz).  A text that is no frequency, or none the
+      // edit can hold, leaves the edit empty, and OK asks for one.
+      int unit = 0;
+      const std::string number = listed_frequency(s.clock_frequency, &unit);
+      if (!number.empty()) {
+        m_clk_freq_units_cbox->setCurrentIndex(
+            m_clk_freq_units_cbox->findText(BIG_TIME::get_time_unit_string(unit), Qt::MatchFixedString));
+        m_clk_freq_edit->setText(QString::fromStdString(number));
+      }
     }
   }
   update_frequency_controls();
@@ -378,15 +400,24 @@ bool DSET_CDO_OPTIONS::check_settings() {
 void DSET_CDO_OPTIONS::commit_settings() {
   DSET_CDO_SETTINGS& s = *m_settings;
   if (s.options_locked) return;
-  const std::string code = m_jtag_edit->isEnabled() ? m_jtag_edit->get_hex_string().toStdString() : "";
-  const bool auto_code = m_auto_button->isChecked();
-  const bool increment = m_increment_check->isChecked();
-  const bool pull_ups = m_pullup_check->checkState() == Qt::Checked;
-  const bool compression = m_compression_check->checkState() == Qt::Checked;
-  const bool low_voltage = m_low_voltage_check->checkState() == Qt::Checked;
-  const std::string source = m_clk_source_cbox->isEnabled() ? m_clk_source_cbox->currentText().toStdString() : "";
-  const std::string divisor = m_clk_divide_cbox->isEnabled() ? m_clk_divide_cbox->currentText().toStdString() : "";
-  std::string frequency;
+  // A control that does not apply to the device (disabled) keeps the
+  // block's value, so that an untouched OK changes nothing.
+  auto read = [](const QCheckBox* box, bool stored) { return box->isEnabled() ? box->checkState() == Qt::Checked : stored; };
+  // No radio button checked (a device without a user code): as stored.
+  const bool auto_code = m_auto_button->isChecked() || (!m_jtag_button->isChecked() && s.auto_user_code);
+  const std::string code = m_jtag_edit->isEnabled() ? m_jtag_edit->get_hex_string().toStdString() : s.jtag_user_code;
+  // Auto usercode unchecks the increment box of the device that has one.
+  const bool increment = m_increment_check->isEnabled() ? m_increment_check->isChecked()
+                         : s.device_enum == 208 && auto_code ? false
+                                                             : s.auto_increment_user_code;
+  const bool pull_ups = read(m_pullup_check, s.disable_pull_ups);
+  const bool compression = read(m_compression_check, s.compression);
+  const bool low_voltage = read(m_low_voltage_check, s.low_voltage);
+  const std::string source = m_clk_source_cbox->isEnabled() ? m_clk_source_cbox->currentText().toStdString()
+                                                            : s.clock_source;
+  const std::string divisor = m_clk_divide_cbox->isEnabled() ? m_clk_divide_cbox->currentText().toStdString()
+                                                             : s.clock_divisor;
+  std::string frequency = s.clock_frequency;
   if (!m_clk_freq_cbox->isHidden()) {
     if (m_clk_freq_cbox->isEnabled()) frequency = m_clk_freq_cbox->currentText().toStdString();
   } else if (m_clk_freq_edit->isEnabled()) {
