@@ -80,6 +80,27 @@ PAIRS add_bands(const fp::Format &f)
     return pairs;
 }
 
+// Pairs of a positive and a negative operand whose product (or quotient)
+// has each target exponent field before rounding, for each pair of
+// fractions, the first operand's exponent field each of exponents(target)
+// (pairs with an operand outside the normal range left out).
+PAIRS at_exponents(const fp::Format &f, bool quotient, const std::vector<std::int64_t> &targets,
+                   const std::vector<std::pair<std::uint64_t, std::uint64_t>> &fractions,
+                   const std::function<std::vector<std::int64_t>(std::int64_t)> &exponents)
+{
+    const std::int64_t top = static_cast<std::int64_t>(fp::max_biased_exponent(f)), bias = fp::bias(f);
+    PAIRS pairs;
+    for (std::int64_t target : targets)
+        for (auto [fa, fb] : fractions)
+            for (std::int64_t ea : exponents(target)) {
+                const std::int64_t eb = quotient ? ea - target + bias : target - ea + bias;
+                if (ea >= 1 && ea < top && eb >= 1 && eb < top)
+                    pairs.push_back({fp::pack(f, false, static_cast<std::uint64_t>(ea), fa),
+                                     fp::pack(f, true, static_cast<std::uint64_t>(eb), fb)});
+            }
+    return pairs;
+}
+
 // The multiplier's bands: products whose exponent lands on the largest
 // normal, one above and one below it, on the smallest normal, on 0 and -1
 // (below the normal range), with fractions that keep the product below 2,
@@ -89,19 +110,13 @@ PAIRS mult_bands(const fp::Format &f)
     const int m = f.man_bits;
     const std::int64_t top = static_cast<std::int64_t>(fp::max_biased_exponent(f)), bias = fp::bias(f);
     const std::uint64_t all = ones(m), half = std::uint64_t(1) << (m - 1);
-    PAIRS pairs;
-    const std::pair<std::uint64_t, std::uint64_t> fractions[] = {{0, 0}, {all, all}, {all, 1}, {half, half},
-                                                                 {half, 0x3}};
-    for (std::int64_t target : {top - 2, top - 1, top, std::int64_t(2), std::int64_t(1), std::int64_t(0),
-                                std::int64_t(-1)})
-        for (auto [fa, fb] : fractions)
-            for (std::int64_t ea : {bias + (target - bias) / 2, target > bias ? top - 1 : std::int64_t(1)}) {
-                const std::int64_t eb = target - ea + bias;
-                if (ea < 1 || ea >= top || eb < 1 || eb >= top)
-                    continue;
-                pairs.push_back({fp::pack(f, false, static_cast<std::uint64_t>(ea), fa),
-                                 fp::pack(f, true, static_cast<std::uint64_t>(eb), fb)});
-            }
+    // The first factor about the square root of the product, and at the
+    // end of the range the product lies towards.
+    auto first = [&](std::int64_t target) {
+        return std::vector<std::int64_t>{bias + (target - bias) / 2, target > bias ? top - 1 : 1};
+    };
+    PAIRS pairs = at_exponents(f, false, {top - 2, top - 1, top, 2, 1, 0, -1},
+                               {{0, 0}, {all, all}, {all, 1}, {half, half}, {half, 0x3}}, first);
     // Exponent-0 words (read as zero) against the smallest and largest
     // normals, infinities against zeros.
     for (std::uint64_t x : {std::uint64_t(0), std::uint64_t(1), all})
@@ -120,14 +135,8 @@ PAIRS div_bands(const fp::Format &f)
     const int m = f.man_bits;
     const std::int64_t top = static_cast<std::int64_t>(fp::max_biased_exponent(f)), bias = fp::bias(f);
     const std::uint64_t all = ones(m), half = std::uint64_t(1) << (m - 1);
-    PAIRS pairs;
-    for (std::int64_t target : {top - 1, top, std::int64_t(1), std::int64_t(0)})
-        for (auto [fa, fb] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{{half, 0}, {0, half}, {all, all}}) {
-            const std::int64_t ea = target > bias ? top - 1 : 1, eb = ea - target + bias;
-            if (eb >= 1 && eb < top)
-                pairs.push_back({fp::pack(f, false, static_cast<std::uint64_t>(ea), fa),
-                                 fp::pack(f, true, static_cast<std::uint64_t>(eb), fb)});
-        }
+    auto dividend = [&](std::int64_t target) { return std::vector<std::int64_t>{target > bias ? top - 1 : 1}; };
+    PAIRS pairs = at_exponents(f, true, {top - 1, top, 1, 0}, {{half, 0}, {0, half}, {all, all}}, dividend);
     std::mt19937_64 rng(static_cast<std::uint64_t>(m));
     for (std::uint64_t k : {3u, 5u, 7u, 9u, 15u}) {
         // divisor 1.b with m/2 random leading fraction bits; k / 2^j in [1, 2).
@@ -442,12 +451,13 @@ const ROW ROWS[] = {
 
 const std::vector<std::string> COMPARE_OUTPUTS = {"alb", "aeb", "agb", "ageb", "aneb", "aleb", "unordered"};
 
-// Output words and flags of a unit's outcome, in the order of the names.
-std::vector<Bits> flags_of(unsigned width, std::uint64_t word, const std::vector<std::pair<std::string, bool>> &flags)
+// The result word and the flags of a unit's outcome, in the order of its
+// outputs.
+std::vector<Bits> flags_of(unsigned width, std::uint64_t word, std::initializer_list<bool> flags)
 {
     std::vector<Bits> out = {Bits(width, word)};
-    for (const auto &flag : flags)
-        out.push_back(Bits(1, flag.second));
+    for (bool flag : flags)
+        out.push_back(Bits(1, flag));
     return out;
 }
 
@@ -486,7 +496,7 @@ TEST_P(MrvfpUnitsSweepArith, MatchesTheModelOnItsBands)
         outputs({"overflow", "nan", "underflow", "zero"});
         t.model = [f, w](const std::vector<Bits> &in) {
             const add_sub_model::RESULT o = add_sub_model::expected(f, in[0].to_u64(), in[1].to_u64(), true);
-            return flags_of(w, o.word, {{"", o.overflow}, {"", o.nan}, {"", o.underflow}, {"", o.zero}});
+            return flags_of(w, o.word, {o.overflow, o.nan, o.underflow, o.zero});
         };
         pairs = add_bands(f);
         TZL_MRVFP_ADD_SUB gen;
@@ -497,7 +507,7 @@ TEST_P(MrvfpUnitsSweepArith, MatchesTheModelOnItsBands)
         outputs({"overflow", "underflow", "zero", "nan"});
         t.model = [f, w](const std::vector<Bits> &in) {
             const mrvfp_mult_model::OUTCOME o = mrvfp_mult_model::multiply(f, in[0].to_u64(), in[1].to_u64());
-            return flags_of(w, o.word, {{"", o.overflow}, {"", o.underflow}, {"", o.zero}, {"", o.nan}});
+            return flags_of(w, o.word, {o.overflow, o.underflow, o.zero, o.nan});
         };
         pairs = mult_bands(f);
         TZL_MRVFP_MULT gen;
@@ -518,8 +528,7 @@ TEST_P(MrvfpUnitsSweepArith, MatchesTheModelOnItsBands)
             } else {
                 o = div_srt_model::srt_divide(f, in[0].to_u64(), in[1].to_u64());
             }
-            return flags_of(w, o.word, {{"", o.overflow}, {"", o.underflow}, {"", o.nan}, {"", o.division_by_zero},
-                                        {"", o.zero}});
+            return flags_of(w, o.word, {o.overflow, o.underflow, o.nan, o.division_by_zero, o.zero});
         };
         pairs = div_bands(f);
         TZL_MRVFP_DIV gen;
@@ -533,7 +542,7 @@ TEST_P(MrvfpUnitsSweepArith, MatchesTheModelOnItsBands)
         outputs({"nan", "overflow", "zero"});
         t.model = [f, w](const std::vector<Bits> &in) {
             const sqrt_reference::OUTPUT o = sqrt_reference::evaluate(in[0].to_u64(), f.exp_bits, f.man_bits);
-            return flags_of(w, o.result, {{"", o.nan}, {"", o.overflow}, {"", o.zero}});
+            return flags_of(w, o.result, {o.nan, o.overflow, o.zero});
         };
         for (std::uint64_t x : sqrt_bands(f))
             t.corner_cases.push_back({Bits(w, x)});
@@ -617,7 +626,7 @@ TEST_P(MrvfpUnitsSweepArith, MatchesTheModelOnItsBands)
         }
         t.model = [f, out, wo](const std::vector<Bits> &in) {
             const convert_models::FLOAT_OUTCOME o = convert_models::to_float(f, out, in[0].to_u64());
-            return flags_of(wo, o.word, {{"", o.overflow}, {"", o.underflow}, {"", o.nan}});
+            return flags_of(wo, o.word, {o.overflow, o.underflow, o.nan});
         };
         for (std::uint64_t x : to_float_bands(f, out))
             t.corner_cases.push_back({Bits(w, x)});
