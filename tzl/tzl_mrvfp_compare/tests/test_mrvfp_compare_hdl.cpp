@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compare_model.h"
 #include "fp_reference.h"
 #include "generator_rows.h"
 #include "generator_testing.h"
@@ -18,27 +19,9 @@ namespace fp = hdl_testing::fp;
 
 namespace {
 
-const std::vector<std::string> ALL = {"alb", "aeb", "agb", "ageb", "aneb", "aleb", "unordered"};
+using compare_model::output_value;
 
-// The value of one output for an ordered compare.
-bool output_value(const std::string &name, fp::Order order)
-{
-    if (name == "unordered")
-        return order == fp::Order::unordered;
-    if (order == fp::Order::unordered)
-        return false;
-    if (name == "alb")
-        return order == fp::Order::less;
-    if (name == "aeb")
-        return order == fp::Order::equal;
-    if (name == "agb")
-        return order == fp::Order::greater;
-    if (name == "ageb")
-        return order != fp::Order::less;
-    if (name == "aleb")
-        return order != fp::Order::greater;
-    return order != fp::Order::equal;  // aneb
-}
+const std::vector<std::string> ALL = {"alb", "aeb", "agb", "ageb", "aneb", "aleb", "unordered"};
 
 // Words of every class: zeros and exponent-0 words of both signs, small,
 // large and extreme normals, infinities and NaNs of both signs.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert_models.h"
 #include "convert_test_support.h"
 #include "fp_reference.h"
 #include "generator_testing.h"
@@ -26,64 +27,8 @@ using convert_testing::names;
 
 namespace {
 
-struct OUTCOME {
-    std::uint64_t word = 0;
-    bool overflow = false, underflow = false, nan = false;
-};
-
-// The conversion of word from format in to format out: denormals become
-// zeros, NaNs the quiet NaN of their sign, and a (rounded) exponent beyond
-// the output range infinity (overflow) or zero (underflow). A longer output
-// fraction takes the input's exactly; a shorter one is rounded to nearest
-// even by MPFR.
-OUTCOME expected_outcome(const fp::Format &in, const fp::Format &out, std::uint64_t word)
-{
-    const int ei = in.exp_bits, mi = in.man_bits, eo = out.exp_bits, mo = out.man_bits;
-    const bool negative = (word >> (ei + mi)) & 1;
-    const std::uint64_t exponent = (word >> mi) & mask(ei);
-    const std::uint64_t fraction = word & mask(mi);
-    const std::uint64_t ones = mask(eo);
-    OUTCOME o;
-    auto pack = [&](std::uint64_t e, std::uint64_t f) { return fp::pack(out, negative, e, f); };
-    if (exponent == 0) {
-        o.word = pack(0, 0);
-        return o;
-    }
-    if (exponent == mask(ei)) {
-        o.nan = fraction != 0;
-        o.overflow = !o.nan;
-        o.word = o.nan ? pack(ones, std::uint64_t(1) << (mo - 1)) : pack(ones, 0);
-        return o;
-    }
-    std::int64_t biased = static_cast<std::int64_t>(exponent) - fp::bias(in) + fp::bias(out);
-    std::uint64_t kept = fraction << (mo > mi ? mo - mi : 0);
-    if (mo < mi) {
-        fp::Value v = fp::convert(in, out, word);
-        biased = v.exponent + fp::bias(out);
-        kept = v.fraction;
-    }
-    if (biased >= static_cast<std::int64_t>(ones)) {
-        o.overflow = true;
-        o.word = pack(ones, 0);
-    } else if (biased <= 0) {
-        o.underflow = true;
-        o.word = pack(0, 0);
-    } else {
-        o.word = pack(static_cast<std::uint64_t>(biased), kept);
-    }
-    // Single to double precision: the host's own conversion of a normal
-    // number gives the same word.
-    if (ei == 8 && mi == 23 && eo == 11 && mo == 52) {
-        std::uint32_t bits = static_cast<std::uint32_t>(word);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        double d = f;
-        std::uint64_t host;
-        std::memcpy(&host, &d, sizeof host);
-        EXPECT_EQ(host, o.word) << std::hex << word;
-    }
-    return o;
-}
+using convert_models::FLOAT_OUTCOME;
+using convert_models::to_float;
 
 std::vector<std::uint64_t> corner_inputs(const fp::Format &in, std::uint64_t seed)
 {
@@ -224,7 +169,7 @@ TEST_P(MrvfpConvertFloatHdl, SimulatesToTheConvertedWordAtTheLatencyOfItsCase)
     fp::Format in = c.in, out = c.out;
     std::vector<std::string> flags = c.flags;
     t.model = [in, out, wo, flags](const std::vector<Bits> &v) {
-        OUTCOME o = expected_outcome(in, out, v[0].to_u64());
+        FLOAT_OUTCOME o = to_float(in, out, v[0].to_u64());
         std::vector<Bits> values = {Bits(wo, o.word)};
         for (const std::string &flag : flags)
             values.push_back(Bits(1, flag == "overflow" ? o.overflow : flag == "underflow" ? o.underflow : o.nan));
@@ -258,22 +203,22 @@ TEST(MrvfpConvertFloatReference, NarrowingVectors)
         {0x7FF0000000000001, 0x7FC00000, false, false}, {0xFFF8000000000000, 0xFFC00000, false, false},
     };
     for (auto v : vectors) {
-        OUTCOME o = expected_outcome(fp::kDouble, fp::kSingle, v.in);
+        FLOAT_OUTCOME o = to_float(fp::kDouble, fp::kSingle, v.in);
         EXPECT_EQ(o.word, v.out) << std::hex << v.in;
         EXPECT_EQ(o.overflow, v.overflow) << std::hex << v.in;
         EXPECT_EQ(o.underflow, v.underflow) << std::hex << v.in;
     }
     // Double to (12, 40): 1.0 takes the 12-bit bias.
-    EXPECT_EQ(expected_outcome(fp::kDouble, {12, 40}, 0x3FF0000000000000).word, std::uint64_t(2047) << 40);
+    EXPECT_EQ(to_float(fp::kDouble, {12, 40}, 0x3FF0000000000000).word, std::uint64_t(2047) << 40);
     // Double to (11, 51): kept 1 and dropped 1 round up, kept 0 and dropped 1 stay.
-    EXPECT_EQ(expected_outcome(fp::kDouble, {11, 51}, 0x3FF0000000000003).word, (std::uint64_t(1023) << 51) | 2);
-    EXPECT_EQ(expected_outcome(fp::kDouble, {11, 51}, 0x3FF0000000000001).word, std::uint64_t(1023) << 51);
+    EXPECT_EQ(to_float(fp::kDouble, {11, 51}, 0x3FF0000000000003).word, (std::uint64_t(1023) << 51) | 2);
+    EXPECT_EQ(to_float(fp::kDouble, {11, 51}, 0x3FF0000000000001).word, std::uint64_t(1023) << 51);
     // Double to (11, 40) and to single precision: a tie broken only by the
     // highest dropped bit below the round bit rounds up.
-    EXPECT_EQ(expected_outcome(fp::kDouble, {11, 40}, 0x3FF0000000000C00).word, (std::uint64_t(1023) << 40) | 1);
-    EXPECT_EQ(expected_outcome(fp::kDouble, fp::kSingle, 0x3FF0000018000000).word, 0x3F800001u);
+    EXPECT_EQ(to_float(fp::kDouble, {11, 40}, 0x3FF0000000000C00).word, (std::uint64_t(1023) << 40) | 1);
+    EXPECT_EQ(to_float(fp::kDouble, fp::kSingle, 0x3FF0000018000000).word, 0x3F800001u);
     // Double to (11, 40): rounding up at the largest exponent overflows.
-    OUTCOME top = expected_outcome(fp::kDouble, {11, 40}, 0x7FEFFFFFFFFFFFFF);
+    FLOAT_OUTCOME top = to_float(fp::kDouble, {11, 40}, 0x7FEFFFFFFFFFFFFF);
     EXPECT_EQ(top.word, std::uint64_t(2047) << 40);
     EXPECT_TRUE(top.overflow);
 }
@@ -281,22 +226,22 @@ TEST(MrvfpConvertFloatReference, NarrowingVectors)
 // The hexadecimal vectors of the reference itself.
 TEST(MrvfpConvertFloatReference, HexadecimalVectors)
 {
-    EXPECT_EQ(expected_outcome(fp::kSingle, fp::kDouble, 0x3F800000).word, 0x3FF0000000000000u);
-    EXPECT_EQ(expected_outcome(fp::kSingle, {11, 31}, 0x3F800000).word, std::uint64_t(1023) << 31);
-    OUTCOME nan = expected_outcome(fp::kSingle, fp::kDouble, 0xFF800001);
+    EXPECT_EQ(to_float(fp::kSingle, fp::kDouble, 0x3F800000).word, 0x3FF0000000000000u);
+    EXPECT_EQ(to_float(fp::kSingle, {11, 31}, 0x3F800000).word, std::uint64_t(1023) << 31);
+    FLOAT_OUTCOME nan = to_float(fp::kSingle, fp::kDouble, 0xFF800001);
     EXPECT_EQ(nan.word, 0xFFF8000000000000u);
     EXPECT_TRUE(nan.nan && !nan.overflow);
-    OUTCOME inf = expected_outcome(fp::kSingle, fp::kDouble, 0x7F800000);
+    FLOAT_OUTCOME inf = to_float(fp::kSingle, fp::kDouble, 0x7F800000);
     EXPECT_EQ(inf.word, 0x7FF0000000000000u);
     EXPECT_TRUE(inf.overflow);
-    EXPECT_EQ(expected_outcome(fp::kSingle, fp::kDouble, 0x80000001).word, 0x8000000000000000u);
+    EXPECT_EQ(to_float(fp::kSingle, fp::kDouble, 0x80000001).word, 0x8000000000000000u);
     const fp::Format wide{12, 40};
     auto word = [](std::uint64_t e) { return e << 40; };
-    EXPECT_EQ(expected_outcome(wide, fp::kDouble, word(2047)).word, std::uint64_t(1023) << 52);
-    EXPECT_TRUE(expected_outcome(wide, fp::kDouble, word(1024)).underflow);
-    EXPECT_TRUE(expected_outcome(wide, fp::kDouble, word(1023)).underflow);
-    EXPECT_TRUE(expected_outcome(wide, fp::kDouble, word(3071)).overflow);
-    OUTCOME largest = expected_outcome(wide, fp::kDouble, word(3070));
+    EXPECT_EQ(to_float(wide, fp::kDouble, word(2047)).word, std::uint64_t(1023) << 52);
+    EXPECT_TRUE(to_float(wide, fp::kDouble, word(1024)).underflow);
+    EXPECT_TRUE(to_float(wide, fp::kDouble, word(1023)).underflow);
+    EXPECT_TRUE(to_float(wide, fp::kDouble, word(3071)).overflow);
+    FLOAT_OUTCOME largest = to_float(wide, fp::kDouble, word(3070));
     EXPECT_EQ(largest.word, std::uint64_t(2046) << 52);
     EXPECT_FALSE(largest.overflow || largest.underflow);
 }

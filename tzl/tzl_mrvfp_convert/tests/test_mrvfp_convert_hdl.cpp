@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert_models.h"
 #include "convert_test_support.h"
 #include "fp_reference.h"
 #include "generator_testing.h"
@@ -23,38 +24,9 @@ using convert_testing::mask;
 
 namespace {
 
+using convert_models::expected_word;
+
 const unsigned LATENCY = 6;
-
-// The word of width bits as a signed number.
-std::int64_t signed_value(std::uint64_t word, int width)
-{
-    word &= mask(width);
-    if (width < 64 && ((word >> (width - 1)) & 1))
-        word |= ~mask(width);
-    return static_cast<std::int64_t>(word);
-}
-
-// The expected result word: zero is +0; every other value is in the range
-// of the format (the generator refuses the shapes where it is not).
-std::uint64_t expected_word(const fp::Format &f, std::uint64_t word, int width, int fraction)
-{
-    if (fraction == 0 && f.exp_bits == 8 && f.man_bits == 23) {
-        float x = static_cast<float>(signed_value(word, width));
-        std::uint32_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        return bits;
-    }
-    if (fraction == 0 && f.exp_bits == 11 && f.man_bits == 52) {
-        double x = static_cast<double>(signed_value(word, width));
-        std::uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        return bits;
-    }
-    fp::Value v = fp::from_fixed(f, word, width, fraction);
-    if (v.kind == fp::Kind::zero)
-        return 0;
-    return fp::pack(f, v.negative, static_cast<std::uint64_t>(v.exponent + fp::bias(f)), v.fraction);
-}
 
 // Inputs that reach every rounding case: zero, the extremes, powers of two
 // and their neighbours, ties, and random values of every length.

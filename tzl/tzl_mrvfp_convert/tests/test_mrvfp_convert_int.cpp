@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert_models.h"
 #include "convert_test_support.h"
 #include "fp_reference.h"
 #include "generator_testing.h"
@@ -30,86 +31,14 @@ using convert_testing::names;
 
 namespace {
 
-using u128 = unsigned __int128;
+using convert_models::INT_OUTCOME;
+using convert_models::SHAPE;
+using convert_models::to_bits;
+using convert_models::to_integer;
+using convert_models::u128;
 
 const unsigned INT_LATENCY = 6;
 const std::vector<std::string> INT_ALL_FLAGS = {"overflow", "underflow", "nan"};
-
-// A conversion: FLOAT2INT when int_bits is 0, else FLOAT2FIXED with
-// int_bits integer bits.
-struct SHAPE {
-    fp::Format in;
-    int r;
-    int int_bits;
-    bool fixed() const { return int_bits != 0; }
-    int fraction() const { return fixed() ? r - int_bits : 0; }
-};
-
-struct INT_OUTCOME {
-    u128 word = 0;  // r bits
-    bool overflow = false, underflow = false, nan = false;
-};
-
-Bits to_bits(u128 v, int width)
-{
-    Bits b(static_cast<unsigned>(width));
-    for (int i = 0; i < width; ++i)
-        b.set_bit(static_cast<unsigned>(i), static_cast<bool>((v >> i) & 1));
-    return b;
-}
-
-// The reference: the exponent field zero reads as zero, all ones as an
-// infinity (saturated, overflow) or a NaN (zero, nan); a normal number x
-// becomes x * 2^F rounded to nearest even and saturated to r bits. Underflow
-// is a normal number that rounds to zero in FLOAT2INT, and one below half a
-// least significant bit in FLOAT2FIXED.
-INT_OUTCOME expected_outcome(const SHAPE &s, std::uint64_t word)
-{
-    const int e = s.in.exp_bits, m = s.in.man_bits, r = s.r;
-    const bool negative = (word >> (e + m)) & 1;
-    const std::uint64_t exponent = (word >> m) & mask(e);
-    const std::uint64_t fraction = word & mask(m);
-    const u128 top = u128(1) << (r - 1);  // 2^(R-1)
-    const u128 word_mask = r >= 128 ? ~u128(0) : (u128(1) << r) - 1;
-    INT_OUTCOME o;
-    auto saturate = [&]() {
-        o.overflow = true;
-        o.word = negative ? top : top - 1;
-        return o;
-    };
-    if (exponent == 0)
-        return o;
-    if (exponent == mask(e)) {
-        if (fraction != 0) {
-            o.nan = true;
-            return o;
-        }
-        return saturate();
-    }
-    // d = e + F: the value times 2^F is (2^M + fraction) * 2^(d - M).
-    const std::int64_t d = static_cast<std::int64_t>(exponent) - fp::bias(s.in) + s.fraction();
-    if (d >= r)
-        return saturate();
-    u128 magnitude = 0;
-    if (d >= -1) {
-        const u128 significand = (u128(1) << m) | fraction;
-        const std::int64_t shift = d - m;
-        if (shift >= 0) {
-            magnitude = significand << shift;
-        } else {
-            const std::int64_t k = -shift;
-            const u128 kept = significand >> k;
-            const u128 rest = significand & ((u128(1) << k) - 1);
-            const u128 half = u128(1) << (k - 1);
-            magnitude = kept + ((rest > half || (rest == half && (kept & 1))) ? 1 : 0);
-        }
-    }
-    if (negative ? magnitude > top : magnitude > top - 1)
-        return saturate();
-    o.word = (negative ? (~magnitude + 1) : magnitude) & word_mask;
-    o.underflow = s.fixed() ? d <= -2 : magnitude == 0;
-    return o;
-}
 
 std::vector<Bits> outputs(const INT_OUTCOME &o, int r, const std::vector<std::string> &flags)
 {
@@ -138,7 +67,7 @@ hdl_testing::OperatorTest convert_test(const SHAPE &s, const std::vector<std::st
         t.design.outputs.push_back(Port::bit(flag));
     t.design.clock = "clock";
     t.design.latency = INT_LATENCY;
-    t.model = [s, flags](const std::vector<Bits> &in) { return outputs(expected_outcome(s, in[0].to_u64()), s.r, flags); };
+    t.model = [s, flags](const std::vector<Bits> &in) { return outputs(to_integer(s, in[0].to_u64()), s.r, flags); };
     return t;
 }
 
@@ -395,7 +324,7 @@ TEST_P(MrvfpConvertIntEdges, HostDesignGivesTheListedWords)
         o.underflow = edge.underflow;
         o.nan = edge.nan;
         table[edge.in] = outputs(o, r, INT_ALL_FLAGS);
-        EXPECT_EQ(outputs(expected_outcome(c.shape, edge.in), r, INT_ALL_FLAGS), table[edge.in]) << std::hex << edge.in;
+        EXPECT_EQ(outputs(to_integer(c.shape, edge.in), r, INT_ALL_FLAGS), table[edge.in]) << std::hex << edge.in;
     }
     hdl_testing::ScratchDir dir;
     std::string file = dir.file("convert.v");
@@ -426,20 +355,20 @@ TEST(MrvfpConvertIntReference, WideFormatsAndLimits)
         return bits;
     };
     const SHAPE int64{fp::kDouble, 64, 0};
-    EXPECT_EQ(expected_outcome(int64, d(0x1p62)).word, u128(1) << 62);
-    INT_OUTCOME top = expected_outcome(int64, d(0x1p63));
+    EXPECT_EQ(to_integer(int64, d(0x1p62)).word, u128(1) << 62);
+    INT_OUTCOME top = to_integer(int64, d(0x1p63));
     EXPECT_TRUE(top.overflow);
     EXPECT_EQ(top.word, (u128(1) << 63) - 1);
-    INT_OUTCOME bottom = expected_outcome(int64, d(-0x1p63));
+    INT_OUTCOME bottom = to_integer(int64, d(-0x1p63));
     EXPECT_FALSE(bottom.overflow);
     EXPECT_EQ(bottom.word, u128(1) << 63);
     // (11, 32) with R = 33: 2^32 - 1/2 rounds to 2^32, one past the top.
     const SHAPE wide{{11, 32}, 33, 33};
     const std::uint64_t just_below = fp::pack({11, 32}, false, 1023 + 31, mask(32));
-    INT_OUTCOME rounded = expected_outcome(wide, just_below);
+    INT_OUTCOME rounded = to_integer(wide, just_below);
     EXPECT_TRUE(rounded.overflow);
     EXPECT_EQ(rounded.word, (u128(1) << 32) - 1);
-    EXPECT_EQ(expected_outcome(wide, just_below | (std::uint64_t(1) << 43)).word, u128(1) << 32);
+    EXPECT_EQ(to_integer(wide, just_below | (std::uint64_t(1) << 43)).word, u128(1) << 32);
 }
 
 }  // namespace

@@ -327,6 +327,32 @@ TEST(MrvfpUnitsSweep, SineAndCosineModelsStayWithinTheirUnitsOnTheirBands)
     }
 }
 
+// The arctangent's model on its bands against the correctly rounded
+// arctangent: exact where the small argument bypasses the series (the
+// exponent field below 115), within a unit in the last place elsewhere.
+TEST(MrvfpUnitsSweep, ArctangentModelStaysWithinItsUnitsOnItsBands)
+{
+    mpfr_t v;
+    mpfr_init2(v, 24);
+    long long worst = 0;
+    for (std::uint64_t x : atan_bands()) {
+        const std::uint32_t word = static_cast<std::uint32_t>(x), field = (word >> 23) & 0xFF;
+        if (field == 0 || field == 0xFF)
+            continue;
+        float in;
+        std::memcpy(&in, &word, 4);
+        mpfr_set_flt(v, in, MPFR_RNDN);
+        mpfr_atan(v, v, MPFR_RNDN);
+        const std::uint32_t exact = word_of(mpfr_get_flt(v, MPFR_RNDN));
+        const long long got = atan_model::evaluate(word);
+        const long long d = got > exact ? got - exact : exact - got;
+        worst = std::max(worst, d);
+        EXPECT_LE(d, field < 115 ? 0 : 1) << "atan 0x" << std::hex << word;
+    }
+    mpfr_clear(v);
+    std::printf("atan on its bands: %lld ulp\n", worst);
+}
+
 enum class UNIT { inv, inv_sqrt, sin, cos, exp, log, atan };
 
 struct HDL_ROW {
