@@ -100,7 +100,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   signal flagff : flagtype;
   signal invleftff, invrightff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
   signal invleftvec, invrightvec, dropvec : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-  signal carrynode, dropped : STD_LOGIC;
+  signal carrynode, carryright, dropped : STD_LOGIC;
   signal sumff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal forcea, forceb, onlyone : STD_LOGIC;
   signal samevec : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
@@ -224,7 +224,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
           leftopff <= leftdelff;
         END IF;
         rightopff <= shiftnode;
-        sumff <= (leftopff XOR invleftvec) + ((rightopff XOR invrightvec) AND NOT dropvec) + carrynode;
+        sumff <= (leftopff XOR invleftvec) + ((rightopff XOR invrightvec) AND NOT dropvec) + carrynode + carryright;
       END IF;
     END IF;
   END PROCESS;
@@ -252,10 +252,10 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
     dropvec(k) <= dropped;
   END GENERATE;
 )";
-    // The carry completes the negation of the inverted operand: none for a
-    // dropped right operand.
-    text += dot ? "  carrynode <= invleftff(invdepth);\n"
-                : "  carrynode <= invleftff(invdepth) OR (invrightff(invdepth) AND NOT dropped);\n";
+    // The carries complete the exact negation of each inverted operand (the
+    // dot core may invert both): none for a dropped right operand.
+    text += "  carrynode <= invleftff(invdepth);\n"
+            "  carryright <= invrightff(invdepth) AND NOT dropped;\n";
     return text + R"(
 )" + vhdl_adder_result("sumff", "mantissa", "10") + R"(
   --*** OUTPUTS ***

@@ -345,11 +345,9 @@ std::string verilog_nfx_alufp1x(bool dot)
             "      // add\n"
             "      sumff <= (leftalignff ^ {mantissa{invleftff[2+shiftspeed]}}) +\n"
             "               ((alignff ^ {mantissa{invrightff[2+shiftspeed]}}) & {mantissa{~zeroff[1+shiftspeed]}}) +\n"
-            "               {{(mantissa-1){1'b0}}, " +
-            // the carry of the inverted operand: none for a dropped one
-            std::string(dot ? "invleftff[2+shiftspeed]"
-                            : "invleftff[2+shiftspeed] | (invrightff[2+shiftspeed] & ~zeroff[1+shiftspeed])") +
-            "};\n"
+            "               {{(mantissa-1){1'b0}}, invleftff[2+shiftspeed]} +\n"
+            // the carry of the inverted right operand: none for a dropped one
+            "               {{(mantissa-1){1'b0}}, invrightff[2+shiftspeed] & ~zeroff[1+shiftspeed]};\n"
             "    end\n"
             "  end\n"
             "\n"

@@ -331,9 +331,9 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const unsigned shift = distance & (w == 32 ? 31 : 63);
     std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
     shifted &= mask(w);
-    // The carry completes the inverted operand's negation: none for a
-    // dropped right operand.
-    const bool carry = dot ? invert_left : subtract && (swap || !dropped);
+    // The carries complete each inverted operand's exact negation: none for
+    // a dropped right operand.
+    const unsigned carry = unsigned(invert_left) + unsigned(invert_right && !dropped);
     const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
     Internal out = a;
     adder_result(out, ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w), left.exponent, a, b,
