@@ -460,7 +460,7 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
   signal mulaa, mulbb : STD_LOGIC_VECTOR (27 DOWNTO 1);
   signal mulnode : STD_LOGIC_VECTOR (54 DOWNTO 1);
   signal aaexpff, bbexpff : STD_LOGIC_VECTOR (8 DOWNTO 1);
-  signal aatopff, bbtopff : STD_LOGIC;
+  signal aafracff, bbfracff : STD_LOGIC;
   signal aasignff, bbsignff : STD_LOGIC;
   signal signff : STD_LOGIC_VECTOR (4 DOWNTO 2);
   signal expff : exptype;
@@ -519,18 +519,19 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
            aaexpff(4) AND aaexpff(3) AND aaexpff(2) AND aaexpff(1);
   bbmax <= bbexpff(8) AND bbexpff(7) AND bbexpff(6) AND bbexpff(5) AND
            bbexpff(4) AND bbexpff(3) AND bbexpff(2) AND bbexpff(1);
-  aainf <= aamax AND NOT aatopff;
-  bbinf <= bbmax AND NOT bbtopff;
-  aanan <= aamax AND aatopff;
-  bbnan <= bbmax AND bbtopff;
+  -- an infinity has a zero fraction, a NaN any other
+  aainf <= aamax AND NOT aafracff;
+  bbinf <= bbmax AND NOT bbfracff;
+  aanan <= aamax AND aafracff;
+  bbnan <= bbmax AND bbfracff;
 
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
       aaexpff <= "00000000";
       bbexpff <= "00000000";
-      aatopff <= '0';
-      bbtopff <= '0';
+      aafracff <= '0';
+      bbfracff <= '0';
       aasignff <= '0';
       bbsignff <= '0';
       signff <= "000";
@@ -545,8 +546,12 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
       IF (enable = '1') THEN
         aaexpff <= aa(31 DOWNTO 24);
         bbexpff <= bb(31 DOWNTO 24);
-        aatopff <= aa(23);
-        bbtopff <= bb(23);
+        aafracff <= aa(23) OR aa(22) OR aa(21) OR aa(20) OR aa(19) OR aa(18) OR aa(17) OR aa(16) OR
+                    aa(15) OR aa(14) OR aa(13) OR aa(12) OR aa(11) OR aa(10) OR aa(9) OR aa(8) OR
+                    aa(7) OR aa(6) OR aa(5) OR aa(4) OR aa(3) OR aa(2) OR aa(1);
+        bbfracff <= bb(23) OR bb(22) OR bb(21) OR bb(20) OR bb(19) OR bb(18) OR bb(17) OR bb(16) OR
+                    bb(15) OR bb(14) OR bb(13) OR bb(12) OR bb(11) OR bb(10) OR bb(9) OR bb(8) OR
+                    bb(7) OR bb(6) OR bb(5) OR bb(4) OR bb(3) OR bb(2) OR bb(1);
         aasignff <= aa(32);
         bbsignff <= bb(32);
         signff(2) <= aasignff XOR bbsignff;
@@ -559,9 +564,10 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
         END IF;
         expff(2) <= expff(1) + ("000000000" & newer);
         expff(3) <= expff(2) + ("000000000" & older);
-        -- zero times infinity is invalid, infinity times infinity none
+        -- zero times infinity is invalid, infinity times a number or an
+        -- infinity an infinity
         flagff(2)(2) <= (aazero AND NOT bbmax) OR (bbzero AND NOT aamax);
-        flagff(2)(3) <= (NOT aazero AND NOT aamax AND bbinf) OR (NOT bbzero AND NOT bbmax AND aainf);
+        flagff(2)(3) <= (aainf AND NOT bbzero AND NOT bbnan) OR (bbinf AND NOT aazero AND NOT aanan);
         flagff(2)(1) <= (aazero AND bbinf) OR (bbzero AND aainf) OR aanan OR bbnan;
         flagff(3) <= flagff(2);
         flagff(4) <= flagff(3);

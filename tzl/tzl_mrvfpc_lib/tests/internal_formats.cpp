@@ -469,12 +469,13 @@ Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int opt
         out.mantissa = (std::uint64_t(sign) << (w - 1)) | scaled;
     else
         out.mantissa = (std::uint64_t(sign) << (w - 1)) | ((p >> (57 - w)) & mask(w - 3));
-    // Infinity and NaN told apart by the top fraction bit alone.
+    // An infinity has a zero fraction, a NaN any other.
     const bool zero_a = ea == 0, zero_b = eb == 0, max_a = ea == 0xff, max_b = eb == 0xff;
-    const bool inf_a = max_a && !bit(a, 23), inf_b = max_b && !bit(b, 23);
+    const bool inf_a = max_a && (a & 0x7fffff) == 0, inf_b = max_b && (b & 0x7fffff) == 0;
+    const bool nan_a = max_a && !inf_a, nan_b = max_b && !inf_b;
     out.flags.zip = (zero_a && !max_b) || (zero_b && !max_a);
-    out.flags.sat = (!zero_a && !max_a && inf_b) || (!zero_b && !max_b && inf_a);
-    out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || (max_a && bit(a, 23)) || (max_b && bit(b, 23));
+    out.flags.sat = (inf_a && !zero_b && !nan_b) || (inf_b && !zero_a && !nan_a);
+    out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || nan_a || nan_b;
     return out;
 }
 
