@@ -276,6 +276,8 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
   signal aazipnode, bbzipnode : STD_LOGIC;
   signal coreman : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal coreexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal zerosignff : STD_LOGIC_VECTOR (4 DOWNTO 1);
+  signal zerosign : STD_LOGIC;
   signal signbit, shiftbit : STD_LOGIC;
   signal normnode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
   signal padnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
@@ -326,12 +328,31 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
               cc=>corenode,ccsat=>coresat,cczip=>corezip,ccnan=>corenan);
   END GENERATE;
 
-  coreman <= corenode(mantissa+10 DOWNTO 11);
+  -- a zero product is the zero of the operands' signs (a mantissa that
+  -- has cancelled to nothing is +0, or -0 when all ones): all zeros or all
+  -- ones, as the mantissa product of a zero loses its sign
+  pza: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      zerosignff <= "0000";
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        zerosignff(1) <= aa(mantissa+10) XOR bb(mantissa+10);
+        FOR k IN 2 TO 4 LOOP
+          zerosignff(k) <= zerosignff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+  zerosign <= zerosignff(3+outputscale);
+  gzb: FOR k IN 1 TO mantissa GENERATE
+    coreman(k) <= (corenode(k+10) AND NOT corezip) OR (zerosign AND corezip);
+  END GENERATE;
   coreexp <= corenode(10 DOWNTO 1);
 
   --*** X OUTPUT ***
   gxa: IF (xoutput = 1) GENERATE
-    cc <= corenode;
+    cc <= coreman & coreexp;
     ccsat <= coresat;
     cczip <= corezip;
     ccnan <= corenan;

@@ -408,10 +408,23 @@ Internal mulfppn3236(const Internal &a, const Internal &b)
     return out;
 }
 
+namespace {
+
+// A zero product is the zero of the operands' signs: all zeros or all ones.
+Internal zero_signed(Internal core, const Internal &a, const Internal &b)
+{
+    const unsigned w = core.mantissa_bits;
+    if (core.flags.zip)
+        core.mantissa = copies(bit(a.mantissa, w) != bit(b.mantissa, w), w) & mask(w);
+    return core;
+}
+
+}  // namespace
+
 Internal mulfp1x(const Internal &in_a, const Internal &in_b, int form, int outputscale)
 {
     const Internal a = empty_as_zero(in_a), b = empty_as_zero(in_b);
-    Internal out = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
+    Internal out = zero_signed(outputscale ? mulfppn3236(a, b) : mulfp3236(a, b), a, b);
     if (form == 0)
         return out;
     const unsigned w = out.mantissa_bits;
@@ -428,7 +441,7 @@ Internal mulfp1x(const Internal &in_a, const Internal &in_b, int form, int outpu
 std::uint32_t mulfp1x_ieee(const Internal &in_a, const Internal &in_b, int outputscale)
 {
     const Internal a = empty_as_zero(in_a), b = empty_as_zero(in_b);
-    const Internal core = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
+    const Internal core = zero_signed(outputscale ? mulfppn3236(a, b) : mulfp3236(a, b), a, b);
     const unsigned w = core.mantissa_bits;
     bool shifted = false;
     const std::uint64_t n = one_place(core, shifted);
@@ -523,7 +536,8 @@ Internal mulfp2x(const Internal &in_a, const Internal &in_b, int form, int round
     const std::uint64_t m = out.mantissa;
     const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
     if (form == 0) {
-        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + sign;
+        // A zero product is the zero of its sign: all ones when negative.
+        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + (sign && !out.flags.zip);
         return out;
     }
     const bool below_two = !bit(m, 62);
