@@ -48,6 +48,13 @@ const char *const MANTISSA_PRODUCT = R"(  gsa: IF (synthesize = 1) GENERATE
   END GENERATE;
 )";
 
+// Whether any product bit from bit k down is set, for every k.
+const char *const STICKY_BITS = R"(  lowor(1) <= mulnode(1);
+  gla: FOR k IN 2 TO mantissa+2 GENERATE
+    lowor(k) <= lowor(k-1) OR mulnode(k);
+  END GENERATE;
+)";
+
 // The declaration of a single-precision multiplier core.
 std::string multiplier_core_component(const std::string &name)
 {
@@ -81,9 +88,10 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   signal satff, zipff, nanff : STD_LOGIC;
   signal satoutff, zipoutff, nanoutff : STD_LOGIC;
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
+  signal lowor : STD_LOGIC_VECTOR (mantissa+2 DOWNTO 1);
 
 )" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
-           MANTISSA_PRODUCT + R"(
+           MANTISSA_PRODUCT + STICKY_BITS + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
@@ -119,7 +127,10 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   END PROCESS;
 
   --*** OUTPUTS ***
-  cc <= mulnode(2*mantissa) & mulnode(2*mantissa) & mulnode(2*mantissa DOWNTO mantissa+3) & expoutff;
+  -- the bits below the result stick to its lowest bit, so that a result
+  -- rounded further rounds as the exact product does
+  cc <= mulnode(2*mantissa) & mulnode(2*mantissa) & mulnode(2*mantissa DOWNTO mantissa+4) &
+        (mulnode(mantissa+3) OR lowor(mantissa+2)) & expoutff;
   ccsat <= satoutff;
   cczip <= zipoutff;
   ccnan <= nanoutff;
@@ -152,9 +163,11 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
   signal selectff : STD_LOGIC_VECTOR (4 DOWNTO 1);
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
   signal windownode, manoutff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal lowor : STD_LOGIC_VECTOR (mantissa+2 DOWNTO 1);
+  signal stickynode, stickyff : STD_LOGIC;
 
 )" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
-           MANTISSA_PRODUCT + R"(
+           MANTISSA_PRODUCT + STICKY_BITS + R"(
   -- a group of four bits below the sign counts when one of its bits
   -- differs from the sign: any one in a positive operand, any zero in a
   -- negative one
@@ -191,6 +204,7 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
       nanff <= "000";
       selectff <= "0000";
       manoutff <= conv_std_logic_vector (0,mantissa);
+      stickyff <= '0';
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
         aamanff <= aa(mantissa+10 DOWNTO 11);
@@ -221,6 +235,7 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
         adjustff <= "000000" & (adjusteight AND NOT (satff(1) OR zipff(1))) &
                     (adjustfour AND NOT (satff(1) OR zipff(1))) & "00";
         manoutff <= windownode;
+        stickyff <= stickynode;
         -- the window moved down by the shift scales the product up as much
         expoutff <= expthrff - adjustff;
       END IF;
@@ -234,8 +249,15 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
                      (mulnode(k+mantissa-8) AND selectff(3)) OR (mulnode(k+mantissa-12) AND selectff(4));
   END GENERATE;
 
+  -- the product bits below the window
+  stickynode <= (lowor(mantissa) AND selectff(1)) OR (lowor(mantissa-4) AND selectff(2)) OR
+                (lowor(mantissa-8) AND selectff(3)) OR (lowor(mantissa-12) AND selectff(4));
+
   --*** OUTPUTS ***
-  cc <= manoutff(mantissa) & manoutff(mantissa) & manoutff(mantissa DOWNTO 3) & expoutff;
+  -- the bits below the result stick to its lowest bit, so that a result
+  -- rounded further rounds as the exact product does
+  cc <= manoutff(mantissa) & manoutff(mantissa) & manoutff(mantissa DOWNTO 4) &
+        (manoutff(3) OR manoutff(2) OR manoutff(1) OR stickyff) & expoutff;
   ccsat <= satff(3);
   cczip <= zipff(3);
   ccnan <= nanff(3);

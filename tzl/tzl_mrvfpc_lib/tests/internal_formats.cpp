@@ -357,6 +357,14 @@ std::uint64_t one_place(const Internal &core, bool &shifted)
     return (shifted ? core.mantissa >> 1 : core.mantissa) & mask(w - 3);
 }
 
+// The product moved `drop` places right to `w` bits, the dropped bits
+// sticking to the lowest bit kept.
+std::uint64_t jammed(__int128 product, unsigned drop, unsigned w)
+{
+    const bool sticky = (product & ((__int128(1) << drop) - 1)) != 0;
+    return (std::uint64_t(product >> drop) | std::uint64_t(sticky)) & mask(w);
+}
+
 // A single multiplier operand whose mantissa has cancelled to nothing (all
 // zeros, or all ones left by a ones' complement) enters the core as a zero.
 Internal empty_as_zero(Internal n)
@@ -380,7 +388,7 @@ Internal mulfp3236(const Internal &a, const Internal &b)
     const unsigned w = a.mantissa_bits;
     const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
     Internal out = a;
-    out.mantissa = std::uint64_t(product >> (w + 2)) & mask(w);
+    out.mantissa = jammed(product, w + 2, w);
     out.flags.sat = a.flags.sat || b.flags.sat;
     out.flags.zip = a.flags.zip || b.flags.zip;
     out.flags.nan = a.flags.nan || b.flags.nan || (a.flags.zip && b.flags.sat) || (b.flags.zip && a.flags.sat);
@@ -402,7 +410,7 @@ Internal mulfppn3236(const Internal &a, const Internal &b)
     const unsigned shift = g1 && h1 ? 0 : (g1 && h2) || (g2 && h1) ? 4 : (g2 && h2) || (g1 && h3) || (g3 && h1) ? 8 : 12;
     Internal out = mulfp3236(a, b);
     const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
-    out.mantissa = std::uint64_t(product >> (w + 2 - shift)) & mask(w);
+    out.mantissa = jammed(product, w + 2 - shift, w);
     if (!out.flags.sat && !out.flags.zip)
         out.exponent = (out.exponent - shift) & 0x3ff;
     return out;
