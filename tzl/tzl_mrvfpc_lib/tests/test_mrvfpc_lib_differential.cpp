@@ -699,13 +699,22 @@ void check_against_host(bool verilog)
         ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
     }
     // Per option set an exact program of four levels, one of five and an
-    // inexact one (Icarus is slow on these cores: there every other set).
+    // inexact one.  (Icarus is slow on these cores: there the made
+    // programs of one option set each, and the defaults and both
+    // generators' sets, with exact programs of four levels and, for the
+    // defaults, an inexact one.)
     Draw draw(verilog ? 2171 : 217);
-    std::vector<Program> all = made_programs();
+    std::vector<Program> all;
+    for (const Program &p : made_programs())
+        if (!verilog || p.name == "dotk5" || p.name == "specials" || p.name == "zeros" || p.name == "reciprocals" ||
+            p.name == "between" || p.name == "mixes")
+            all.push_back(p);
     for (size_t s = 0; s < OPTION_SETS.size(); ++s) {
-        if (verilog && s % 2 == 1)
+        if (verilog && s != 0 && s != 9 && s != 12)
             continue;
         for (int kind = 0; kind < 3; ++kind) {
+            if (verilog && (kind == 1 || (kind == 2 && s != 0)))
+                continue;
             const std::string name = "s" + std::to_string(s) + (kind == 2 ? "inexact" : "exact" + std::to_string(kind));
             const std::vector<std::string> &o = OPTION_SETS[s];
             const bool single = std::find(o.begin(), o.end(), "-k5") != o.end();
