@@ -330,7 +330,8 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const std::uint64_t r = operand(right);
     const unsigned shift = distance & (w == 32 ? 31 : 63);
     std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
-    shifted &= mask(w);
+    // The bits shifted out stick to the lowest bit kept.
+    shifted = (shifted | std::uint64_t((r & mask(shift < w ? shift : w)) != 0)) & mask(w);
     // The carries complete each inverted operand's exact negation: none for
     // a dropped right operand.
     const unsigned carry = unsigned(invert_left) + unsigned(invert_right && !dropped);
