@@ -300,6 +300,9 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
   signal coreexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal zerosignff : STD_LOGIC_VECTOR (4 DOWNTO 1);
   signal zerosign : STD_LOGIC;
+  signal rawexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal overnode, undernode, satnode, zipnode, rawfull : STD_LOGIC;
+  signal rawdiff : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
   signal signbit, shiftbit : STD_LOGIC;
   signal normnode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
   signal padnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
@@ -367,16 +370,36 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
     END IF;
   END PROCESS;
   zerosign <= zerosignff(3+outputscale);
-  gzb: FOR k IN 1 TO mantissa GENERATE
-    coreman(k) <= (corenode(k+10) AND NOT corezip) OR (zerosign AND corezip);
+  -- a product past the float's range is an infinity, one below its normal
+  -- numbers a zero of its sign, as C's float product would be read
+  rawexp <= corenode(10 DOWNTO 1) + ("000000000" & (corenode(mantissa+10) XOR corenode(mantissa+6)));
+  overnode <= NOT coresat AND NOT corezip AND NOT corenan AND NOT rawexp(10) AND
+              (rawexp(9) OR (rawexp(8) AND rawexp(7) AND rawexp(6) AND rawexp(5) AND
+                             rawexp(4) AND rawexp(3) AND rawexp(2) AND rawexp(1)));
+  -- (a product whose mantissa is empty, as a cleared core leaves it, is no
+  -- underflow)
+  rawdiff(1) <= corenode(11) XOR corenode(mantissa+10);
+  gzd: FOR k IN 2 TO mantissa-1 GENERATE
+    rawdiff(k) <= rawdiff(k-1) OR (corenode(k+10) XOR corenode(mantissa+10));
   END GENERATE;
-  coreexp <= corenode(10 DOWNTO 1);
+  rawfull <= rawdiff(mantissa-1);
+  undernode <= NOT coresat AND NOT corezip AND NOT corenan AND rawfull AND
+               (rawexp(10) OR NOT (rawexp(9) OR rawexp(8) OR rawexp(7) OR rawexp(6) OR rawexp(5) OR
+                                   rawexp(4) OR rawexp(3) OR rawexp(2) OR rawexp(1)));
+  satnode <= coresat OR overnode;
+  zipnode <= corezip OR undernode;
+  gzb: FOR k IN 1 TO mantissa GENERATE
+    coreman(k) <= (corenode(k+10) AND NOT zipnode) OR (zerosign AND zipnode);
+  END GENERATE;
+  gzc: FOR k IN 1 TO 10 GENERATE
+    coreexp(k) <= (corenode(k) OR overnode) AND NOT undernode;
+  END GENERATE;
 
   --*** X OUTPUT ***
   gxa: IF (xoutput = 1) GENERATE
     cc <= coreman & coreexp;
-    ccsat <= coresat;
-    cczip <= corezip;
+    ccsat <= satnode;
+    cczip <= zipnode;
     ccnan <= corenan;
   END GENERATE;
 
@@ -413,8 +436,8 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
           manff <= padnode;
         END IF;
         expff <= expnode;
-        satff <= coresat;
-        zipff <= corezip;
+        satff <= satnode;
+        zipff <= zipnode;
         nanff <= corenan;
         absff <= (normnode XOR normsignvec) + normnode(mantissa-3);
         ieeesignff(1) <= normnode(mantissa-4);

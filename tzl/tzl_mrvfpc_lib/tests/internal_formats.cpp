@@ -419,10 +419,30 @@ Internal mulfppn3236(const Internal &a, const Internal &b)
 
 namespace {
 
-// A zero product is the zero of the operands' signs: all zeros or all ones.
+// No bit of the mantissa differs from its sign.
+bool empty_mantissa(const Internal &n)
+{
+    const unsigned w = n.mantissa_bits;
+    const std::uint64_t m = n.mantissa & mask(w - 1);
+    return m == (bit(n.mantissa, w) ? mask(w - 1) : 0);
+}
+
+// A product past the float's range is an infinity, one below its normal
+// numbers a zero; a zero product is the zero of the operands' signs: all
+// zeros or all ones.
 Internal zero_signed(Internal core, const Internal &a, const Internal &b)
 {
     const unsigned w = core.mantissa_bits;
+    if (!core.flags.sat && !core.flags.zip && !core.flags.nan) {
+        const std::uint32_t e = (core.exponent + (bit(core.mantissa, w) != bit(core.mantissa, w - 4))) & 0x3ff;
+        if (!bit(e, 10) && e >= 255) {
+            core.flags.sat = true;
+            core.exponent = 0x3ff;
+        } else if ((bit(e, 10) || e == 0) && !empty_mantissa(core)) {
+            core.flags.zip = true;
+            core.exponent = 0;
+        }
+    }
     if (core.flags.zip)
         core.mantissa = copies(bit(a.mantissa, w) != bit(b.mantissa, w), w) & mask(w);
     return core;

@@ -308,7 +308,8 @@ std::vector<Program> made_programs()
     const std::vector<Output> between = {exact("y0", F, "a * b"),           exact("z1", D, "(a * b) - c"),
                                          exact("l2", L, "a * b"),           exact("z3", D, "a * b + c"),
                                          exact("z4", D, "(a + e) + c"),     exact("l5", L, "(a + e) - 1.5"),
-                                         exact("z6", D, "(a * f) * c")};
+                                         exact("z6", D, "(a * f) * c"),     exact("y7", F, "(a * b) * f - (a * b) * f"),
+                                         exact("y8", F, "(a * b) * f")};
     // Floats past the float's ends between two operations: 1e30 and 3e38
     // squared, their sums, products below the denormals and on their grid.
     const std::vector<Values> past_the_ends = {
