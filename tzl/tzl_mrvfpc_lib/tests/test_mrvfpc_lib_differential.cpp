@@ -326,6 +326,13 @@ std::vector<Program> made_programs()
         {LOUD_NAN, 1.0, INF, 2.0, 1.0, 1.0, 1.0, 1.0},     {2.0, LOUD_NEGATIVE_NAN, -INF, INF, 1.0, 1.0, 1.0, 1.0},
         {LOUD_NAN, LOUD_NAN, 0.0, -INF, 1.0, 1.0, 1.0, 1.0},
     };
+    // A float sum a tie above its rounding but for a bit the alignment
+    // shifts out, and the same in the product's low bits.
+    std::vector<Values> ties = past_the_ends;
+    ties.push_back({1.0, std::ldexp(1.0, -24) + std::ldexp(1.0, -30), 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    ties.push_back({-1.0, -(std::ldexp(1.0, -24) + std::ldexp(1.0, -30)), 1.0, 0.0, 0.5, 0.0, 0.0, 0.0});
+    ties.push_back({1.0 + std::ldexp(1.0, -12), 1.0 + std::ldexp(1.0, -12) + std::ldexp(1.0, -23), 1.0, 1.0, 0.0,
+                    0.0, 0.0, 0.0});
     const std::vector<std::string> korvel5 = {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"};
     return {
         {"dot2", dot, true, {"-mv", "2"}, {}},
@@ -338,8 +345,8 @@ std::vector<Program> made_programs()
         {"literals", literals, true, {}, {}},
         {"between", between, true, {}, past_the_ends},
         {"betweenrc", between, true, {"-rc"}, past_the_ends},
-        {"mixes", mixes, false, {}, past_the_ends},
-        {"mixes36", mixes, false, {"-mm", "36"}, past_the_ends},
+        {"mixes", mixes, false, {}, ties},
+        {"mixes36", mixes, false, {"-mm", "36"}, ties},
     };
 }
 
