@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "compilation.h"
+#include "lowering.h"
 
 namespace fpc {
 
@@ -25,10 +26,11 @@ int32_t append_record(Compilation& cc) {
   return record;
 }
 
-// Decimal reading of the leading digits, as a 32-bit value.
-int32_t read_integer(const std::string& text) {
-  long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+// The integer constant as C reads it, as a 32-bit value.
+int32_t read_integer(Compilation& cc, const std::string& text) {
+  uint64_t value = 0;
+  if (!nfx_integer_constant_value(text, value)) nfx_fatal(cc, cc.out, "Invalid digit in octal constant " + text);
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 struct Symbol {
@@ -116,7 +118,7 @@ int32_t nfx_evaluate_constant(Compilation& cc) {
       symbols.push_back({text[3], 0});
     } else if (nfx_text_is(text, "T:INTEGER_CONSTANT")) {
       ++items.cursor;
-      symbols.push_back({0, static_cast<uint32_t>(read_integer(items.text(items.cursor)))});
+      symbols.push_back({0, static_cast<uint32_t>(read_integer(cc, items.text(items.cursor)))});
     }
     ++items.cursor;
   }

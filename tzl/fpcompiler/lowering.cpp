@@ -3,6 +3,7 @@
 // operator or call at a time into graph nodes.
 #include "lowering.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +53,7 @@ class StatementLowering {
   int32_t lookup_variable(const std::string& name);
   void read_elements(std::size_t first, std::size_t end);
   void connect(int32_t node, int32_t input, const Element& element);
+  Element folded_operation(char op, const Element& left, const Element& right);
   std::string common_type(int32_t a, int32_t b);
   void reduce_at(std::size_t p);
 
@@ -112,7 +114,13 @@ void StatementLowering::read_elements(std::size_t first, std::size_t end) {
       Element constant;
       constant.kind = Element::kConstant;
       constant.name = nfx_text_is(text, "T:FLOAT_CONSTANT") ? "FLOAT" : "LONG";
-      constant.value = std::strtod(item(j + 1).c_str(), nullptr);
+      uint64_t integer = 0;
+      if (constant.name == "FLOAT")
+        constant.value = std::strtod(item(j + 1).c_str(), nullptr);
+      else if (nfx_integer_constant_value(item(j + 1), integer))
+        constant.value = static_cast<double>(integer);
+      else
+        fail("DFG7: Invalid digit in octal constant " + item(j + 1));
       if (negate_literal) constant.value = -constant.value;
       negate_literal = false;
       seq_.push_back(constant);
@@ -140,6 +148,34 @@ bool float_holds(const Element& constant) {
 
 }  // namespace
 
+// An operator of two constants, computed as C computes it: two integer
+// constants in 32-bit integer arithmetic (wrapping, the quotient truncated),
+// any other pair in double.
+Element StatementLowering::folded_operation(char op, const Element& left, const Element& right) {
+  Element folded;
+  folded.kind = Element::kConstant;
+  const bool integer = nfx_text_is(left.name, "LONG") && nfx_text_is(right.name, "LONG");
+  folded.name = integer ? "LONG" : "FLOAT";
+  if (integer) {
+    const uint32_t x = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int64_t>(left.value)));
+    const uint32_t y = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int64_t>(right.value)));
+    uint32_t r = 0;
+    if (op == '+') r = x + y;
+    if (op == '-') r = x - y;
+    if (op == '*') r = x * y;
+    if (op == '/') {
+      if (y == 0) fail("DFG7: Division by zero in constant expression");
+      const int64_t q = static_cast<int64_t>(static_cast<int32_t>(x)) / static_cast<int32_t>(y);
+      r = static_cast<uint32_t>(q);
+    }
+    folded.value = static_cast<double>(static_cast<int32_t>(r));
+  } else {
+    const double x = left.value, y = right.value;
+    folded.value = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
+  }
+  return folded;
+}
+
 void StatementLowering::connect(int32_t node, int32_t input, const Element& element) {
   if (element.kind == Element::kConstant) {
     NodeInput& in = cc_.pool[node].inputs[static_cast<std::size_t>(input)];
@@ -162,6 +198,22 @@ std::string StatementLowering::common_type(int32_t a, int32_t b) {
 
 void StatementLowering::reduce_at(std::size_t p) {
   const Element& e = seq_[p];
+  if (e.kind == Element::kFunction && nfx_text_is(e.name, "negate") && is_operand(seq_, p + 1) &&
+      seq_[p + 1].kind == Element::kConstant) {
+    // A negated constant is a constant (a negated integer zero stays +0).
+    Element folded = seq_[p + 1];
+    folded.value = nfx_text_is(folded.name, "LONG") ? 0.0 - folded.value : -folded.value;
+    seq_[p] = folded;
+    seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1);
+    return;
+  }
+  if (is_operator_kind(e.kind) && is_operand(seq_, p + 1) && is_operand(seq_, p + 2) &&
+      seq_[p + 1].kind == Element::kConstant && seq_[p + 2].kind == Element::kConstant) {
+    seq_[p] = folded_operation(e.kind, seq_[p + 2], seq_[p + 1]);
+    seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1,
+               seq_.begin() + static_cast<std::ptrdiff_t>(p) + 3);
+    return;
+  }
   if (e.kind == Element::kFunction && nfx_is_unary_builtin(e.name) && is_operand(seq_, p + 1)) {
     const Element& argument = seq_[p + 1];
     if (argument.kind == Element::kConstant)
@@ -287,10 +339,22 @@ void StatementLowering::run() {
     // A reduction always leaves a computed value, never an operator.
   }
   connect(target, 0, seq_[0]);
-  cc_.pool[target].attributes.assigned = 1;
+  // An operation of constants alone was folded into a constant.
+  if (seq_[0].kind != Element::kConstant) cc_.pool[target].attributes.assigned = 1;
 }
 
 }  // namespace
+
+bool nfx_integer_constant_value(const std::string& text, uint64_t& value) {
+  const bool octal = text.size() > 1 && text[0] == '0' && std::isdigit(static_cast<unsigned char>(text[1]));
+  value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    if (octal && c > '7') return false;
+    value = value * (octal ? 8u : 10u) + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
 
 bool nfx_is_unary_builtin(const std::string& name) {
   for (const char* builtin : {"sqrt", "invsqr", "inv", "exp", "log", "fabs", "negate"})

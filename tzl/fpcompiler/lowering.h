@@ -28,6 +28,12 @@ void nfx_make_expressions(Compilation& cc);
 // the cursor is left on its "T:end_expr_stat" item.
 void nfx_make_expression_nodes(Compilation& cc);
 
+// The value of an integer constant as C reads it: decimal, or octal after a
+// leading zero, modulo 2^64; the suffix letters u, U, l, L are skipped.
+// False for an
+// octal constant with a digit 8 or 9.
+bool nfx_integer_constant_value(const std::string& text, uint64_t& value);
+
 // True for the one-argument built-in functions.
 bool nfx_is_unary_builtin(const std::string& name);
 

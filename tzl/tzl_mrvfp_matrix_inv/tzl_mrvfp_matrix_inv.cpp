@@ -177,6 +177,11 @@ bool TZL_MRVFP_MATRIX_INV::perform_error_check()
     if (k < 1 || k > 16)
         error("Value for CLUSTER parameter must be a positive integer between one and 16"
               "/ETZL_MRVFP_MATRIX_INV_VALID_CLUSTER");
+    // The datapath compiler sums two operands at least before it
+    // normalises: its cluster size runs from 2.
+    if (k == 1)
+        error("Value 1 for CLUSTER parameter is not supported: the datapath compiler takes cluster sizes of two to 16"
+              "/ETZL_MRVFP_MATRIX_INV_CLUSTER_ONE");
     // The small root unit, the fixed reciprocal and the fixed latencies of
     // the 4x4 and 6x6 path are single-precision only.
     if (small && e == 11 && m == 52)

@@ -299,6 +299,12 @@ bool TZL_MRVFP_MATRIX_MULT::perform_error_check()
         error("Parameter CLUSTER must be a positive number between one to 16"
               "/ETZL_MRVFP_MATRIX_MULT_VALID_CLUSTER");
     }
+    // The datapath compiler sums two operands at least before it
+    // normalises: its cluster size runs from 2.
+    if (k == 1) {
+        error("Parameter CLUSTER 1 is not supported: the datapath compiler takes cluster sizes of two to 16"
+              "/ETZL_MRVFP_MATRIX_MULT_CLUSTER_ONE");
+    }
     if (!ld && !(lr && li))
         post(complex_pair);
     if (ld && (li || lr))

@@ -100,7 +100,10 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   signal flagff : flagtype;
   signal invleftff, invrightff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
   signal invleftvec, invrightvec, dropvec : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-  signal carrynode, dropped : STD_LOGIC;
+  signal carrynode, carryright, dropped : STD_LOGIC;
+  signal shiftlow : STD_LOGIC_VECTOR (6 DOWNTO 1);
+  signal lostvec, lostor : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal lostff, sticky : STD_LOGIC;
   signal sumff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal forcea, forceb, onlyone : STD_LOGIC;
   signal samevec : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
@@ -168,6 +171,7 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
       invleftff <= conv_std_logic_vector (0,invdepth);
       invrightff <= conv_std_logic_vector (0,invdepth);
       sumff <= conv_std_logic_vector (0,mantissa);
+      lostff <= '0';
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
         -- order the operands: the one with the larger exponent on the left
@@ -223,13 +227,37 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
         ELSE
           leftopff <= leftdelff;
         END IF;
-        rightopff <= shiftnode;
-        sumff <= (leftopff XOR invleftvec) + ((rightopff XOR invrightvec) AND NOT dropvec) + carrynode;
+        lostff <= lostor(mantissa);
+        -- the bits shifted out stick to the lowest bit kept, so that a sum
+        -- rounded further rounds as the exact sum does
+        rightopff <= shiftnode(mantissa DOWNTO 2) & (shiftnode(1) OR sticky);
+        sumff <= (leftopff XOR invleftvec) + ((rightopff XOR invrightvec) AND NOT dropvec) + carrynode + carryright;
       END IF;
     END IF;
   END PROCESS;
 
 )" + shifter_instances() + R"(
+  -- the right operand's bits that the alignment shifts out
+  gla: IF (mantissa = 32) GENERATE
+    shiftlow <= '0' & shiftff(5 DOWNTO 1);
+  END GENERATE;
+  glb: IF (mantissa = 36) GENERATE
+    shiftlow <= shiftff(6 DOWNTO 1);
+  END GENERATE;
+  glc: FOR k IN 1 TO mantissa GENERATE
+    lostvec(k) <= rightff(k) WHEN (conv_integer(shiftlow) >= k) ELSE '0';
+  END GENERATE;
+  lostor(1) <= lostvec(1);
+  gld: FOR k IN 2 TO mantissa GENERATE
+    lostor(k) <= lostor(k-1) OR lostvec(k);
+  END GENERATE;
+  gle: IF (shiftspeed = 0) GENERATE
+    sticky <= lostor(mantissa);
+  END GENERATE;
+  glf: IF (shiftspeed = 1) GENERATE
+    sticky <= lostff;
+  END GENERATE;
+
   -- a distance past the mantissa drops the right operand
   rangenode <= shiftff - 36;
   gda: IF (mantissa = 32) GENERATE
@@ -252,10 +280,10 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
     dropvec(k) <= dropped;
   END GENERATE;
 )";
-    // The carry completes the negation of the inverted operand: none for a
-    // dropped right operand.
-    text += dot ? "  carrynode <= invleftff(invdepth);\n"
-                : "  carrynode <= invleftff(invdepth) OR (invrightff(invdepth) AND NOT dropped);\n";
+    // The carries complete the exact negation of each inverted operand (the
+    // dot core may invert both): none for a dropped right operand.
+    text += "  carrynode <= invleftff(invdepth);\n"
+            "  carryright <= invrightff(invdepth) AND NOT dropped;\n";
     return text + R"(
 )" + vhdl_adder_result("sumff", "mantissa", "10") + R"(
   --*** OUTPUTS ***

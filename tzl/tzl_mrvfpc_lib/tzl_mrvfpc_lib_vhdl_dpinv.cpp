@@ -350,7 +350,8 @@ std::string vhdl_dp_inv()
           signff(k) <= signff(k-1);
         END LOOP;
 )" + vhdl_inverse_exponent_steps("exponentff", "expoffset", "2046", "quotient always <1, so decrement exponent") +
-           R"(        zeroff <= NOT(manorff) AND NOT(exporff);
+           R"(        -- a denormal operand is a zero of its sign, as elsewhere in the datapath
+        zeroff <= NOT(exporff);
         nanff <= manorff AND expandff;
         zerodelff(1) <= zeroff;
         nandelff(1) <= nanff;

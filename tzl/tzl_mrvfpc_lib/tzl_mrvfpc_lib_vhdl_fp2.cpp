@@ -199,7 +199,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   signal mulman : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal mulexp : STD_LOGIC_VECTOR (13 DOWNTO 1);
   signal mulsat, mulzip, mulnan : STD_LOGIC;
-  signal signbit : STD_LOGIC;
+  signal signbit, zerocarry : STD_LOGIC;
   signal zerovec, signvec, xman, xmanexact, xmanff, xmanadd : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal expdelff : exptype;
   signal flagdelff : flagtype;
@@ -300,8 +300,10 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   --*** YDOUBLE OUTPUT ***
   -- the unit bit at 59 (product below 2) or 60, negative values inverted
   xman <= ("00" & mulman(64 DOWNTO 3)) XOR signvec;
-  -- the exact two's complement, whether conversions round or not
-  xmanexact <= xman + signbit;
+  -- the exact two's complement, whether conversions round or not; a zero
+  -- product is the zero of the product's sign, all ones when negative
+  zerocarry <= signbit AND NOT mulzip;
+  xmanexact <= xman + zerocarry;
 
   gxa: IF (xoutput = 1 AND roundconvert = 0 AND outputpipe = 0) GENERATE
     cc <= xmanexact & mulexp;
@@ -316,7 +318,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
     ccnan <= flagdelff(1)(1);
   END GENERATE;
   gxc: IF (xoutput = 1 AND roundconvert = 1 AND doublespeed = 1) GENERATE
-)" + vhdl_addpipe_instance("gxd", "64", "xman", "zerovec", "signbit", "xmanadd") + R"(    cc <= xmanadd & expdelff(2);
+)" + vhdl_addpipe_instance("gxd", "64", "xman", "zerovec", "zerocarry", "xmanadd") + R"(    cc <= xmanadd & expdelff(2);
     ccsat <= flagdelff(2)(3);
     cczip <= flagdelff(2)(2);
     ccnan <= flagdelff(2)(1);

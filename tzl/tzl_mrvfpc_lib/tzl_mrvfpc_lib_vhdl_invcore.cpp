@@ -366,7 +366,8 @@ std::string vhdl_fp_inv()
         mantissainff <= mantissain;
         exponentinff <= exponentin;
 )" + vhdl_inverse_exponent_steps("expff", "offset", "254", "inverse always less than 1, decrement exponent") +
-           R"(        zeroff(1) <= NOT(manorff) AND NOT(exporff);
+           R"(        -- a denormal operand is a zero of its sign, as elsewhere in the datapath
+        zeroff(1) <= NOT(exporff);
         nanff(1) <= manorff AND expandff;
         FOR k IN 2 TO coredepth-2 LOOP
           zeroff(k) <= zeroff(k-1);

@@ -48,6 +48,13 @@ const char *const MANTISSA_PRODUCT = R"(  gsa: IF (synthesize = 1) GENERATE
   END GENERATE;
 )";
 
+// Whether any product bit from bit k down is set, for every k.
+const char *const STICKY_BITS = R"(  lowor(1) <= mulnode(1);
+  gla: FOR k IN 2 TO mantissa+2 GENERATE
+    lowor(k) <= lowor(k-1) OR mulnode(k);
+  END GENERATE;
+)";
+
 // The declaration of a single-precision multiplier core.
 std::string multiplier_core_component(const std::string &name)
 {
@@ -81,9 +88,10 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   signal satff, zipff, nanff : STD_LOGIC;
   signal satoutff, zipoutff, nanoutff : STD_LOGIC;
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
+  signal lowor : STD_LOGIC_VECTOR (mantissa+2 DOWNTO 1);
 
 )" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
-           MANTISSA_PRODUCT + R"(
+           MANTISSA_PRODUCT + STICKY_BITS + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
@@ -119,7 +127,10 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   END PROCESS;
 
   --*** OUTPUTS ***
-  cc <= mulnode(2*mantissa) & mulnode(2*mantissa) & mulnode(2*mantissa DOWNTO mantissa+3) & expoutff;
+  -- the bits below the result stick to its lowest bit, so that a result
+  -- rounded further rounds as the exact product does
+  cc <= mulnode(2*mantissa) & mulnode(2*mantissa) & mulnode(2*mantissa DOWNTO mantissa+4) &
+        (mulnode(mantissa+3) OR lowor(mantissa+2)) & expoutff;
   ccsat <= satoutff;
   cczip <= zipoutff;
   ccnan <= nanoutff;
@@ -152,9 +163,11 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
   signal selectff : STD_LOGIC_VECTOR (4 DOWNTO 1);
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
   signal windownode, manoutff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal lowor : STD_LOGIC_VECTOR (mantissa+2 DOWNTO 1);
+  signal stickynode, stickyff : STD_LOGIC;
 
 )" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
-           MANTISSA_PRODUCT + R"(
+           MANTISSA_PRODUCT + STICKY_BITS + R"(
   -- a group of four bits below the sign counts when one of its bits
   -- differs from the sign: any one in a positive operand, any zero in a
   -- negative one
@@ -191,6 +204,7 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
       nanff <= "000";
       selectff <= "0000";
       manoutff <= conv_std_logic_vector (0,mantissa);
+      stickyff <= '0';
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
         aamanff <= aa(mantissa+10 DOWNTO 11);
@@ -221,6 +235,7 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
         adjustff <= "000000" & (adjusteight AND NOT (satff(1) OR zipff(1))) &
                     (adjustfour AND NOT (satff(1) OR zipff(1))) & "00";
         manoutff <= windownode;
+        stickyff <= stickynode;
         -- the window moved down by the shift scales the product up as much
         expoutff <= expthrff - adjustff;
       END IF;
@@ -234,8 +249,15 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
                      (mulnode(k+mantissa-8) AND selectff(3)) OR (mulnode(k+mantissa-12) AND selectff(4));
   END GENERATE;
 
+  -- the product bits below the window
+  stickynode <= (lowor(mantissa) AND selectff(1)) OR (lowor(mantissa-4) AND selectff(2)) OR
+                (lowor(mantissa-8) AND selectff(3)) OR (lowor(mantissa-12) AND selectff(4));
+
   --*** OUTPUTS ***
-  cc <= manoutff(mantissa) & manoutff(mantissa) & manoutff(mantissa DOWNTO 3) & expoutff;
+  -- the bits below the result stick to its lowest bit, so that a result
+  -- rounded further rounds as the exact product does
+  cc <= manoutff(mantissa) & manoutff(mantissa) & manoutff(mantissa DOWNTO 4) &
+        (manoutff(3) OR manoutff(2) OR manoutff(1) OR stickyff) & expoutff;
   ccsat <= satff(3);
   cczip <= zipff(3);
   ccnan <= nanff(3);
@@ -276,6 +298,11 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
   signal aazipnode, bbzipnode : STD_LOGIC;
   signal coreman : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal coreexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal zerosignff : STD_LOGIC_VECTOR (4 DOWNTO 1);
+  signal zerosign : STD_LOGIC;
+  signal rawexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal overnode, undernode, satnode, zipnode, rawfull : STD_LOGIC;
+  signal rawdiff : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
   signal signbit, shiftbit : STD_LOGIC;
   signal normnode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
   signal padnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
@@ -326,14 +353,53 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
               cc=>corenode,ccsat=>coresat,cczip=>corezip,ccnan=>corenan);
   END GENERATE;
 
-  coreman <= corenode(mantissa+10 DOWNTO 11);
-  coreexp <= corenode(10 DOWNTO 1);
+  -- a zero product is the zero of the operands' signs (a mantissa that
+  -- has cancelled to nothing is +0, or -0 when all ones): all zeros or all
+  -- ones, as the mantissa product of a zero loses its sign
+  pza: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      zerosignff <= "0000";
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        zerosignff(1) <= aa(mantissa+10) XOR bb(mantissa+10);
+        FOR k IN 2 TO 4 LOOP
+          zerosignff(k) <= zerosignff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+  zerosign <= zerosignff(3+outputscale);
+  -- a product past the float's range is an infinity, one below its normal
+  -- numbers a zero of its sign, as C's float product would be read
+  rawexp <= corenode(10 DOWNTO 1) + ("000000000" & (corenode(mantissa+10) XOR corenode(mantissa+6)));
+  overnode <= NOT coresat AND NOT corezip AND NOT corenan AND NOT rawexp(10) AND
+              (rawexp(9) OR (rawexp(8) AND rawexp(7) AND rawexp(6) AND rawexp(5) AND
+                             rawexp(4) AND rawexp(3) AND rawexp(2) AND rawexp(1)));
+  -- (a product whose mantissa is empty, as a cleared core leaves it, is no
+  -- underflow)
+  rawdiff(1) <= corenode(11) XOR corenode(mantissa+10);
+  gzd: FOR k IN 2 TO mantissa-1 GENERATE
+    rawdiff(k) <= rawdiff(k-1) OR (corenode(k+10) XOR corenode(mantissa+10));
+  END GENERATE;
+  rawfull <= rawdiff(mantissa-1);
+  undernode <= NOT coresat AND NOT corezip AND NOT corenan AND rawfull AND
+               (rawexp(10) OR NOT (rawexp(9) OR rawexp(8) OR rawexp(7) OR rawexp(6) OR rawexp(5) OR
+                                   rawexp(4) OR rawexp(3) OR rawexp(2) OR rawexp(1)));
+  satnode <= coresat OR overnode;
+  zipnode <= corezip OR undernode;
+  gzb: FOR k IN 1 TO mantissa GENERATE
+    coreman(k) <= (corenode(k+10) AND NOT zipnode) OR (zerosign AND zipnode);
+  END GENERATE;
+  gzc: FOR k IN 1 TO 10 GENERATE
+    coreexp(k) <= (corenode(k) OR overnode) AND NOT undernode;
+  END GENERATE;
 
   --*** X OUTPUT ***
   gxa: IF (xoutput = 1) GENERATE
-    cc <= corenode;
-    ccsat <= coresat;
-    cczip <= corezip;
+    cc <= coreman & coreexp;
+    ccsat <= satnode;
+    cczip <= zipnode;
     ccnan <= corenan;
   END GENERATE;
 
@@ -370,8 +436,8 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
           manff <= padnode;
         END IF;
         expff <= expnode;
-        satff <= coresat;
-        zipff <= corezip;
+        satff <= satnode;
+        zipff <= zipnode;
         nanff <= corenan;
         absff <= (normnode XOR normsignvec) + normnode(mantissa-3);
         ieeesignff(1) <= normnode(mantissa-4);
@@ -460,7 +526,7 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
   signal mulaa, mulbb : STD_LOGIC_VECTOR (27 DOWNTO 1);
   signal mulnode : STD_LOGIC_VECTOR (54 DOWNTO 1);
   signal aaexpff, bbexpff : STD_LOGIC_VECTOR (8 DOWNTO 1);
-  signal aatopff, bbtopff : STD_LOGIC;
+  signal aafracff, bbfracff : STD_LOGIC;
   signal aasignff, bbsignff : STD_LOGIC;
   signal signff : STD_LOGIC_VECTOR (4 DOWNTO 2);
   signal expff : exptype;
@@ -519,18 +585,19 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
            aaexpff(4) AND aaexpff(3) AND aaexpff(2) AND aaexpff(1);
   bbmax <= bbexpff(8) AND bbexpff(7) AND bbexpff(6) AND bbexpff(5) AND
            bbexpff(4) AND bbexpff(3) AND bbexpff(2) AND bbexpff(1);
-  aainf <= aamax AND NOT aatopff;
-  bbinf <= bbmax AND NOT bbtopff;
-  aanan <= aamax AND aatopff;
-  bbnan <= bbmax AND bbtopff;
+  -- an infinity has a zero fraction, a NaN any other
+  aainf <= aamax AND NOT aafracff;
+  bbinf <= bbmax AND NOT bbfracff;
+  aanan <= aamax AND aafracff;
+  bbnan <= bbmax AND bbfracff;
 
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
       aaexpff <= "00000000";
       bbexpff <= "00000000";
-      aatopff <= '0';
-      bbtopff <= '0';
+      aafracff <= '0';
+      bbfracff <= '0';
       aasignff <= '0';
       bbsignff <= '0';
       signff <= "000";
@@ -545,8 +612,12 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
       IF (enable = '1') THEN
         aaexpff <= aa(31 DOWNTO 24);
         bbexpff <= bb(31 DOWNTO 24);
-        aatopff <= aa(23);
-        bbtopff <= bb(23);
+        aafracff <= aa(23) OR aa(22) OR aa(21) OR aa(20) OR aa(19) OR aa(18) OR aa(17) OR aa(16) OR
+                    aa(15) OR aa(14) OR aa(13) OR aa(12) OR aa(11) OR aa(10) OR aa(9) OR aa(8) OR
+                    aa(7) OR aa(6) OR aa(5) OR aa(4) OR aa(3) OR aa(2) OR aa(1);
+        bbfracff <= bb(23) OR bb(22) OR bb(21) OR bb(20) OR bb(19) OR bb(18) OR bb(17) OR bb(16) OR
+                    bb(15) OR bb(14) OR bb(13) OR bb(12) OR bb(11) OR bb(10) OR bb(9) OR bb(8) OR
+                    bb(7) OR bb(6) OR bb(5) OR bb(4) OR bb(3) OR bb(2) OR bb(1);
         aasignff <= aa(32);
         bbsignff <= bb(32);
         signff(2) <= aasignff XOR bbsignff;
@@ -559,9 +630,10 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
         END IF;
         expff(2) <= expff(1) + ("000000000" & newer);
         expff(3) <= expff(2) + ("000000000" & older);
-        -- zero times infinity is invalid, infinity times infinity none
+        -- zero times infinity is invalid, infinity times a number or an
+        -- infinity an infinity
         flagff(2)(2) <= (aazero AND NOT bbmax) OR (bbzero AND NOT aamax);
-        flagff(2)(3) <= (NOT aazero AND NOT aamax AND bbinf) OR (NOT bbzero AND NOT bbmax AND aainf);
+        flagff(2)(3) <= (aainf AND NOT bbzero AND NOT bbnan) OR (bbinf AND NOT aazero AND NOT aanan);
         flagff(2)(1) <= (aazero AND bbinf) OR (bbzero AND aainf) OR aanan OR bbnan;
         flagff(3) <= flagff(2);
         flagff(4) <= flagff(3);

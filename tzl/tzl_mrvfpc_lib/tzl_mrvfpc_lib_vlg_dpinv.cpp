@@ -256,7 +256,8 @@ std::string verilog_dp_inv()
       signff <= {signff[coredepth-2:1], signinff};
 )" + verilog_inverse_exponent_steps("exponentff", "expoffset", "2046", "quotient always <1, so decrement exponent",
                                         "13'd1") +
-           R"(      zeroff <= ~manorff & ~exporff;
+           R"(      // a denormal operand is a zero of its sign, as elsewhere in the datapath
+      zeroff <= ~exporff;
       nanff <= manorff & expandff;
       zerodelff <= {zerodelff[coredepth-4:1], zeroff};
       nandelff <= {nandelff[coredepth-4:1], nanff};

@@ -157,7 +157,7 @@ std::string verilog_nfx_mulfp2x()
         "  reg [mullatency+3:2] signff;\n"
         "  wire [64:1] mulman, xman, xmanexact, xmanadd;\n"
         "  wire [13:1] mulexp;\n"
-        "  wire mulsat, mulzip, mulnan, signbit;\n"
+        "  wire mulsat, mulzip, mulnan, signbit, zerocarry;\n"
         "  reg [64:1] xmanff;\n"
         "  // two stages of exponent, flags (sat, zip, nan) and IEEE base exponent\n"
         "  reg [26:1] expdelff, basedelff;\n"
@@ -225,8 +225,10 @@ std::string verilog_nfx_mulfp2x()
         "  // YDouble: the unit bit at 59 (product below 2) or 60, a negative value\n"
         "  // inverted\n"
         "  assign xman = {2'b00, mulman[64:3]} ^ {64{signbit}};\n"
-        "  // the exact two's complement, whether conversions round or not\n"
-        "  assign xmanexact = xman + {63'b0, signbit};\n\n"
+        "  // the exact two's complement, whether conversions round or not; a zero\n"
+        "  // product is the zero of the product's sign, all ones when negative\n"
+        "  assign zerocarry = signbit & ~mulzip;\n"
+        "  assign xmanexact = xman + {63'b0, zerocarry};\n\n"
         "  // IEEE: one place right when the product is below 2, the leading one at\n"
         "  // 54, the round bit at 1\n"
         "  assign shiftbit = ~mulman[62];\n"
@@ -244,7 +246,7 @@ std::string verilog_nfx_mulfp2x()
         "  assign multnode = shiftbit ? mulman[62:9] : mulman[63:10];\n\n"
         "  generate\n" +
             verilog_addpipe_instance("gxa", "xoutput == 1 && roundconvert == 1 && doublespeed == 1", "addtwo",
-                                     "addone", "64", "xman", "64'b0", "signbit", "xmanadd") +
+                                     "addone", "64", "xman", "64'b0", "zerocarry", "xmanadd") +
             verilog_number_output("gxb", "xoutput == 1 && roundconvert == 0 && outputpipe == 0",
                                   "{xmanexact, mulexp}", "{mulsat, mulzip, mulnan}") +
             verilog_number_output("gxc",

@@ -307,7 +307,8 @@ std::string verilog_fp_inv()
       exponentinff <= exponentin;
 )" + verilog_inverse_exponent_steps("expff", "offset", "254", "inverse always less than 1, decrement exponent",
                                         "10'd1") +
-           R"(      zeroff <= {zeroff[coredepth-3:1], ~manorff & ~exporff};
+           R"(      // a denormal operand is a zero of its sign, as elsewhere in the datapath
+      zeroff <= {zeroff[coredepth-3:1], ~exporff};
       nanff <= {nanff[coredepth-3:1], manorff & expandff};
     end
   end

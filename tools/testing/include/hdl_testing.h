@@ -320,6 +320,9 @@ struct DatapathTest {
   // a reference below the smallest normal number also accepts a zero of
   // either sign.
   double tolerance_ulps = 0;
+  // When set, the tolerance of output `output` (by its index) on `inputs`,
+  // in place of tolerance_ulps.
+  std::function<double(const std::vector<double>& inputs, std::size_t output)> tolerance_of;
   // A zero must also have the reference's sign (a zero in place of a
   // reference below the smallest normal number included).
   bool zero_signs = false;

@@ -41,10 +41,20 @@ void validate(const DatapathTest& t) {
 }
 
 // The value as the datapath's port holds it, and back.
+// A NaN moves between the two widths by its bits (sign, quiet bit and the
+// top of its payload), as the FPU's conversion would not: it quiets a
+// signalling NaN.
 std::uint64_t encode(ValueKind kind, double v) {
   if (kind == ValueKind::Single) {
-    float f = static_cast<float>(v);
     std::uint32_t bits;
+    if (std::isnan(v)) {
+      std::uint64_t d;
+      std::memcpy(&d, &v, sizeof d);
+      std::uint32_t fraction = static_cast<std::uint32_t>((d >> 29) & 0x7fffffu);
+      if (fraction == 0) fraction = 1;
+      return static_cast<std::uint32_t>(d >> 63) << 31 | 0x7f800000u | fraction;
+    }
+    float f = static_cast<float>(v);
     std::memcpy(&bits, &f, sizeof bits);
     return bits;
   }
@@ -61,6 +71,13 @@ std::uint64_t encode(ValueKind kind, double v) {
 double decode(ValueKind kind, std::uint64_t bits) {
   if (kind == ValueKind::Single) {
     std::uint32_t b = static_cast<std::uint32_t>(bits);
+    if ((b & 0x7f800000u) == 0x7f800000u && (b & 0x7fffffu) != 0) {
+      const std::uint64_t d = static_cast<std::uint64_t>(b >> 31) << 63 | 0x7ff0000000000000ull |
+                              static_cast<std::uint64_t>(b & 0x7fffffu) << 29;
+      double v;
+      std::memcpy(&v, &d, sizeof v);
+      return v;
+    }
     float f;
     std::memcpy(&f, &b, sizeof f);
     return f;
@@ -394,7 +411,8 @@ void judge(const DatapathTest& t, const Run& run, const std::vector<std::vector<
         continue;
       }
       const double got = decode(kind, bits);
-      if (!acceptable(kind, want[o], got, t.tolerance_ulps, t.zero_signs)) {
+      const double tolerance = t.tolerance_of ? t.tolerance_of(in, o) : t.tolerance_ulps;
+      if (!acceptable(kind, want[o], got, tolerance, t.zero_signs)) {
         std::ostringstream s;
         s << "input " << k << ":";
         for (std::size_t i = 0; i < in.size(); ++i)

@@ -122,12 +122,51 @@ TEST(Lowering, NegationAndCallsOfFunctions) {
 }
 
 TEST(Lowering, ResultTypes) {
-  Lowered g("x = a + d; y = 2.0 * 3.0; b = n * 2; a = 2.0 / d;");
+  Lowered g("x = a + d; b = n * 2; a = 2.0 / d;");
   ASSERT_FALSE(g.code);
   EXPECT_EQ(g.at(g.source(g.var("x"))).attributes.type, "Double");
-  EXPECT_EQ(g.at(g.source(g.var("y"))).attributes.type, "");
   EXPECT_EQ(g.at(g.source(g.var("b"))).attributes.type, "Long");
   EXPECT_EQ(g.at(g.source(g.var("a"))).attributes.type, "Double");
+}
+
+// Integer literals as C reads them (a leading zero is octal), and
+// operators of two constants computed as C computes them: integers in 32
+// bits, truncating their quotient, anything else in double.
+TEST(Lowering, LiteralsAndOperatorsOfConstants) {
+  const struct {
+    const char* body;
+    const char* tag;
+    double value;
+    const char* type;  // of the product that reads the constant
+  } cases[] = {
+      {"x = a * 010;", "LONG", 8.0, "Float"},
+      {"x = a * 077uL;", "LONG", 63.0, "Float"},
+      {"x = a * 0;", "LONG", 0.0, "Float"},
+      {"x = a * 10;", "LONG", 10.0, "Float"},
+      {"x = a * (1.0 / 4.0);", "FLOAT", 0.25, "Float"},
+      {"x = a * (1.0 / 3.0);", "FLOAT", 1.0 / 3.0, "Double"},
+      {"x = a * (6 / 4);", "LONG", 1.0, "Float"},
+      {"x = a * (7 - 010);", "LONG", -1.0, "Float"},
+      {"x = a * -(2.0 - 3.0);", "FLOAT", 1.0, "Float"},
+      {"x = a * (2147483647 + 1);", "LONG", -2147483648.0, "Float"},
+      {"n = n * (3 * 2.5);", "FLOAT", 7.5, "Double"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Lowered g(c.body);
+    ASSERT_FALSE(g.code) << g.out.str();
+    const std::string target(1, c.body[0]);
+    const Node& product = g.at(g.source(g.var(target)));
+    EXPECT_EQ(product.name, "*");
+    expect_constant(product.inputs[1], c.tag, c.value);
+    EXPECT_EQ(product.attributes.type, c.type);
+  }
+  // A statement of constants alone assigns their value.
+  Lowered g("y = 2.0 * 3.0; x = -(010 + 1);");
+  ASSERT_FALSE(g.code);
+  expect_constant(g.var("y").inputs[0], "FLOAT", 6.0);
+  EXPECT_EQ(g.var("y").attributes.assigned, 0u);
+  expect_constant(g.var("x").inputs[0], "LONG", -9.0);
 }
 
 TEST(Lowering, WorkedExampleOfTheRootKernel) {
@@ -199,6 +238,8 @@ TEST(Lowering, RejectedStatementsEndTheCompilation) {
       {"x = 'c';", "DFG7: Unsupported element T:CHARACTER_CONSTANT in expression"},
       {"x = f();", "DFG7: Unsupported element B:function(noargs) in expression"},
       {"x = +a;", "DFG7: Unsupported element UOP:+ in expression"},
+      {"x = a * 089;", "DFG7: Invalid digit in octal constant 089"},
+      {"x = a * (1 / 0);", "DFG7: Division by zero in constant expression"},
       {"x = a; x = b;", "DFG8: Variable x is assigned more than once"},
       {"x = 1.0; x = b;", "DFG8: Variable x is assigned more than once"},
   };

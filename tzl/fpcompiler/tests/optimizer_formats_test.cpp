@@ -322,11 +322,10 @@ TEST(Formats, ClosedClustersFeedAliasesAndSumsOfSums) {
   }
 }
 
-TEST(Formats, OperatorOfTwoLiteralsHasNoType) {
-  Optimised g(program("y = 2.0 * 3.0;"));
-  EXPECT_EQ(g.code, 1);
-  const std::string out = g.out.str();
-  EXPECT_EQ(out.substr(out.size() - 13), "Unknown Type ");
+TEST(Formats, OperatorOfTwoLiteralsIsItsValue) {
+  Optimised g(program("y = a * (1.0 / 3.0);"));
+  EXPECT_FALSE(g.code) << g.out.str();
+  EXPECT_EQ(g.out.str().find("Unknown Type"), std::string::npos);
 }
 
 }  // namespace

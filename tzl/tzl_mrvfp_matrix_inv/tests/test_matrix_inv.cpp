@@ -39,6 +39,8 @@ std::string message(const std::string &id, const std::vector<int> &args = {})
         {"COLUMNSAA_MOD_NOT_ZERO", "DIMENSION mod (2*BLOCKS) must be zero"},
         {"BLOCK_X2", "Value for BLOCKS parameter must be a multiplication of two"},
         {"VALID_CLUSTER", "Value for CLUSTER parameter must be a positive integer between one and 16"},
+        {"CLUSTER_ONE",
+         "Value 1 for CLUSTER parameter is not supported: the datapath compiler takes cluster sizes of two to 16"},
         {"SMALL_DIMENSION_PRECISION", "DIMENSION 4 and 6 support only single precision (WIDTH_EXP 8, WIDTH_MAN 23)"},
     };
     std::string text = literal.at(id);
@@ -92,6 +94,7 @@ TEST_F(MatrixInvChecks, MessagesInOrderAndAFailedGenerationWritesOnlyThePorts)
          {message("WRONG_WIDTH_EXP", {9}), message("WRONG_WIDTH_MAN", {24}),
           message("INCORRECT_PRECISION_WIDTH", {9, 24})}},
         {"cluster 0", "CLUSTER=0", {message("VALID_CLUSTER")}},
+        {"cluster 1", "CLUSTER=1", {message("CLUSTER_ONE")}},
         {"cluster 17", "CLUSTER=17", {message("VALID_CLUSTER")}},
         {"dimension 4 double", "WIDTH_EXP=11,WIDTH_MAN=52", {message("SMALL_DIMENSION_PRECISION")}},
         {"dimension 6 double", "DIMENSION=6,WIDTH_EXP=11,WIDTH_MAN=52", {message("SMALL_DIMENSION_PRECISION")}},
@@ -147,7 +150,7 @@ TEST_F(MatrixInvChecks, TheSmallDimensionsCompileNothingTheOthersThreeKernels)
         std::string parameters;
         bool compiles;
     } cases[] = {{"", false}, {"DIMENSION=6", false}, {"DIMENSION=8", true},
-                 {"DIMENSION=16,WIDTH_EXP=11,WIDTH_MAN=52", true}, {"DIMENSION=12,CLUSTER=1", true}};
+                 {"DIMENSION=16,WIDTH_EXP=11,WIDTH_MAN=52", true}, {"DIMENSION=12,CLUSTER=2", true}};
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.parameters);
         std::remove("fpc_args.txt");

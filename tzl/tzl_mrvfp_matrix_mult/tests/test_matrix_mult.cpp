@@ -42,6 +42,7 @@ std::string message(const std::string &id, const std::vector<int> &args = {})
                               "maximum allowable size is %2"},
         {"BLOCK_X2", "BLOCKS must be a multiple of 2"},
         {"VALID_CLUSTER", "Parameter CLUSTER must be a positive number between one to 16"},
+        {"CLUSTER_ONE", "Parameter CLUSTER 1 is not supported: the datapath compiler takes cluster sizes of two to 16"},
         {"COMPLEX_PAIR", "Both ports, the loaddatareal port and the loaddataimag port, must be used together during "
                          "the paramodule design generation"},
         {"MIX_USAGE_ERR", "Both the normal port, loaddata and complex ports, loaddatareal and loaddataimag, cannot be "
@@ -107,6 +108,7 @@ TEST_F(MatrixMultChecks, MessagesInOrderAndAFailedGenerationWritesOnlyThePorts)
         {"B matrix rows 1025", kNormalPorts, ",COLUMNSBB=1025,COLUMNSAA=16,ROWSAA=1",
          {message("BMATRIX_TOO_LARGE", {16400, 8192})}},
         {"cluster 0", kNormalPorts, ",CLUSTER=0", {message("VALID_CLUSTER")}},
+        {"cluster 1", kNormalPorts, ",CLUSTER=1", {message("CLUSTER_ONE")}},
         {"cluster 17", kNormalPorts, ",CLUSTER=17", {message("VALID_CLUSTER")}},
         {"zero divisors", kNormalPorts, ",VECTORSIZE=0,BLOCKS=0",
          {message("INCORRECT_RATIO", {2, 0}), message("AMATRIX_TOO_LARGE", {128, 0}),

@@ -91,7 +91,8 @@ inline DoubleResult dp_inv(std::uint64_t word, bool round)
     const unsigned sign = unsigned(word >> 63), e = unsigned(word >> 52) & 2047;
     const std::uint64_t m = word & mask(52);
     const std::uint64_t q = dp_inv_core((1ull << 53) | (m << 1));
-    return double_output_stage(sign, (2045 - e) & mask(13), q & mask(53), m != 0 && e == 2047, m == 0 && e == 0,
+    // (A denormal is a zero of its sign.)
+    return double_output_stage(sign, (2045 - e) & mask(13), q & mask(53), m != 0 && e == 2047, e == 0,
                                round);
 }
 

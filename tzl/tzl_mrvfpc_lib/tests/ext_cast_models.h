@@ -63,14 +63,19 @@ inline Number from_internal(const Internal &x)
 }
 
 // An XFloat read as a double or a Long: the single it rounds to (to
-// nearest, ties to even), as C reads a float.
+// nearest, ties to even; past the float's range an infinity, below its
+// normal numbers a zero of its sign), as C reads a float.
 inline Number as_single(Number n)
 {
     if (n.zero || n.infinite || n.nan || n.magnitude == 0)
         return n;
     int e = 0;
-    const long double m = std::frexp(n.magnitude, &e);
+    const long double m = std::frexp(n.magnitude, &e);  // in [0.5, 1)
     n.magnitude = std::ldexp(std::nearbyint(std::ldexp(m, 24)), e - 24);
+    if (n.magnitude >= std::ldexp(1.0L, 128))
+        n.infinite = true;
+    else if (n.magnitude < std::ldexp(1.0L, -126))
+        n.zero = true;
     return n;
 }
 

@@ -330,10 +330,11 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const std::uint64_t r = operand(right);
     const unsigned shift = distance & (w == 32 ? 31 : 63);
     std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
-    shifted &= mask(w);
-    // The carry completes the inverted operand's negation: none for a
-    // dropped right operand.
-    const bool carry = dot ? invert_left : subtract && (swap || !dropped);
+    // The bits shifted out stick to the lowest bit kept.
+    shifted = (shifted | std::uint64_t((r & mask(shift < w ? shift : w)) != 0)) & mask(w);
+    // The carries complete each inverted operand's exact negation: none for
+    // a dropped right operand.
+    const unsigned carry = unsigned(invert_left) + unsigned(invert_right && !dropped);
     const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
     Internal out = a;
     adder_result(out, ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w), left.exponent, a, b,
@@ -355,6 +356,14 @@ std::uint64_t one_place(const Internal &core, bool &shifted)
     const unsigned w = core.mantissa_bits;
     shifted = bit(core.mantissa, w) != bit(core.mantissa, w - 4);
     return (shifted ? core.mantissa >> 1 : core.mantissa) & mask(w - 3);
+}
+
+// The product moved `drop` places right to `w` bits, the dropped bits
+// sticking to the lowest bit kept.
+std::uint64_t jammed(__int128 product, unsigned drop, unsigned w)
+{
+    const bool sticky = (product & ((__int128(1) << drop) - 1)) != 0;
+    return (std::uint64_t(product >> drop) | std::uint64_t(sticky)) & mask(w);
 }
 
 // A single multiplier operand whose mantissa has cancelled to nothing (all
@@ -380,7 +389,7 @@ Internal mulfp3236(const Internal &a, const Internal &b)
     const unsigned w = a.mantissa_bits;
     const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
     Internal out = a;
-    out.mantissa = std::uint64_t(product >> (w + 2)) & mask(w);
+    out.mantissa = jammed(product, w + 2, w);
     out.flags.sat = a.flags.sat || b.flags.sat;
     out.flags.zip = a.flags.zip || b.flags.zip;
     out.flags.nan = a.flags.nan || b.flags.nan || (a.flags.zip && b.flags.sat) || (b.flags.zip && a.flags.sat);
@@ -402,16 +411,49 @@ Internal mulfppn3236(const Internal &a, const Internal &b)
     const unsigned shift = g1 && h1 ? 0 : (g1 && h2) || (g2 && h1) ? 4 : (g2 && h2) || (g1 && h3) || (g3 && h1) ? 8 : 12;
     Internal out = mulfp3236(a, b);
     const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
-    out.mantissa = std::uint64_t(product >> (w + 2 - shift)) & mask(w);
+    out.mantissa = jammed(product, w + 2 - shift, w);
     if (!out.flags.sat && !out.flags.zip)
         out.exponent = (out.exponent - shift) & 0x3ff;
     return out;
 }
 
+namespace {
+
+// No bit of the mantissa differs from its sign.
+bool empty_mantissa(const Internal &n)
+{
+    const unsigned w = n.mantissa_bits;
+    const std::uint64_t m = n.mantissa & mask(w - 1);
+    return m == (bit(n.mantissa, w) ? mask(w - 1) : 0);
+}
+
+// A product past the float's range is an infinity, one below its normal
+// numbers a zero; a zero product is the zero of the operands' signs: all
+// zeros or all ones.
+Internal zero_signed(Internal core, const Internal &a, const Internal &b)
+{
+    const unsigned w = core.mantissa_bits;
+    if (!core.flags.sat && !core.flags.zip && !core.flags.nan) {
+        const std::uint32_t e = (core.exponent + (bit(core.mantissa, w) != bit(core.mantissa, w - 4))) & 0x3ff;
+        if (!bit(e, 10) && e >= 255) {
+            core.flags.sat = true;
+            core.exponent = 0x3ff;
+        } else if ((bit(e, 10) || e == 0) && !empty_mantissa(core)) {
+            core.flags.zip = true;
+            core.exponent = 0;
+        }
+    }
+    if (core.flags.zip)
+        core.mantissa = copies(bit(a.mantissa, w) != bit(b.mantissa, w), w) & mask(w);
+    return core;
+}
+
+}  // namespace
+
 Internal mulfp1x(const Internal &in_a, const Internal &in_b, int form, int outputscale)
 {
     const Internal a = empty_as_zero(in_a), b = empty_as_zero(in_b);
-    Internal out = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
+    Internal out = zero_signed(outputscale ? mulfppn3236(a, b) : mulfp3236(a, b), a, b);
     if (form == 0)
         return out;
     const unsigned w = out.mantissa_bits;
@@ -428,7 +470,7 @@ Internal mulfp1x(const Internal &in_a, const Internal &in_b, int form, int outpu
 std::uint32_t mulfp1x_ieee(const Internal &in_a, const Internal &in_b, int outputscale)
 {
     const Internal a = empty_as_zero(in_a), b = empty_as_zero(in_b);
-    const Internal core = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
+    const Internal core = zero_signed(outputscale ? mulfppn3236(a, b) : mulfp3236(a, b), a, b);
     const unsigned w = core.mantissa_bits;
     bool shifted = false;
     const std::uint64_t n = one_place(core, shifted);
@@ -469,12 +511,13 @@ Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int opt
         out.mantissa = (std::uint64_t(sign) << (w - 1)) | scaled;
     else
         out.mantissa = (std::uint64_t(sign) << (w - 1)) | ((p >> (57 - w)) & mask(w - 3));
-    // Infinity and NaN told apart by the top fraction bit alone.
+    // An infinity has a zero fraction, a NaN any other.
     const bool zero_a = ea == 0, zero_b = eb == 0, max_a = ea == 0xff, max_b = eb == 0xff;
-    const bool inf_a = max_a && !bit(a, 23), inf_b = max_b && !bit(b, 23);
+    const bool inf_a = max_a && (a & 0x7fffff) == 0, inf_b = max_b && (b & 0x7fffff) == 0;
+    const bool nan_a = max_a && !inf_a, nan_b = max_b && !inf_b;
     out.flags.zip = (zero_a && !max_b) || (zero_b && !max_a);
-    out.flags.sat = (!zero_a && !max_a && inf_b) || (!zero_b && !max_b && inf_a);
-    out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || (max_a && bit(a, 23)) || (max_b && bit(b, 23));
+    out.flags.sat = (inf_a && !zero_b && !nan_b) || (inf_b && !zero_a && !nan_a);
+    out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || nan_a || nan_b;
     return out;
 }
 
@@ -522,7 +565,8 @@ Internal mulfp2x(const Internal &in_a, const Internal &in_b, int form, int round
     const std::uint64_t m = out.mantissa;
     const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
     if (form == 0) {
-        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + sign;
+        // A zero product is the zero of its sign: all ones when negative.
+        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + (sign && !out.flags.zip);
         return out;
     }
     const bool below_two = !bit(m, 62);

@@ -132,7 +132,8 @@ inline SingleResult fp_inv(std::uint32_t word)
     const unsigned sign = word >> 31, e = (word >> 23) & 0xff;
     const std::uint64_t m = word & mask(23);
     const std::uint64_t q = inv_core((1ull << 35) | (m << 12));
-    return divrnd(sign, (253 - e) & mask(10), (q >> 10) & mask(24), m != 0 && e == 255, m == 0 && e == 0);
+    // (A denormal is a zero of its sign.)
+    return divrnd(sign, (253 - e) & mask(10), (q >> 10) & mask(24), m != 0 && e == 255, e == 0);
 }
 
 // fp_invsqr on an IEEE single word.

@@ -1,16 +1,26 @@
 // Compiled datapaths against the same programs built by the host's C
-// compiler: hand-made and random programs over the operators, built-ins
-// and type mixes of the compiler's grammar, fed with special values (NaN,
-// both infinities, both zeros, values that cancel, large and tiny
-// magnitudes) and ordinary ones, every output compared bit for bit with
-// the C program's, zeros' signs included.  Programs of sums, differences,
-// products, negations, absolute values and scalings over operands whose
-// results are exact must match exactly; those with a quotient or a
-// function of the library may be a few units in the last place off, as
-// the truncating conversions and the function cores give them, but their
-// specials and signs must match too.  (C leaves a float's conversion to a
-// long undefined out of range: the host program saturates as the library
-// does.)
+// compiler.  Programs are drawn from the compiler's grammar: every
+// operator, built-in, literal form (decimal, leading-zero and floating
+// constants, both zeros) and type mix, operators of two constants, nesting
+// up to five levels, over every option of the compiler and the option sets
+// of the matrix generators.  They are fed with special values (NaN of both
+// kinds, both infinities, both zeros, two or three of them in one row),
+// values that cancel, denormals, values whose products and sums leave the
+// format between two operations, and ordinary numbers; every output is
+// compared with the C program's, zeros' signs included.
+//
+// Each drawing is made in a statement of its own, so that every compiler
+// draws the same programs.  The host program also computes each output in
+// long double: where no operation of C rounded (the two agree), the
+// datapath must give C's bits; where one did, C's class (NaN, the
+// infinity, zero and its sign) and its value within a tolerance in units
+// of the output's own format.  Quotients and functions of the library may
+// be a few units off, counted in the format the quotient or function is
+// computed in.  The datapath's arithmetic takes a denormal operand as a
+// zero of its sign, and the host program runs in the FPU's mode that does
+// the same; C leaves a float's conversion to a long undefined out of
+// range: the host saturates as the library does.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -42,137 +52,324 @@ const ValueKind D = ValueKind::Double;
 const ValueKind L = ValueKind::Long;
 
 const double INF = std::numeric_limits<double>::infinity();
-const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Every program reads the same inputs: floats a, b, doubles c, d and longs
-// n, m.
-const std::vector<hdl_testing::DatapathPort> INPUTS = {{"a", F}, {"b", F}, {"c", D}, {"d", D}, {"n", L}, {"m", L}};
+double nan_of(std::uint64_t bits)
+{
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+// A quiet and a signalling NaN of each width (as a float's port takes the
+// double's top payload bits).
+const double QUIET_NAN = nan_of(0x7ff8000000000000ull);
+const double LOUD_NAN = nan_of(0x7ff0000020000000ull);   // float 0x7f800001
+const double LOUD_NEGATIVE_NAN = nan_of(0xfff4000000000000ull);  // float 0xffa00000
+
+// Every program reads the same inputs: floats a, b, e, f, doubles c, d and
+// longs n, m.
+const std::vector<hdl_testing::DatapathPort> INPUTS = {{"a", F}, {"b", F}, {"e", F}, {"f", F},
+                                                       {"c", D}, {"d", D}, {"n", L}, {"m", L}};
+const size_t FLOATING = 6;  // the first six are floating
+
+// C's types of an expression: float, double, long, and the two constants
+// (an integer and a floating literal).
+enum class Type { Float, Double, Long, IntConstant, DoubleConstant };
+
+bool constant(Type t) { return t == Type::IntConstant || t == Type::DoubleConstant; }
+
+// The type C gives an operator's result.
+Type common(Type x, Type y)
+{
+    auto rank = [](Type t) {
+        return t == Type::Double ? 4 : t == Type::DoubleConstant ? 3 : t == Type::Float ? 2 : t == Type::Long ? 1 : 0;
+    };
+    const Type wide = rank(x) >= rank(y) ? x : y;
+    if (wide == Type::DoubleConstant && !(constant(x) && constant(y)))
+        return (x == Type::Float || y == Type::Float) ? Type::Float : Type::Double;
+    if (wide == Type::IntConstant && !(constant(x) && constant(y)))
+        return constant(x) ? y : x;
+    return wide;
+}
+
+struct Expression {
+    std::string text;
+    Type type;
+    // The narrowest format of a quotient or function in it: 0 none, 1
+    // double, 2 float.
+    int inexact = 0;
+    // An operation of a float and a floating literal that the float holds
+    // in it: C computes it in double, the compiler in float.
+    bool float_literal = false;
+};
 
 struct Output {
     std::string name;
     ValueKind kind;
-    std::string expression;
+    Expression expression;
 };
 
 struct Program {
     std::string name;
     std::vector<Output> outputs;
-    bool exact;  // bit for bit on every operand; otherwise within INEXACT_ULPS
+    bool exact = true;  // fed with the exact programs' operands
+    std::vector<std::string> options;
+    std::vector<Values> rows;  // operands of its own besides
 };
 
-// Quotients and functions of ordinary operands: a truncating conversion,
-// the function core's unit and the host's own rounding.
-const double INEXACT_ULPS = 3;
+// One drawing after the other, each in its own statement.
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) : rng_(seed) {}
+    unsigned pick(unsigned count) { return unsigned(rng_() % count); }
+    template <size_t N> const char *from(const char *const (&list)[N]) { return list[pick(unsigned(N))]; }
 
-const char *type_word(ValueKind k) { return k == F ? "float" : k == D ? "double" : "long"; }
+private:
+    std::mt19937_64 rng_;
+};
 
-// Random expressions of the exact kind: sums, differences, products,
-// negations, absolute values and powers of two of the inputs and of
-// literals that every format holds, whose results the operands below keep
-// exact; `depth` levels at most.  `plain` leaves out the literals and the
-// float inputs.
-std::string exact_expression(std::mt19937_64 &rng, int depth, bool plain = false)
+Type input_type(const std::string &name)
 {
-    static const char *const all_leaves[] = {"a", "b", "c", "d", "n", "m"};
-    const char *const *leaves = plain ? all_leaves + 2 : all_leaves;
-    const unsigned leaf_count = plain ? 4 : 6;
-    static const char *const values[] = {"2.0", "-3.0", "0.5", "0.0", "-0.0", "3"};
-    auto pick = [&rng](unsigned count) { return unsigned(rng() % count); };
-    if (depth == 0 || pick(4) == 0)
-        return leaves[pick(leaf_count)];
-    const std::string x = exact_expression(rng, depth - 1, plain);
-    switch (pick(plain ? 6 : 7)) {
+    return name == "c" || name == "d" ? Type::Double : name == "n" || name == "m" ? Type::Long : Type::Float;
+}
+
+// Literals that every format holds, in each form the scanner reads.
+const char *const INTEGER_LITERALS[] = {"3", "010", "077", "0", "2"};
+const char *const FLOAT_LITERALS[] = {"2.0", "0.5", "-3.0", "0.0", "-0.0", "1.5E+1", "25.e-1", "0.25"};
+
+Expression literal(Draw &draw)
+{
+    if (draw.pick(3) == 0) {
+        const char *text = draw.from(INTEGER_LITERALS);
+        return {text, Type::IntConstant};
+    }
+    const char *text = draw.from(FLOAT_LITERALS);
+    return {text, Type::DoubleConstant};
+}
+
+// An operator of two constants, whose value every format holds.
+Expression constant_operation(Draw &draw)
+{
+    static const char *const forms[] = {"(2.0 * 3.0)", "(1.0 / 4.0)", "(6 / 4)",  "(010 - 3)",
+                                        "(0.5 + 077)", "-(2.0 - 3.0)", "(3 * -2)", "(0.0 * -1.0)"};
+    const std::string text = draw.from(forms);
+    const bool integer = text == "(6 / 4)" || text == "(010 - 3)" || text == "(3 * -2)";
+    return {text, integer ? Type::IntConstant : Type::DoubleConstant};
+}
+
+// Expressions of the exact kind: sums, differences, products, negations,
+// absolute values and powers of two of the inputs, literals and operators
+// of two constants; `depth` levels at most.
+Expression exact_expression(Draw &draw, int depth, const std::vector<std::string> &leaves)
+{
+    const unsigned leaf = draw.pick(4);
+    if (depth == 0 || leaf == 0) {
+        const unsigned which = draw.pick(8);
+        if (which == 0)
+            return literal(draw);
+        if (which == 1)
+            return constant_operation(draw);
+        const std::string &name = leaves[draw.pick(unsigned(leaves.size()))];
+        return {name, input_type(name)};
+    }
+    const unsigned form = draw.pick(8);
+    Expression x = exact_expression(draw, depth - 1, leaves);
+    if (constant(x.type) && form < 3) {
+        // The built-ins take a variable operand.
+        x = {leaves[0], input_type(leaves[0])};
+    }
+    switch (form) {
     case 0:
-        return "fabs(" + x + ")";
+        return {"fabs(" + x.text + ")", x.type == Type::Long ? Type::Double : x.type, 0, x.float_literal};
     case 1:
-        return "-(" + x + ")";
-    case 2:
-        return "ldexp(" + x + ", " + (pick(2) ? "n" : "m") + ")";
-    case 6:
-        return "(" + x + (pick(2) ? " + " : " * ") + values[pick(6)] + ")";
+        return {"-(" + x.text + ")", x.type, 0, x.float_literal};
+    case 2: {
+        static const char *const scales[] = {"n", "m", "3", "-2"};
+        const std::string scale = draw.from(scales);
+        return {"ldexp(" + x.text + ", " + scale + ")", x.type == Type::Long ? Type::Double : x.type, 0,
+                x.float_literal};
+    }
     default: {
         static const char *const ops[] = {" + ", " - ", " * "};
-        return "(" + x + ops[pick(3)] + exact_expression(rng, depth - 1, plain) + ")";
+        const std::string op = draw.from(ops);
+        const Expression y = exact_expression(draw, depth - 1, leaves);
+        const bool mixed = (x.type == Type::DoubleConstant && y.type == Type::Float) ||
+                           (y.type == Type::DoubleConstant && x.type == Type::Float);
+        return {"(" + x.text + op + y.text + ")", common(x.type, y.type), 0,
+                mixed || x.float_literal || y.float_literal};
     }
     }
 }
 
-// Random expressions of the inexact kind: a quotient or a function of the
-// library applied to inputs, or a quotient of an exact expression of one
-// level.  (Of doubles and longs there: a float sum or product read by a
-// double operation is the single that the internal result, kept to the
-// internal format's width, rounds to, which may be a float's unit off the
-// single C rounds to; and a float operation with a literal that a float
-// holds stays a float operation, where C computes in double.)
-std::string inexact_expression(std::mt19937_64 &rng)
+// The inputs an expression draws from: all of them, or (under the
+// options for single-precision targets, which have no double multiplier)
+// the floats alone.
+const std::vector<std::string> ALL_LEAVES = {"a", "b", "e", "f", "c", "d", "n", "m"};
+const std::vector<std::string> FLOAT_LEAVES = {"a", "b", "e", "f"};
+
+// Expressions of the inexact kind: a quotient or a function of the library
+// of inputs or of exact expressions of one level, scaled by an input at
+// most, so that what the quotient or the function is off stays relative.
+Expression inexact_expression(Draw &draw, bool single)
 {
-    static const char *const leaves[] = {"a", "b", "c", "d", "n", "m"};
     static const char *const functions[] = {"sqrt", "exp", "log", "inv", "invsqr"};
-    auto pick = [&rng](unsigned count) { return unsigned(rng() % count); };
-    switch (pick(4)) {
-    case 0:
-        return std::string(functions[pick(5)]) + "(" + leaves[pick(6)] + ")";
-    case 1:
-        return std::string(functions[pick(5)]) + "(" + leaves[pick(4)] + ") * " + leaves[pick(6)];
-    case 2:
-        return std::string(leaves[pick(4)]) + " / " + exact_expression(rng, 1, true);
-    default:
-        return "(" + exact_expression(rng, 1, true) + ") / " + leaves[pick(4)];
+    const std::vector<std::string> &leaves = single ? FLOAT_LEAVES : ALL_LEAVES;
+    const std::vector<std::string> floating(leaves.begin(), leaves.begin() + (single ? 4 : 6));
+    const std::vector<std::string> inner = single ? FLOAT_LEAVES : std::vector<std::string>{"c", "d", "n", "m"};
+    auto narrowest = [](Type t) { return t == Type::Float ? 2 : 1; };
+    auto any = [&draw](const std::vector<std::string> &v) { return v[draw.pick(unsigned(v.size()))]; };
+    const unsigned form = draw.pick(5);
+    if (form <= 1) {
+        const std::string function = draw.from(functions);
+        const std::string x = any(leaves);
+        const Type type = input_type(x) == Type::Long ? Type::Double : input_type(x);
+        const Expression call{function + "(" + x + ")", type, narrowest(type)};
+        if (form == 0)
+            return call;
+        const std::string y = any(leaves);
+        return {call.text + " * " + y, common(type, input_type(y)), call.inexact};
     }
+    if (form == 2) {
+        const std::string x = any(floating);
+        const Expression y = exact_expression(draw, 1, inner);
+        const Type type = common(input_type(x), y.type);
+        return {x + " / " + "(" + y.text + ")", type, narrowest(type)};
+    }
+    if (form == 3) {
+        const Expression x = exact_expression(draw, 1, inner);
+        const std::string y = any(floating);
+        const Type type = common(x.type, input_type(y));
+        return {"(" + x.text + ") / " + y, type, narrowest(type)};
+    }
+    // A float quotient read by a double operation.
+    const std::string x = any(FLOAT_LEAVES);
+    const std::string y = any(FLOAT_LEAVES);
+    const std::string z = single ? any(FLOAT_LEAVES) : any({"c", "d"});
+    return {"(" + x + " / " + y + ") + " + z, single ? Type::Float : Type::Double, 2};
 }
 
-std::vector<Program> programs()
+Program draw_program(Draw &draw, const std::string &name, bool exact, int depth, bool single)
 {
-    std::vector<Program> all = {
-        // Every operator in every pairing of the three types.
-        {"mix",
-         {{"y1", F, "a + b"}, {"y2", F, "a - n"}, {"y3", F, "n * b"}, {"z1", D, "a + c"}, {"z2", D, "c - n"},
-          {"z3", D, "d * b"}, {"z4", D, "n * 0.5"}, {"l1", L, "n - m"}, {"l2", L, "n * m + 3"}, {"l3", L, "a * n"},
-          {"y4", F, "-(a - b)"}, {"z5", D, "fabs(c - d)"}, {"y5", F, "ldexp(a - b, m)"}, {"z6", D, "c * c - d * d"}},
-         true},
-        // Quotients and functions of each type.
-        {"func",
-         {{"y1", F, "a / b"}, {"z1", D, "c / d"}, {"y2", F, "sqrt(a)"}, {"z2", D, "sqrt(n)"}, {"y3", F, "exp(b)"},
-          {"z3", D, "log(d)"}, {"y4", F, "inv(a)"}, {"z4", D, "invsqr(c)"}, {"y5", F, "log(a) * b"},
-          {"z5", D, "n / c"}},
-         false},
-    };
-    std::mt19937_64 rng(207);
-    for (int p = 0; p < 2; ++p) {
-        Program exact{"rexact" + std::to_string(p), {}, true};
-        Program inexact{"rinexact" + std::to_string(p), {}, false};
-        for (int k = 0; k < 8; ++k) {
-            static const ValueKind kinds[] = {F, D, L};
-            const ValueKind kind = kinds[rng() % 3];
-            const std::string name = std::string(kind == F ? "y" : kind == D ? "z" : "l") + std::to_string(k);
-            exact.outputs.push_back({name, kind, exact_expression(rng, 3)});
-            if (kind != L)
-                inexact.outputs.push_back({name, kind, inexact_expression(rng)});
+    const std::vector<std::string> &leaves = single ? FLOAT_LEAVES : ALL_LEAVES;
+    Program p{name, {}, exact, {}, {}};
+    for (int k = 0; k < 6; ++k) {
+        static const ValueKind kinds[] = {F, D, L};
+        const ValueKind kind = kinds[draw.pick(exact ? 3 : 2)];
+        const std::string output = std::string(kind == F ? "y" : kind == D ? "z" : "l") + std::to_string(k);
+        Expression e = exact ? exact_expression(draw, depth, leaves) : inexact_expression(draw, single);
+        // An operation of two operands at least: a constant alone is an
+        // assignment, and a copy, a negation or an absolute value of an
+        // input keeps a denormal's bits where the datapath's arithmetic
+        // reads it as a zero.
+        if (constant(e.type) || (e.text.find_first_of("+*/") == std::string::npos && e.text.find(" - ") == std::string::npos)) {
+            const std::string &leaf = leaves[draw.pick(unsigned(leaves.size()))];
+            e = {"(" + e.text + " + " + leaf + ")", common(e.type, input_type(leaf)), e.inexact,
+                 e.type == Type::DoubleConstant && input_type(leaf) == Type::Float};
         }
-        all.push_back(exact);
-        all.push_back(inexact);
+        p.outputs.push_back({output, kind, e});
     }
-    return all;
+    return p;
+}
+
+// Programs of the faults found before, each under the options that showed
+// it: a dot-product difference under the dot options; products of
+// infinities and NaNs entering adders; zero sums and zero constants
+// entering multipliers; reciprocals of denormals; literals with a leading
+// zero; operators of two constants; products and sums past the formats'
+// ends between two operations; float results read by double ones, on
+// ordinary numbers.
+std::vector<Program> made_programs()
+{
+
+    auto exact = [](const char *name, ValueKind kind, const char *text) { return Output{name, kind, {text, Type::Float}}; };
+    auto quotient = [](const char *name, ValueKind kind, const char *text, Type type) {
+        return Output{name, kind, {text, type, type == Type::Float ? 2 : 1}};
+    };
+    const std::vector<Output> dot = {exact("y0", F, "a * b - e * f"), exact("y1", F, "e * f - a * b"),
+                                     exact("y2", F, "(a * b - e * f) + (a * f - b * e)"),
+                                     exact("y3", F, "-(a * b) - e * f")};
+    const std::vector<Output> specials = {exact("y0", F, "(a * b) - e"), exact("y1", F, "(a * b) - (a * b)"),
+                                          exact("z2", D, "(b * b) + (n + n)"), exact("y3", F, "(a * b) + e"),
+                                          exact("y4", F, "(a * e) * (b * f)")};
+    const std::vector<Output> zeros = {quotient("z0", D, "1.0 / ((a + b) * e)", Type::Float),
+                                       exact("y1", F, "(a + b) * b"), exact("y2", F, "c * 0.0"),
+                                       exact("y3", F, "c * -0.0"), exact("z4", D, "(c + d) * a"),
+                                       exact("y5", F, "(a - b) * (e + f)")};
+    const std::vector<Output> reciprocals = {quotient("y0", F, "inv(a)", Type::Float),
+                                             quotient("z1", D, "inv(c)", Type::Double),
+                                             quotient("y2", F, "1.0 / a", Type::Float),
+                                             quotient("y3", F, "invsqr(e)", Type::Float),
+                                             quotient("z4", D, "invsqr(d)", Type::Double)};
+    const std::vector<Output> literals = {exact("y0", F, "a * 010"), exact("z1", D, "c + 077"),
+                                          exact("l2", L, "n * 010 + 077"), exact("y3", F, "a * (1.0 / 4.0)"),
+                                          quotient("y4", F, "a * (1.0 / 3.0)", Type::Double),
+                                          exact("z5", D, "c - (2.0 * 3.0)"), exact("l6", L, "n + (6 / 4)"),
+                                          exact("y7", F, "a + -(2.0 - 3.0)")};
+    const std::vector<Output> between = {exact("y0", F, "a * b"),           exact("z1", D, "(a * b) - c"),
+                                         exact("l2", L, "a * b"),           exact("z3", D, "a * b + c"),
+                                         exact("z4", D, "(a + e) + c"),     exact("l5", L, "(a + e) - 1.5"),
+                                         exact("z6", D, "(a * f) * c"),     exact("y7", F, "(a * b) * f - (a * b) * f"),
+                                         exact("y8", F, "(a * b) * f")};
+    // Floats past the float's ends between two operations: 1e30 and 3e38
+    // squared, their sums, products below the denormals and on their grid.
+    const std::vector<Values> past_the_ends = {
+        {1.0e30, 1.0e30, 1.0e30, 1.0, 1.0, 2.0, 0.0, 0.0},      {3.0e38, 2.0, 3.0e38, 1.0, -1.0, 0.0, 0.0, 0.0},
+        {-3.0e38, 3.0e38, -3.0e38, 2.0, 1.0e300, 0.0, 0.0, 0.0}, {1.0e-30, 1.0e-30, -1.0e-38, 1.0, 1.0, 0.0, 0.0, 0.0},
+        {1.0e-20, -1.0e-20, 1.0e-38, 0.5, 0.0, 0.0, 0.0, 0.0},   {3.0e-39, 0.75, 1.0e-44, 1.0e-3, -0.0, 0.0, 0.0, 0.0},
+    };
+    const std::vector<Output> mixes = {exact("z0", D, "a * b + c"), exact("z1", D, "(a + b) + d"),
+                                       exact("z2", D, "(a * b) * c"), exact("z3", D, "c - a * e"),
+                                       quotient("z4", D, "(a / b) + d", Type::Float)};
+    // Infinities times infinities, and NaNs whose top fraction bit is clear.
+    const std::vector<Values> infinities = {
+        {INF, INF, INF, INF, 1.0, 1.0, 1.0, 1.0},         {-INF, INF, INF, -INF, 1.0, 1.0, -1.0, 1.0},
+        {LOUD_NAN, 1.0, INF, 2.0, 1.0, 1.0, 1.0, 1.0},     {2.0, LOUD_NEGATIVE_NAN, -INF, INF, 1.0, 1.0, 1.0, 1.0},
+        {LOUD_NAN, LOUD_NAN, 0.0, -INF, 1.0, 1.0, 1.0, 1.0},
+    };
+    // A float sum a tie above its rounding but for a bit the alignment
+    // shifts out, and the same in the product's low bits.
+    std::vector<Values> ties = past_the_ends;
+    ties.push_back({1.0, std::ldexp(1.0, -24) + std::ldexp(1.0, -30), 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+    ties.push_back({-1.0, -(std::ldexp(1.0, -24) + std::ldexp(1.0, -30)), 1.0, 0.0, 0.5, 0.0, 0.0, 0.0});
+    ties.push_back({1.0 + std::ldexp(1.0, -12), 1.0 + std::ldexp(1.0, -12) + std::ldexp(1.0, -23), 1.0, 1.0, 0.0,
+                    0.0, 0.0, 0.0});
+    const std::vector<std::string> korvel5 = {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"};
+    return {
+        {"dot2", dot, true, {"-mv", "2"}, {}},
+        {"dot3", dot, true, {"-mv", "3"}, {}},
+        {"dotk5", dot, true, korvel5, {}},
+        {"specials", specials, true, {}, infinities},
+        {"specialsk5", {specials[0], specials[1], specials[3], specials[4]}, true, korvel5, infinities},
+        {"zeros", zeros, true, {}, {}},
+        {"reciprocals", reciprocals, false, {}, {}},
+        {"literals", literals, true, {}, {}},
+        {"between", between, true, {}, past_the_ends},
+        {"betweenrc", between, true, {"-rc"}, past_the_ends},
+        {"mixes", mixes, false, {}, ties},
+        {"mixes36", mixes, false, {"-mm", "36"}, ties},
+    };
 }
 
 std::string datapath_text(const Program &p)
 {
-    std::string text = "float a, b;\ndouble c, d;\nlong n, m;\n";
+    std::string text = "float a, b, e, f;\ndouble c, d;\nlong n, m;\n";
     for (const Output &o : p.outputs)
-        text += std::string(type_word(o.kind)) + " " + o.name + ";\n";
+        text += std::string(o.kind == F ? "float" : o.kind == D ? "double" : "long") + " " + o.name + ";\n";
     text += "void main() {\n";
     for (const Output &o : p.outputs)
-        text += o.name + " = " + o.expression + ";\n";
+        text += o.name + " = " + o.expression.text + ";\n";
     return text + "}\n";
 }
 
 // The host's program of every datapath: C's own types and conversions
 // (the built-ins typed as <tgmath.h> types them, long as 32 bits,
 // wrapping), reading one operand set a line (each input's bits in hex) and
-// printing each output's bits.
+// printing, for each output, its bits and whether the computation in long
+// double gave the same value.
 std::string host_text(const std::vector<Program> &all)
 {
-    std::string text = "#include <stdio.h>\n#include <string.h>\n#include <stdint.h>\n#include <tgmath.h>\n"
+    std::string text = "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n#include <stdint.h>\n"
+                       "#include <tgmath.h>\n#include <xmmintrin.h>\n"
                        "#define inv(x) _Generic((x), float: 1.0f / (x), default: 1.0 / (x))\n"
                        "#define invsqr(x) _Generic((x), float: 1.0f / sqrtf(x), default: 1.0 / sqrt((double)(x)))\n"
                        "static int32_t lsat(double v) {\n"
@@ -180,29 +377,69 @@ std::string host_text(const std::vector<Program> &all)
                        "  if (v >= 2147483647.0) return 2147483647;\n"
                        "  if (v <= -2147483648.0) return -2147483647 - 1;\n"
                        "  return (int32_t)v;\n}\n"
-                       "static void pf(float v) { uint32_t u; memcpy(&u, &v, 4); printf(\" %08x\", u); }\n"
-                       "static void pd(double v) { uint64_t u; memcpy(&u, &v, 8); printf(\" %016llx\", "
-                       "(unsigned long long)u); }\n"
-                       "static void pl(int32_t v) { printf(\" %08x\", (uint32_t)v); }\n";
+                       "static int32_t lsatw(long double v) {\n"
+                       "  if (v != v) return 0;\n"
+                       "  if (v >= 2147483647.0) return 2147483647;\n"
+                       "  if (v <= -2147483648.0) return -2147483647 - 1;\n"
+                       "  return (int32_t)v;\n}\n"
+                       "static int same(long double x, long double w) {\n"
+                       "  return (x != x && w != w) || (x == w && signbit(x) == signbit(w));\n}\n"
+                       "static void pf(float v, long double w) { uint32_t u; memcpy(&u, &v, 4); "
+                       "printf(\" %08x %d\", u, same(v, w)); }\n"
+                       "static void pd(double v, long double w) { uint64_t u; memcpy(&u, &v, 8); printf(\" %016llx "
+                       "%d\", (unsigned long long)u, same(v, w)); }\n"
+                       "static void pl(int32_t v, int32_t w) { printf(\" %08x %d\", (uint32_t)v, v == w); }\n";
     for (size_t k = 0; k < all.size(); ++k) {
-        text += "static void p" + std::to_string(k) + "(float a, float b, double c, double d, int32_t n, int32_t m) {\n";
-        for (const Output &o : all[k].outputs)
-            text += o.kind == F ? "  pf(" + o.expression + ");\n"
-                    : o.kind == D ? "  pd(" + o.expression + ");\n"
-                                  : "  pl(lsat(" + o.expression + "));\n";
-        text += "}\n";
+        for (const char *wide : {"", "w"}) {
+            const std::string f = *wide ? "long double" : "float", d = *wide ? "long double" : "double",
+                              l = *wide ? "long double" : "int32_t";
+            text += "static void p" + std::to_string(k) + wide + "(" + f + " a, " + f + " b, " + f + " e, " + f +
+                    " f, " + d + " c, " + d + " d, " + l + " n, " + l + " m, " + (*wide ? "long double" : "double") +
+                    " *r) {\n";
+            for (size_t o = 0; o < all[k].outputs.size(); ++o) {
+                const Output &out = all[k].outputs[o];
+                const std::string x = out.expression.text;
+                const std::string at = "  r[" + std::to_string(o) + "] = ";
+                if (out.kind == L)
+                    text += at + (*wide ? "lsatw(" : "lsat(") + x + ");\n";
+                else if (*wide)
+                    text += at + "(" + x + ");\n";
+                else
+                    text += at + (out.kind == F ? "(float)(" : "(double)(") + x + ");\n";
+            }
+            text += "  (void)a; (void)b; (void)e; (void)f; (void)c; (void)d; (void)n; (void)m;\n}\n";
+        }
     }
-    text += "int main(int argc, char **argv) {\n"
-            "  int which = argv[1][0] - 'A';\n"
-            "  unsigned long long ab, bb, cb, db, nb, mb;\n"
-            "  while (scanf(\"%llx %llx %llx %llx %llx %llx\", &ab, &bb, &cb, &db, &nb, &mb) == 6) {\n"
-            "    uint32_t a32 = (uint32_t)ab, b32 = (uint32_t)bb;\n"
-            "    float a, b; double c, d;\n"
-            "    memcpy(&a, &a32, 4); memcpy(&b, &b32, 4); memcpy(&c, &cb, 8); memcpy(&d, &db, 8);\n"
-            "    int32_t n = (int32_t)(uint32_t)nb, m = (int32_t)(uint32_t)mb;\n"
+    // The datapath's arithmetic reads a denormal operand, an input or a
+    // result between two operations, as a zero of its sign: the FPU does so
+    // in its denormals-are-zero mode, and the inputs are read so.
+    text += "static float daz_f(float v) { return fabsf(v) < 1.17549435e-38f ? copysignf(0.0f, v) : v; }\n"
+            "static double daz_d(double v) { return fabs(v) < 2.2250738585072014e-308 ? copysign(0.0, v) : v; }\n"
+            "int main(int argc, char **argv) {\n"
+            "  _mm_setcsr(_mm_getcsr() | 0x0040);\n"
+            "  int which = atoi(argv[1]);\n"
+            "  unsigned long long x[8];\n"
+            "  while (scanf(\"%llx %llx %llx %llx %llx %llx %llx %llx\", &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], "
+            "&x[6], &x[7]) == 8) {\n"
+            "    float v[4]; double c, d, r[16]; long double w[16];\n"
+            "    for (int k = 0; k < 4; ++k) { uint32_t u = (uint32_t)x[k]; memcpy(&v[k], &u, 4); v[k] = daz_f(v[k]); }\n"
+            "    memcpy(&c, &x[4], 8); memcpy(&d, &x[5], 8); c = daz_d(c); d = daz_d(d);\n"
+            "    float a = v[0], b = v[1], e = v[2], f = v[3];\n"
+            "    int32_t n = (int32_t)(uint32_t)x[6], m = (int32_t)(uint32_t)x[7];\n"
             "    switch (which) {\n";
-    for (size_t k = 0; k < all.size(); ++k)
-        text += "    case " + std::to_string(k) + ": p" + std::to_string(k) + "(a, b, c, d, n, m); break;\n";
+    for (size_t k = 0; k < all.size(); ++k) {
+        const std::string p = "p" + std::to_string(k);
+        text += "    case " + std::to_string(k) + ":\n      " + p + "(a, b, e, f, c, d, n, m, r); " + p +
+                "w(a, b, e, f, c, d, n, m, w);\n";
+        for (size_t o = 0; o < all[k].outputs.size(); ++o) {
+            const std::string at = "[" + std::to_string(o) + "]";
+            const ValueKind kind = all[k].outputs[o].kind;
+            text += kind == F   ? "      pf((float)r" + at + ", w" + at + ");\n"
+                    : kind == D ? "      pd((double)r" + at + ", w" + at + ");\n"
+                                : "      pl((int32_t)r" + at + ", (int32_t)w" + at + ");\n";
+        }
+        text += "      break;\n";
+    }
     text += "    }\n    printf(\"\\n\");\n  }\n  (void)argc;\n  return 0;\n}\n";
     return text;
 }
@@ -211,76 +448,123 @@ std::uint64_t bits_of(ValueKind kind, double v)
 {
     if (kind == L)
         return std::uint32_t(std::int32_t(v));
-    if (kind == F) {
-        const float f = std::isnan(v) ? std::numeric_limits<float>::quiet_NaN() : float(v);
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return u;
-    }
-    const double d = std::isnan(v) ? NaN : v;
     std::uint64_t u;
-    std::memcpy(&u, &d, 8);
-    return u;
+    std::memcpy(&u, &v, 8);
+    if (kind == D)
+        return u;
+    if (std::isnan(v)) {
+        // The NaN's bits, its quiet bit included, as the datapath's port
+        // takes it.
+        const std::uint32_t fraction = std::uint32_t((u >> 29) & 0x7fffff);
+        return std::uint32_t(u >> 63) << 31 | 0x7f800000u | (fraction ? fraction : 1u);
+    }
+    const float f = float(v);
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
 }
 
 double value_of(ValueKind kind, std::uint64_t bits)
 {
     if (kind == L)
         return double(std::int32_t(std::uint32_t(bits)));
+    double d;
     if (kind == F) {
         const std::uint32_t u = std::uint32_t(bits);
+        if ((u & 0x7f800000u) == 0x7f800000u && (u & 0x7fffffu)) {
+            const std::uint64_t w = std::uint64_t(u >> 31) << 63 | 0x7ff0000000000000ull | std::uint64_t(u & 0x7fffff)
+                                                                                             << 29;
+            std::memcpy(&d, &w, 8);
+            return d;
+        }
         float f;
         std::memcpy(&f, &u, 4);
         return double(f);
     }
-    double d;
     std::memcpy(&d, &bits, 8);
     return d;
 }
 
-// Operand sets: special values and exact small numbers for the exact
-// programs (a float and a double pair that cancel among them); ordinary
-// random numbers, large and tiny magnitudes and specials for the others.
-std::vector<Values> operands(bool exact, std::mt19937_64 &rng)
+// Operand sets.  Exact programs: small numbers whose sums and products the
+// formats hold, with one, two and three specials in a row, operands that
+// cancel, and magnitudes that leave the float or double range between two
+// operations.  Inexact ones: ordinary numbers of every fraction bit,
+// specials, denormals and large and tiny magnitudes.  A row holds a, b, e,
+// f, c, d, n, m.
+std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw &draw)
 {
-    const Values special = {0.0, -0.0, INF, -INF, NaN};
-    const Values small = {1.0, -1.0, 2.0, -3.0, 0.5, 1.5, -2.5, 3.0, 7.0};
-    // (Scalings that keep the exact results exact: a sum of a number scaled
-    // far away and one near 1 would round.)
-    const Values longs = exact ? Values{0.0, 1.0, -1.0, 3.0, -7.0, 12.0, -20.0}
-                               : Values{0.0, 1.0, -1.0, 3.0, -7.0, 100.0, -1000.0};
+    const Values special = {0.0, -0.0, INF, -INF, QUIET_NAN, LOUD_NAN, LOUD_NEGATIVE_NAN};
+    const Values small = {1.0, -1.0, 2.0, -3.0, 0.5, 1.5, -2.5, 3.0, 0.25};
+    const Values longs = {0.0, 1.0, -1.0, 3.0, -7.0, 12.0, -20.0};
     std::vector<Values> rows;
-    auto any = [&rng](const Values &v) { return v[rng() % v.size()]; };
-    // Every special in each floating input once, the others small.
-    for (size_t k = 0; k < 4; ++k)
+    auto any = [&draw](const Values &v) { return v[draw.pick(unsigned(v.size()))]; };
+    auto small_row = [&]() {
+        Values row;
+        for (size_t k = 0; k < INPUTS.size(); ++k) {
+            const double v = any(k < FLOATING ? small : longs);
+            row.push_back(v);
+        }
+        return row;
+    };
+    // Every special in each floating input once, then two and three of
+    // them in a row.
+    for (size_t k = 0; k < FLOATING; ++k)
         for (double s : special) {
-            Values row = {any(small), any(small), any(small), any(small), any(longs), any(longs)};
+            Values row = small_row();
             row[k] = s;
             rows.push_back(row);
         }
-    // Operands that cancel: a = -b, c = d, n = m, and a float equal to a
-    // double.
-    rows.push_back({3.0, -3.0, 1.5, 1.5, 7.0, 7.0});
-    rows.push_back({-2.5, 2.5, -0.0, -0.0, -1.0, -1.0});
+    for (int r = 0; r < 12; ++r) {
+        Values row = small_row();
+        const unsigned count = 2 + draw.pick(2);
+        for (unsigned j = 0; j < count; ++j) {
+            const unsigned at = draw.pick(unsigned(FLOATING));
+            const double s = any(special);
+            row[at] = s;
+        }
+        rows.push_back(row);
+    }
+    // Operands that cancel, and a float equal to a double.
+    rows.push_back({3.0, -3.0, 2.0, -2.0, 1.5, 1.5, 7.0, 7.0});
+    rows.push_back({-2.5, 2.5, 0.5, 0.5, -0.0, -0.0, -1.0, -1.0});
+    rows.push_back({3.0, -3.0, -2.0, 2.0, -2.0, 2.0, 0.0, 0.0});
+    rows.push_back({0.0, -0.0, -0.0, 0.0, -3.0, 0.0, 1.0, 0.0});
+    rows.push_back({2.0, 3.0, 1.0, 5.0, 6.0, 5.0, 2.0, 3.0});
+    // Denormals of each width, and the ends of the formats.
+    rows.push_back({1.0e-40, -2.0, 1.0e-42, -1.0e-45, 1.0e-310, 3.0, 1.0, 1.0});
+    rows.push_back({-1.0e-39, 1.5, 2.0, 1.0e-38, -4.0e-320, 0.5, 1.0, -1.0});
     if (exact) {
-        for (int k = 0; k < 8; ++k)
-            rows.push_back({any(small), any(small), any(small), any(small), any(longs), any(longs)});
+        for (int k = 0; k < 10; ++k)
+            rows.push_back(small_row());
+        for (const Values &row : extra)
+            rows.push_back(row);
         return rows;
     }
-    std::uniform_real_distribution<double> magnitude(-20.0, 20.0);
     auto ordinary = [&](bool single) {
-        const double v = std::exp2(magnitude(rng)) * ((rng() & 1) ? -1.0 : 1.0);
+        const unsigned scale = draw.pick(41);
+        const unsigned sign = draw.pick(2);
+        const std::uint64_t high = draw.pick(1u << 30);
+        const std::uint64_t low = draw.pick(1u << 23);
+        const double v = std::ldexp(1.0 + std::ldexp(double(high << 23 | low), -53), int(scale) - 20) *
+                         (sign ? -1.0 : 1.0);
         return single ? double(float(v)) : v;
     };
-    std::uniform_int_distribution<int> long_value(-100000, 100000);
-    for (int k = 0; k < 10; ++k)
-        rows.push_back({ordinary(true), ordinary(true), ordinary(false), ordinary(false), double(long_value(rng)),
-                        double(long_value(rng))});
-    // (Products and quotients inside a program keep the internal formats'
-    // wider exponent range: the magnitudes stay where C's do not overflow
-    // or underflow between two operations.)
-    rows.push_back({std::ldexp(1.0, 60), std::ldexp(1.0, -60), 1.0e150, 1.0e-150, 2147483647.0, -2147483648.0});
-    rows.push_back({-1.0e15, 1.0e-15, -1.0e-150, 4.0e150, 1.0, 0.0});
+    for (int k = 0; k < 20; ++k) {
+        Values row;
+        for (size_t j = 0; j < INPUTS.size(); ++j) {
+            const double v = j < FLOATING ? ordinary(j < 4) : double(int(draw.pick(200001)) - 100000);
+            row.push_back(v);
+        }
+        rows.push_back(row);
+    }
+    // (Large and tiny magnitudes whose products and quotients in a program
+    // stay in range: the cores of a cluster keep a wider exponent.)
+    rows.push_back({std::ldexp(1.0, 60), std::ldexp(1.0, -60), -1.0e15, 1.0e-15, 1.0e150, 1.0e-150, 2147483647.0,
+                    -2147483648.0});
+    rows.push_back({-1.0e15, 1.0e-15, 7.0, std::ldexp(-1.0, -60), -1.0e-150, 4.0e150, 1.0, 0.0});
+    rows.push_back({1.0e-38, 1.0e-39, 1.0e-44, 3.0, 1.0e-310, 1.0e-320, 2.0, 3.0});
+    for (const Values &row : extra)
+        rows.push_back(row);
     return rows;
 }
 
@@ -303,9 +587,14 @@ HostProgram build_host(const hdl_testing::ScratchDir &dir, const std::vector<Pro
     return h;
 }
 
-// The host program's outputs of program `which` on each row, by row.
-std::vector<Values> host_results(const hdl_testing::ScratchDir &dir, const HostProgram &h, size_t which,
-                                 const Program &p, const std::vector<Values> &rows)
+// C's outputs of one row and whether each is exact.
+struct HostRow {
+    Values values;
+    std::vector<bool> exact;
+};
+
+std::vector<HostRow> host_results(const hdl_testing::ScratchDir &dir, const HostProgram &h, size_t which,
+                                  const Program &p, const std::vector<Values> &rows)
 {
     std::ostringstream in;
     for (const Values &row : rows) {
@@ -316,21 +605,22 @@ std::vector<Values> host_results(const hdl_testing::ScratchDir &dir, const HostP
     const std::string name = "rows" + std::to_string(which) + ".txt";
     dir.write(name, in.str());
     int status = -1;
-    const std::string out = run_command("'" + h.executable + "' " + std::string(1, char('A' + which)) + " < '" +
-                                            dir.file(name) + "'",
-                                        status);
-    std::vector<Values> results;
+    const std::string out =
+        run_command("'" + h.executable + "' " + std::to_string(which) + " < '" + dir.file(name) + "'", status);
+    std::vector<HostRow> results;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        Values v;
+        HostRow r;
         for (const Output &o : p.outputs) {
             std::uint64_t bits = 0;
-            words >> std::hex >> bits;
-            v.push_back(value_of(o.kind, bits));
+            int same = 0;
+            words >> std::hex >> bits >> std::dec >> same;
+            r.values.push_back(value_of(o.kind, bits));
+            r.exact.push_back(same == 1);
         }
-        results.push_back(v);
+        results.push_back(r);
     }
     return results;
 }
@@ -342,7 +632,7 @@ std::vector<size_t> used_inputs(const Program &p)
     std::vector<size_t> used;
     for (size_t k = 0; k < INPUTS.size(); ++k)
         for (const Output &o : p.outputs) {
-            const std::string &e = o.expression;
+            const std::string &e = o.expression.text;
             bool found = false;
             for (size_t at = e.find(INPUTS[k].name); at != std::string::npos && !found;
                  at = e.find(INPUTS[k].name, at + 1))
@@ -356,8 +646,6 @@ std::vector<size_t> used_inputs(const Program &p)
     return used;
 }
 
-// The key of an operand set of the inputs `used` as the check hands it to
-// the reference.
 std::vector<std::uint64_t> key_of(const std::vector<size_t> &used, const Values &row)
 {
     std::vector<std::uint64_t> key;
@@ -365,6 +653,43 @@ std::vector<std::uint64_t> key_of(const std::vector<size_t> &used, const Values 
         key.push_back(bits_of(INPUTS[used[k]].kind, row[k]));
     return key;
 }
+
+// Tolerances, in units of the output's format: a quotient or a function
+// of the library (a truncating conversion, the function core's unit and
+// the host's own rounding), counted in its own format; and a result that
+// C rounded on the way, which the datapath's wider internal formats may
+// round elsewhere.
+const double INEXACT_ULPS = 4;
+const double ROUNDED_ULPS = 64;
+
+double tolerance(const Output &o, bool exact)
+{
+    // (C's double operation of a float and a literal is the compiler's
+    // float one: read as a double or a long, the float's rounding shows.)
+    if (o.expression.float_literal && o.kind != F)
+        return o.kind == L ? 1 : ROUNDED_ULPS * std::ldexp(1.0, 29);
+    if (o.expression.inexact == 0)
+        return exact ? 0 : o.kind == L ? 1 : ROUNDED_ULPS;
+    return o.expression.inexact == 2 && o.kind == D ? INEXACT_ULPS * std::ldexp(1.0, 29) : INEXACT_ULPS;
+}
+
+// The option sets: every option of the compiler, and those the matrix
+// generators pass for each family and precision.
+const std::vector<std::vector<std::string>> OPTION_SETS = {
+    {},
+    {"-rc"},
+    {"-rn", "-ds"},
+    {"-ni", "-op"},
+    {"-no", "-ns", "2", "-ps", "-fd", "2"},
+    {"-ns", "3", "-xc", "2"},
+    {"-da", "-k3", "-mm", "36"},
+    {"-mv", "1", "-xc", "16"},
+    {"-mv", "3"},
+    {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"},
+    {"-k5", "-sy", "-mm", "36", "-xc", "16"},
+    {"-k3", "-sy", "-mm", "36", "-xc", "4"},
+    {"-k3", "-sy", "-xc", "16"},
+};
 
 void check_against_host(bool verilog)
 {
@@ -381,62 +706,82 @@ void check_against_host(bool verilog)
         HDL_TESTING_SKIP_IF_MISSING(library->analysis());
         ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
     }
-    const std::vector<Program> all = programs();
+    // Per option set an exact program of four levels, one of five and an
+    // inexact one.  (Icarus is slow on these cores: there the made
+    // programs of one option set each, and the defaults and both
+    // generators' sets, with exact programs of four levels and, for the
+    // defaults, an inexact one.)
+    Draw draw(verilog ? 2171 : 217);
+    std::vector<Program> all;
+    for (const Program &p : made_programs())
+        if (!verilog || p.name == "dotk5" || p.name == "specials" || p.name == "zeros" || p.name == "reciprocals" ||
+            p.name == "between" || p.name == "mixes")
+            all.push_back(p);
+    for (size_t s = 0; s < OPTION_SETS.size(); ++s) {
+        if (verilog && s != 0 && s != 9 && s != 12)
+            continue;
+        for (int kind = 0; kind < 3; ++kind) {
+            if (verilog && (kind == 1 || (kind == 2 && s != 0)))
+                continue;
+            const std::string name = "s" + std::to_string(s) + (kind == 2 ? "inexact" : "exact" + std::to_string(kind));
+            const std::vector<std::string> &o = OPTION_SETS[s];
+            const bool single = std::find(o.begin(), o.end(), "-k5") != o.end();
+            Program p = draw_program(draw, name, kind < 2, 4 + kind, single);
+            p.options = OPTION_SETS[s];
+            all.push_back(p);
+        }
+    }
     const HostProgram host = build_host(dir, all);
-    ASSERT_TRUE(host.ok) << host.log;
-    std::mt19937_64 rng(46);
-    // Conversions that round: in VHDL beside the defaults (Icarus is slow
-    // on these cores: there the defaults alone).
-    const std::vector<std::vector<std::string>> settings =
-        verilog ? std::vector<std::vector<std::string>>{{}} : std::vector<std::vector<std::string>>{{}, {"-rc"}};
+    ASSERT_TRUE(host.ok) << host.log << "\n" << host_text(all);
     std::vector<mrvfpc_lib_testing::PendingCheck> checks;
     for (size_t which = 0; which < all.size(); ++which) {
         const Program &p = all[which];
-        const std::vector<Values> rows = operands(p.exact, rng);
-        const std::vector<Values> results = host_results(dir, host, which, p, rows);
+        const std::vector<Values> rows = operands(p.exact, p.rows, draw);
+        const std::vector<HostRow> results = host_results(dir, host, which, p, rows);
         ASSERT_EQ(results.size(), rows.size()) << p.name;
-        // The operands of the inputs the program reads.
         const std::vector<size_t> used = used_inputs(p);
         std::vector<Values> taken;
-        auto table = std::make_shared<std::map<std::vector<std::uint64_t>, Values>>();
+        auto table = std::make_shared<std::map<std::vector<std::uint64_t>, HostRow>>();
         for (size_t r = 0; r < rows.size(); ++r) {
             Values v;
             for (size_t k : used)
                 v.push_back(rows[r][k]);
-            taken.push_back(v);
-            (*table)[key_of(used, v)] = results[r];
+            // Rows that differ only in inputs the program does not read are
+            // one row to the datapath.
+            if (table->emplace(key_of(used, v), results[r]).second)
+                taken.push_back(v);
         }
-        for (size_t s = 0; s < settings.size(); ++s) {
-            std::vector<std::string> options = settings[s];
-            if (verilog)
-                options.push_back("-vlg");
-            std::string trace = p.name + ":\n" + datapath_text(p);
-            for (const std::string &o : options)
-                trace += " " + o;
-            const std::string name = p.name + "_s" + std::to_string(s);
-            const mrvfpc_lib_testing::Compiled c =
-                mrvfpc_lib_testing::compile_program(dir, name, datapath_text(p), options);
-            ASSERT_EQ(c.status, 0) << trace << "\n" << c.log;
-            const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
-            ASSERT_GT(latency, 0u) << c.log;
-            sources.push_back(dir.file(name + (verilog ? ".v" : ".vhd")));
-            hdl_testing::DatapathTest t;
-            t.top = name;
-            for (size_t k : used)
-                t.inputs.push_back(INPUTS[k]);
-            for (const Output &o : p.outputs)
-                t.outputs.push_back({o.name, o.kind});
-            t.latency = latency;
-            t.reference = [table, used](const Values &in) {
-                const auto found = table->find(key_of(used, in));
-                return found == table->end() ? Values{} : found->second;
-            };
-            t.corner_cases = taken;
-            t.random_vectors = 0;
-            t.tolerance_ulps = p.exact ? 0 : INEXACT_ULPS;
-            t.zero_signs = true;
-            checks.push_back({trace, {t}});
-        }
+        std::vector<std::string> options = p.options;
+        if (verilog)
+            options.push_back("-vlg");
+        std::string trace = p.name + ":\n" + datapath_text(p);
+        for (const std::string &o : options)
+            trace += " " + o;
+        const mrvfpc_lib_testing::Compiled c = mrvfpc_lib_testing::compile_program(dir, p.name, datapath_text(p), options);
+        ASSERT_EQ(c.status, 0) << trace << "\n" << c.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
+        ASSERT_GT(latency, 0u) << c.log;
+        sources.push_back(dir.file(p.name + (verilog ? ".v" : ".vhd")));
+        hdl_testing::DatapathTest t;
+        t.top = p.name;
+        for (size_t k : used)
+            t.inputs.push_back(INPUTS[k]);
+        for (const Output &o : p.outputs)
+            t.outputs.push_back({o.name, o.kind});
+        t.latency = latency;
+        t.reference = [table, used](const Values &in) {
+            const auto found = table->find(key_of(used, in));
+            return found == table->end() ? Values{} : found->second.values;
+        };
+        const std::vector<Output> outputs = p.outputs;
+        t.tolerance_of = [table, used, outputs](const Values &in, size_t o) {
+            const auto found = table->find(key_of(used, in));
+            return found == table->end() ? 0.0 : tolerance(outputs[o], found->second.exact[o]);
+        };
+        t.corner_cases = taken;
+        t.random_vectors = 0;
+        t.zero_signs = true;
+        checks.push_back({trace, {t}});
     }
     mrvfpc_lib_testing::check_all_together(checks, sources, dir, library.get());
 }

@@ -45,8 +45,9 @@ TEST(MrvfpcLibDoubleInverseModels, VectorTables)
         {0x7fd0000000000000, 0, 0, 0, 0},
         {0x7fe0000000000000, 0, 0, 0, 0},
         {0x7fc0000000000000, 1, ones, 0, 0},
-        // A subnormal is taken as 1.f 2^-1023.
-        {0x0000000000000005, 0x7fd, 0xffffffffffff6, 0, 0},
+        // A subnormal is a zero of its sign.
+        {0x0000000000000005, 2047, 0, 0, 1},
+        {0x800fffffffffffff, 2047, 0, 0, 1},
     };
     for (const Row &row : reciprocal) {
         const model::DoubleResult r = model::dp_inv(row.in, false);

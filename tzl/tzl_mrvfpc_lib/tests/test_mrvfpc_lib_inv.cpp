@@ -179,7 +179,8 @@ TEST(MrvfpcLibInverseModels, VectorTables)
         {0x3fffffff, 126, 1, 0, 0},        {0x00800000, 253, 0, 0, 0},        {0x7e800000, 1, 0, 0, 0},
         {0x7f400000, 0, 0, 0, 0},          {0x7f7fffff, 0, 0, 0, 0},          {0x7f800000, 0, 0, 0, 0},
         {0xff800000, 0, 0, 0, 0},          {0x00000000, 255, 0, 0, 1},        {0x80000000, 255, 0, 0, 1},
-        {0x7fc00000, 255, 0x7fffff, 1, 0}, {0xffc00001, 255, 0x7fffff, 1, 0}, {0x00000001, 253, 0x7ffffe, 0, 0},
+        {0x7fc00000, 255, 0x7fffff, 1, 0}, {0xffc00001, 255, 0x7fffff, 1, 0}, {0x00000001, 255, 0, 0, 1},
+        {0x806ce3ee, 255, 0, 0, 1},
     };
     auto expect_row = [](const Row &row, const model::SingleResult &r) {
         EXPECT_EQ(r.sign, row.in >> 31) << std::hex << row.in;

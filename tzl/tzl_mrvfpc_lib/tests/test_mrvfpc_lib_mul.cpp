@@ -227,8 +227,10 @@ TEST(MrvfpcLibFloatMultipliers, IeeeProductsRoundToNearestAway)
         const model::Scaled vx = model::value_of(x, model::Layout::single_mult);
         const model::Scaled vy = model::value_of(y, model::Layout::single_mult);
         const __int128 product = __int128(vx.mantissa) * vy.mantissa;
-        // The core's grid, one place coarser when the product reaches 2.
-        std::int64_t q = std::int64_t(product >> (w + 2));
+        // The core's grid, the dropped bits sticking to its lowest bit, one
+        // place coarser when the product reaches 2.
+        const bool sticky = (product & ((__int128(1) << (w + 2)) - 1)) != 0;
+        std::int64_t q = std::int64_t(product >> (w + 2)) | std::int64_t(sticky);
         const bool shifted = ((q >> (w - 5)) & 1) != ((q >> (w - 1)) & 1);
         q >>= shifted;
         const fp::Value cut = fp::scaled(fp::kSingle, q, vx.exponent + vy.exponent + w + 2 + shifted,
@@ -335,7 +337,9 @@ TEST(MrvfpcLibFloatMultipliers, PostNormalisedProductKeepsItsValue)
         const __int128 exact = __int128(va.mantissa) * vb.mantissa;
         const std::int64_t drop = got.exponent - (va.exponent + vb.exponent);
         ASSERT_GE(drop, 0);
-        ASSERT_EQ(got.mantissa, std::int64_t(exact >> drop)) << trial;
+        // (The dropped bits stick to the lowest bit kept.)
+        const bool sticky = (exact & ((__int128(1) << drop) - 1)) != 0;
+        ASSERT_EQ(got.mantissa, std::int64_t(exact >> drop) | std::int64_t(sticky)) << trial;
         // The window falls no further than the emptier operand allows.
         ASSERT_LE(drop, std::int64_t(w) + 2) << trial;
         if (places[0] == 0 && places[1] == 0) {

@@ -294,10 +294,11 @@ TEST(MrvfpcLibVerilogModels, NormalisersAndAddersGiveTheStatedValues)
     const Internal a64 = number(0x0123456789abcdefull, 64, 4000);
     EXPECT_EQ(model::alufp2x(a64, number(0x0fffffffffffffffull, 64, 3936), true).mantissa, 0x0123456789abcdefull);
     EXPECT_EQ(model::alufp2x(a64, number(~0ull, 64, 3937), true).mantissa, 0x0123456789abcdf0ull);
-    // Two negative dot-product operands: both inverted, one carry.
+    // Two negative dot-product operands: both inverted, each negation
+    // exact.
     const std::uint64_t ma = 0x1234567, mb = 0x0765432;
     const Internal na = number((1ull << 31) | ma, 32, 300), nb = number((1ull << 31) | mb, 32, 300);
-    EXPECT_EQ(model::alufp1x(na, nb, false, true).mantissa, (0 - (ma + mb) - 1) & model::mask(32));
+    EXPECT_EQ(model::alufp1x(na, nb, false, true).mantissa, (0 - (ma + mb)) & model::mask(32));
     // An infinite operand raises sat, and nan only beside an infinity of
     // the opposite sign once the operation is applied; zero needs both
     // operands.

@@ -174,18 +174,19 @@ TEST(MrvfpcLibVerilogFloatMultipliers, DoubleMultiplierForEverySetting)
 TEST(MrvfpcLibVerilogFloatMultipliers, FlagAndRoundingRules)
 {
     // The dot-product multiplier: zero times infinity is invalid, infinity
-    // times a number saturates, infinity times infinity raises no flag and
-    // leaves an exponent past the range.
-    const std::uint32_t one = 0x3f800000, inf = 0x7f800000, zero = 0;
+    // times a number or an infinity saturates, and a NaN is a NaN whatever
+    // fraction bit it sets.
+    const std::uint32_t one = 0x3f800000, inf = 0x7f800000, zero = 0, low_nan = 0x7f800001;
     for (int optimization : {1, 2, 3}) {
         SCOPED_TRACE(optimization);
         EXPECT_TRUE(model::mulfp1_dot(zero, inf, 32, optimization).flags.nan);
         EXPECT_TRUE(model::mulfp1_dot(inf, one, 32, optimization).flags.sat);
         EXPECT_TRUE(model::mulfp1_dot(zero, one, 32, optimization).flags.zip);
+        EXPECT_TRUE(model::mulfp1_dot(low_nan, one, 32, optimization).flags.nan);
+        EXPECT_FALSE(model::mulfp1_dot(low_nan, one, 32, optimization).flags.sat);
         const Internal both = model::mulfp1_dot(inf, inf, 32, optimization);
-        EXPECT_EQ(both.flags, model::Flags());
-        EXPECT_TRUE((both.exponent >> 8) & 1);
-        // The casts back turn that exponent into an infinity.
+        EXPECT_TRUE(both.flags.sat);
+        EXPECT_FALSE(both.flags.nan);
         EXPECT_EQ(model::cast_xtof(model::normfp1x(both, 1, 1, 0)) & 0x7fffffffu, 0x7f800000u) << optimization;
     }
     // IEEE single output: 1.5 x (1 + 3 x 2^-23) lies halfway above an even
