@@ -680,7 +680,8 @@ private:
     // Writes the body into a file of another language than the main output
     // when one is needed (VHDL for a true VHDL parameter array, Verilog where
     // MHDL is not supported); false when the main output is to be written.
-    bool write_separate_language_file();
+    // *written tells whether that file was written whole.
+    bool write_separate_language_file(bool *written = nullptr);
     // What a TZL_FILE value names: the file's base name, whether it asks for
     // append mode, and the top-level module name it gives (none in append
     // mode without an entity name). False without a usable value.
