@@ -196,7 +196,8 @@ std::string mhdl_problems(const std::string &path)
         declared.insert((*m)[1]);
     static const std::set<std::string> words = {"GND", "VCC", "IF", "THEN", "ELSE", "ELSIF", "END", "CASE",
                                                 "WHEN", "OTHERS", "FOR", "GENERATE", "TO", "AND", "OR",
-                                                "NOT", "XOR", "B", "H", "X", "D", "O", "Q"};
+                                                "NOT", "XOR", "B", "H", "X", "D", "O", "Q", "ASSERT", "REPORT",
+                                                "SEVERITY", "INFO", "WARNING", "ERROR"};
     const std::string body = text.substr(begin + 6, end - begin - 6);
     for (size_t k = 0; k < body.size();) {
         const unsigned char c = static_cast<unsigned char>(body[k]);
@@ -323,9 +324,12 @@ std::string read_back(const std::string &folder, const std::string &language, co
         files = in_analysis_order(files);
         hdl_testing::Tools tools = vhdl_tools(files);
         tools.vhdl_std = vhdl_std;
-        hdl_testing::ToolResult analysis = hdl_testing::run_ghdl(files, "", dir.path(), tools);
-        if (!analysis.ok)
-            problems += "ghdl: " + analysis.output + "\n";
+        // Analysed, elaborated and run for a moment from the design's own
+        // entity: a design that elaborates into a loop, or binds a
+        // component to nothing it can run, fails here.
+        hdl_testing::ToolResult run = hdl_testing::run_ghdl(files, base_name(top), dir.path(), tools, "1ns");
+        if (!run.ok)
+            problems += "ghdl: " + run.output + "\n";
     } else {
         for (const std::string &file : files)
             problems += mhdl_problems(file);
@@ -380,6 +384,167 @@ TEST_P(OptionSets, EveryFileWrittenIsReadByItsTools)
 
 INSTANTIATE_TEST_SUITE_P(Framework, OptionSets, testing::ValuesIn(OPTION_SETS),
                          [](const testing::TestParamInfo<OPTION_SET> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Every option set on every plug-in, and every pair of option sets
+
+// A configuration of the output digests: a plug-in, its parameters and
+// ports, in one language.
+struct UNIT {
+    std::string name, plugin, parameters;
+    std::vector<std::string> ports;
+    std::string language;  // ".v", ".vhd" or ".tdf"
+};
+
+// The configurations of the output digests (every plug-in of --list has
+// one) that the release build generates with result 0 in the language,
+// each in its languages.
+const std::vector<UNIT> &digest_units()
+{
+    static const std::vector<UNIT> units = [] {
+        std::set<std::string> succeeded;
+        std::istringstream digests(read_file(SAME_OUTPUT_DIGESTS));
+        for (std::string line; std::getline(digests, line);) {
+            const size_t at = line.find(" exit 0");
+            if (at != std::string::npos && at + 7 == line.size())
+                succeeded.insert(line.substr(0, at));
+        }
+        std::vector<UNIT> list;
+        std::istringstream table(read_file(SAME_OUTPUT_UNITS));
+        for (std::string line; std::getline(table, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> fields;
+            std::istringstream cut(line);
+            for (std::string field; std::getline(cut, field, '|');)
+                fields.push_back(field);
+            fields.resize(4);
+            const std::string base = fields[0].substr(0, fields[0].rfind('_'));
+            const std::string kind = fields[0].substr(fields[0].rfind('_') + 1);
+            std::vector<std::string> ports;
+            std::istringstream words(fields[3]);
+            for (std::string word; words >> word;)
+                ports.push_back(word);
+            for (const char *k : {"v", "vhd", "tdf"}) {
+                if (kind != "all" && kind != k)
+                    continue;
+                const std::string name = base + "_" + k;
+                if (succeeded.count(name))
+                    list.push_back({name, fields[1], fields[2], ports, std::string(".") + k});
+            }
+        }
+        return list;
+    }();
+    return units;
+}
+
+// One generation of a unit under the options `text`, its files read back.
+// A run that ends with result 0 has written files that every tool reads;
+// any other ends with a message that says why and writes no file that
+// says "VALID FILE".
+void check_unit_under(const UNIT &unit, const std::string &text, const std::string &what_options,
+                      const hdl_testing::ScratchDir &dir)
+{
+    const bool output_directory = text.find("TZL_OUTPUT_DIRECTORY=out") != std::string::npos;
+    const std::string vhdl_std = text.find("TZL_NO_VHDL_SUBDES_CONCAT_WIRES=ON") != std::string::npos ? "08" : "93c";
+    const std::string name = "u_" + unit.name;
+    const std::string folder = dir.file(name + "_" + std::to_string(std::hash<std::string>()(what_options) % 100000));
+    std::filesystem::create_directories(folder + "/out");
+    std::string parameters = unit.parameters + (unit.parameters.empty() ? "" : ",") + "TZL_FILE=" + name + unit.language;
+    if (!text.empty())
+        parameters += "," + text;
+    std::vector<std::string> args = {"--hdl", unit.plugin, parameters};
+    args.insert(args.end(), unit.ports.begin(), unit.ports.end());
+    RUN r = run_host(args, folder);
+    const std::string what = what_options + ": " + unit.plugin + " \"" + parameters + "\"";
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
+    const std::string written = output_directory ? folder + "/out" : folder;
+    if (r.status != 0) {
+        EXPECT_TRUE(r.status == 1 || r.status == 2) << what << "\n" << r.out << r.err;
+        EXPECT_FALSE(r.out.empty() && r.err.empty()) << what << ": result " << r.status << " without a word";
+        for (const std::string &file : files_in(written, unit.language))
+            EXPECT_NE(last_line(read_file(file)), unit.language == ".v" ? "//VALID FILE" : "--VALID FILE")
+                << what << ": result " << r.status << " but " << file << " says it is valid\n" << r.out;
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    // The file the host names: a design whose body is written in another
+    // language goes to a file of that language.
+    std::smatch reported;
+    ASSERT_TRUE(std::regex_search(r.out, reported, std::regex("file: ([^\n]*)\n"))) << what << "\n" << r.out;
+    const std::string file = std::filesystem::path(reported[1].str()).filename().string();
+    const std::string language = std::filesystem::path(file).extension().string();
+    const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir);
+    EXPECT_EQ(problems, "") << what << "\n" << r.out;
+    std::filesystem::remove_all(folder);
+}
+
+// The units an option set runs on: every one, or only those of the
+// languages that the set names.
+bool takes_language(const OPTION_SET &set, const std::string &language)
+{
+    return std::find(set.languages.begin(), set.languages.end(), language) != set.languages.end();
+}
+
+class OptionSetsOnEveryPlugIn : public testing::TestWithParam<OPTION_SET> {};
+
+// Every configuration of every plug-in under the option set, each in the
+// languages that the set takes.
+TEST_P(OptionSetsOnEveryPlugIn, EveryFileWrittenIsReadByItsTools)
+{
+    const OPTION_SET &set = GetParam();
+    hdl_testing::ScratchDir dir;
+    int built = 0;
+    for (const UNIT &unit : digest_units()) {
+        if (!takes_language(set, unit.language))
+            continue;
+        check_unit_under(unit, set.text, set.name, dir);
+        ++built;
+    }
+    EXPECT_GT(built, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framework, OptionSetsOnEveryPlugIn, testing::ValuesIn(OPTION_SETS),
+                         [](const testing::TestParamInfo<OPTION_SET> &info) { return info.param.name; });
+
+// Every pair of option sets, in parts that run side by side: each pair on
+// units taken in turn from the list, so that the pairs cover every plug-in.
+const int PAIR_PARTS = 8;
+
+class OptionPairs : public testing::TestWithParam<int> {};
+
+TEST_P(OptionPairs, EveryFileWrittenIsReadByItsTools)
+{
+    const int part = GetParam();
+    const std::vector<UNIT> &units = digest_units();
+    ASSERT_FALSE(units.empty());
+    hdl_testing::ScratchDir dir;
+    int pair = 0, built = 0;
+    for (size_t a = 0; a < OPTION_SETS.size(); ++a)
+        for (size_t b = a + 1; b < OPTION_SETS.size(); ++b, ++pair) {
+            if (pair % PAIR_PARTS != part)
+                continue;
+            const OPTION_SET &first = OPTION_SETS[a], &second = OPTION_SETS[b];
+            // Each pair on three units, in the languages that both sets take.
+            int taken = 0;
+            for (size_t k = static_cast<size_t>(pair) * 7; taken < 3 && k < static_cast<size_t>(pair) * 7 + units.size(); ++k) {
+                const UNIT &unit = units[k % units.size()];
+                if (!takes_language(first, unit.language) || !takes_language(second, unit.language))
+                    continue;
+                std::string text = first.text;
+                if (*second.text)
+                    text += (text.empty() ? "" : ",") + std::string(second.text);
+                check_unit_under(unit, text, std::string(first.name) + "+" + second.name, dir);
+                ++taken;
+                ++built;
+            }
+        }
+    EXPECT_GT(built, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framework, OptionPairs, testing::Range(0, PAIR_PARTS),
+                         [](const testing::TestParamInfo<int> &info) { return "part_" + std::to_string(info.param); });
 
 // The VHDL component files of --stub-files, as a user's package holds them
 // (with the two-dimensional type that their comment names), and the
