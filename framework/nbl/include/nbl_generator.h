@@ -375,6 +375,10 @@ public:
     static bool not_equal_widths(int a, int b);
     // The instance of a generator that writes its own architecture.
     void dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *parent);
+    // One instance of entity under label (a slice's bits of the signals
+    // inside a generate loop over i when in_loop).
+    void dump_vhdl_entity_instance_text(std::ostream &out, NBL_GENERATOR *parent, const std::string &label,
+                                        const std::string &entity, bool in_loop);
     void dump_mhdl_connections_for_subdesign_wrapper(std::ostream &out);
     static std::string get_translated_device_family_name(const std::string &name);
     void dump_hdl_generate_subdesigns(std::ostream &out);
