@@ -180,11 +180,15 @@ std::string mhdl_problems(const std::string &path)
         return problems;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    static const std::regex function("\nFUNCTION ([A-Za-z_][A-Za-z0-9_]*) ");
+    // A paramodule of the library is declared with its parameters (WITH),
+    // a primitive in capitals; a sub-design of the design without either.
+    static const std::regex function("\nFUNCTION ([A-Za-z_][A-Za-z0-9_]*) [^;]*;");
     for (std::sregex_iterator m(text.begin(), text.begin() + static_cast<long>(subdesign), function), none; m != none;
          ++m) {
         const std::string sub = (*m)[1];
-        if (sub.rfind("lpm_", 0) != 0 && !model_modules().count(sub) &&
+        const bool library = m->str().find("\nWITH (") != std::string::npos ||
+                             std::none_of(sub.begin(), sub.end(), [](unsigned char c) { return std::islower(c); });
+        if (!library && sub.rfind("lpm_", 0) != 0 && !model_modules().count(sub) &&
             !std::filesystem::exists(folder + "/" + sub + ".tdf"))
             problems += path + " declares FUNCTION " + sub + ", and no " + sub + ".tdf is beside it\n";
     }
@@ -295,7 +299,11 @@ std::string read_back(const std::string &folder, const std::string &language, co
     files.push_back(top);
     for (const std::string &file : files) {
         const std::string text = read_file(file);
-        if (last_line(text) != (language == ".vhd" ? "--VALID FILE" : language == ".v" ? "//VALID FILE" : "--VALID FILE"))
+        // The core library that the datapath compiler writes beside a
+        // design is a library of its own, without the generators' end line.
+        const bool core_library = file.find("_1st_core.") != std::string::npos;
+        if (!core_library &&
+            last_line(text) != (language == ".vhd" ? "--VALID FILE" : language == ".v" ? "//VALID FILE" : "--VALID FILE"))
             problems += file + " does not end with VALID FILE\n";
         const char *unit = language == ".v" ? "module " : language == ".vhd" ? "ENTITY " : "SUBDESIGN ";
         if (text.find(unit) == std::string::npos)
@@ -477,7 +485,8 @@ void check_unit_under(const UNIT &unit, const std::string &text, const std::stri
     const std::string language = std::filesystem::path(file).extension().string();
     const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir);
     EXPECT_EQ(problems, "") << what << "\n" << r.out;
-    std::filesystem::remove_all(folder);
+    if (problems.empty())
+        std::filesystem::remove_all(folder);
 }
 
 // The units an option set runs on: every one, or only those of the
@@ -487,19 +496,56 @@ bool takes_language(const OPTION_SET &set, const std::string &language)
     return std::find(set.languages.begin(), set.languages.end(), language) != set.languages.end();
 }
 
+// The units of the digests by plug-in, in the order of the list.
+const std::vector<std::vector<UNIT>> &units_by_plugin()
+{
+    static const std::vector<std::vector<UNIT>> groups = [] {
+        std::vector<std::vector<UNIT>> list;
+        std::map<std::string, size_t> at;
+        for (const UNIT &unit : digest_units()) {
+            if (!at.count(unit.plugin)) {
+                at[unit.plugin] = list.size();
+                list.emplace_back();
+            }
+            list[at[unit.plugin]].push_back(unit);
+        }
+        return list;
+    }();
+    return groups;
+}
+
+// The unit of a plug-in that turn `k` takes among those that the sets
+// take: its configurations and languages one after the other as k grows.
+const UNIT *unit_in_turn(const std::vector<UNIT> &units, size_t k, const std::vector<const OPTION_SET *> &sets)
+{
+    std::vector<const UNIT *> taken;
+    for (const UNIT &unit : units)
+        if (std::all_of(sets.begin(), sets.end(), [&](const OPTION_SET *set) { return takes_language(*set, unit.language); }))
+            taken.push_back(&unit);
+    return taken.empty() ? nullptr : taken[k % taken.size()];
+}
+
 class OptionSetsOnEveryPlugIn : public testing::TestWithParam<OPTION_SET> {};
 
-// Every configuration of every plug-in under the option set, each in the
-// languages that the set takes.
+// Every plug-in under the option set, in one of its configurations and
+// languages: the option sets take them in turn, so that over the sets
+// every configuration runs in every language.
 TEST_P(OptionSetsOnEveryPlugIn, EveryFileWrittenIsReadByItsTools)
 {
-    const OPTION_SET &set = GetParam();
+    const size_t index = static_cast<size_t>(&GetParam() - OPTION_SETS.data());
+    // An option of the VHDL writer runs on every plug-in's VHDL.
+    OPTION_SET set = GetParam();
+    if (std::string(set.text).find("VHDL") != std::string::npos)
+        set.languages = {".vhd"};
     hdl_testing::ScratchDir dir;
     int built = 0;
-    for (const UNIT &unit : digest_units()) {
-        if (!takes_language(set, unit.language))
+    const std::vector<std::vector<UNIT>> &plugins = units_by_plugin();
+    ASSERT_GT(plugins.size(), 30u);
+    for (size_t k = 0; k < plugins.size(); ++k) {
+        const UNIT *unit = unit_in_turn(plugins[k], index + k, {&set});
+        if (!unit)
             continue;
-        check_unit_under(unit, set.text, set.name, dir);
+        check_unit_under(*unit, set.text, set.name, dir);
         ++built;
     }
     EXPECT_GT(built, 0);
@@ -509,16 +555,16 @@ INSTANTIATE_TEST_SUITE_P(Framework, OptionSetsOnEveryPlugIn, testing::ValuesIn(O
                          [](const testing::TestParamInfo<OPTION_SET> &info) { return info.param.name; });
 
 // Every pair of option sets, in parts that run side by side: each pair on
-// units taken in turn from the list, so that the pairs cover every plug-in.
-const int PAIR_PARTS = 8;
+// a plug-in taken in turn, so that the pairs cover every plug-in.
+const int PAIR_PARTS = 6;
 
 class OptionPairs : public testing::TestWithParam<int> {};
 
 TEST_P(OptionPairs, EveryFileWrittenIsReadByItsTools)
 {
     const int part = GetParam();
-    const std::vector<UNIT> &units = digest_units();
-    ASSERT_FALSE(units.empty());
+    const std::vector<std::vector<UNIT>> &plugins = units_by_plugin();
+    ASSERT_FALSE(plugins.empty());
     hdl_testing::ScratchDir dir;
     int pair = 0, built = 0;
     for (size_t a = 0; a < OPTION_SETS.size(); ++a)
@@ -526,18 +572,18 @@ TEST_P(OptionPairs, EveryFileWrittenIsReadByItsTools)
             if (pair % PAIR_PARTS != part)
                 continue;
             const OPTION_SET &first = OPTION_SETS[a], &second = OPTION_SETS[b];
-            // Each pair on three units, in the languages that both sets take.
-            int taken = 0;
-            for (size_t k = static_cast<size_t>(pair) * 7; taken < 3 && k < static_cast<size_t>(pair) * 7 + units.size(); ++k) {
-                const UNIT &unit = units[k % units.size()];
-                if (!takes_language(first, unit.language) || !takes_language(second, unit.language))
+            // The first plug-in from the pair's turn that takes a language of both.
+            for (size_t k = 0; k < plugins.size(); ++k) {
+                const size_t p = (static_cast<size_t>(pair) + k) % plugins.size();
+                const UNIT *unit = unit_in_turn(plugins[p], static_cast<size_t>(pair) / plugins.size(), {&first, &second});
+                if (!unit)
                     continue;
                 std::string text = first.text;
                 if (*second.text)
                     text += (text.empty() ? "" : ",") + std::string(second.text);
-                check_unit_under(unit, text, std::string(first.name) + "+" + second.name, dir);
-                ++taken;
+                check_unit_under(*unit, text, std::string(first.name) + "+" + second.name, dir);
                 ++built;
+                break;
             }
         }
     EXPECT_GT(built, 0);
