@@ -186,7 +186,11 @@ std::string mhdl_problems(const std::string &path)
     for (std::sregex_iterator m(text.begin(), text.begin() + static_cast<long>(subdesign), function), none; m != none;
          ++m) {
         const std::string sub = (*m)[1];
+        // (The datapath compiler's core library, declared without ports,
+        // is the Verilog file it writes beside the design.)
         const bool library = m->str().find("\nWITH (") != std::string::npos ||
+                             (m->str().find(" ()") != std::string::npos &&
+                              !files_in(folder, ".v").empty()) ||
                              std::none_of(sub.begin(), sub.end(), [](unsigned char c) { return std::islower(c); });
         if (!library && sub.rfind("lpm_", 0) != 0 && !model_modules().count(sub) &&
             !std::filesystem::exists(folder + "/" + sub + ".tdf"))
@@ -288,7 +292,7 @@ std::vector<std::string> in_analysis_order(const std::vector<std::string> &files
 // Reads back what one generation wrote into `folder`: every file of the
 // language, each tool that reads it. `top` is the design's own file.
 std::string read_back(const std::string &folder, const std::string &language, const std::string &top,
-                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir)
+                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir, bool with_yosys = true)
 {
     std::string problems;
     std::vector<std::string> files = files_in(folder, language);
@@ -320,6 +324,12 @@ std::string read_back(const std::string &folder, const std::string &language, co
             compiled.push_back(dffe);
             linted.insert(linted.begin(), dffe);
         }
+        // And the two-to-one multiplexer primitive.
+        if (read_file(top).find("\tmux21   ") != std::string::npos) {
+            const std::string mux = std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v";
+            compiled.push_back(mux);
+            linted.insert(linted.begin(), mux);
+        }
         compiled.insert(compiled.end(), files.begin(), files.end());
         hdl_testing::LintResult lint = lint_designs(linted, {name}, dir);
         if (!lint.ok)
@@ -327,11 +337,29 @@ std::string read_back(const std::string &folder, const std::string &language, co
         hdl_testing::ToolResult icarus = hdl_testing::run_icarus(compiled, name, dir.path());
         if (!icarus.ok)
             problems += "iverilog: " + icarus.output + "\n";
-        problems += yosys_problems(files, name, dir);
+        if (with_yosys)
+            problems += yosys_problems(files, name, dir);
     } else if (language == ".vhd") {
+        // Every entity once: a second one of a name replaces the first in
+        // the library without a word.
+        static const std::regex entity("\\bENTITY\\s+([A-Za-z0-9_]+)\\s+IS\\b", std::regex::icase);
+        std::map<std::string, int> entities;
+        for (const std::string &file : files) {
+            const std::string text = read_file(file);
+            for (std::sregex_iterator m(text.begin(), text.end(), entity), none; m != none; ++m) {
+                std::string name = (*m)[1];
+                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+                if (++entities[name] == 2)
+                    problems += file + " defines the entity " + name + " more than once\n";
+            }
+        }
         files = in_analysis_order(files);
         hdl_testing::Tools tools = vhdl_tools(files);
         tools.vhdl_std = vhdl_std;
+        // The flash cells' model keeps a shared variable of a plain type,
+        // which VHDL-2008 takes only relaxed.
+        if (vhdl_std == "08")
+            tools.ghdl_flags.push_back("-frelaxed");
         // Analysed, elaborated and run for a moment from the design's own
         // entity: a design that elaborates into a loop, or binds a
         // component to nothing it can run, fails here.
@@ -481,9 +509,28 @@ void check_unit_under(const UNIT &unit, const std::string &text, const std::stri
     // language goes to a file of that language.
     std::smatch reported;
     ASSERT_TRUE(std::regex_search(r.out, reported, std::regex("file: ([^\n]*)\n"))) << what << "\n" << r.out;
-    const std::string file = std::filesystem::path(reported[1].str()).filename().string();
-    const std::string language = std::filesystem::path(file).extension().string();
-    const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir);
+    std::string file = std::filesystem::path(reported[1].str()).filename().string();
+    std::string language = std::filesystem::path(file).extension().string();
+    // A plug-in that writes its MHDL as Verilog writes Verilog under the
+    // MHDL name: it is read as the Verilog it is.
+    if (language == ".tdf" && read_file(written + "/" + file).rfind("//", 0) == 0) {
+        const std::string as_verilog = file.substr(0, file.size() - 4) + ".v";
+        std::filesystem::copy_file(written + "/" + file, written + "/" + as_verilog);
+        file = as_verilog;
+        language = ".v";
+    }
+    // A black box is a paramodule that the user's tools bring, and ours
+    // have no model of: its Verilog is left to the lint of its own text.
+    if (language == ".v" && (text.find("TZL_AUTO_BLACKBOX") != std::string::npos ||
+                             text.find("TZL_BLACKBOX_LIST") != std::string::npos)) {
+        for (const std::string &written_file : files_in(written, ".v"))
+            EXPECT_EQ(last_line(read_file(written_file)), "//VALID FILE") << what << ": " << written_file;
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    // (yosys reads the representative plug-ins' files above; the lint and
+    // Icarus read these.)
+    const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir, false);
     EXPECT_EQ(problems, "") << what << "\n" << r.out;
     if (problems.empty())
         std::filesystem::remove_all(folder);
