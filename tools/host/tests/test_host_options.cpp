@@ -292,7 +292,7 @@ std::vector<std::string> in_analysis_order(const std::vector<std::string> &files
 // Reads back what one generation wrote into `folder`: every file of the
 // language, each tool that reads it. `top` is the design's own file.
 std::string read_back(const std::string &folder, const std::string &language, const std::string &top,
-                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir, bool with_yosys = true)
+                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir, bool all_tools = true)
 {
     std::string problems;
     std::vector<std::string> files = files_in(folder, language);
@@ -324,20 +324,20 @@ std::string read_back(const std::string &folder, const std::string &language, co
             compiled.push_back(dffe);
             linted.insert(linted.begin(), dffe);
         }
-        // And the two-to-one multiplexer primitive.
-        if (read_file(top).find("\tmux21   ") != std::string::npos) {
-            const std::string mux = std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v";
-            compiled.push_back(mux);
-            linted.insert(linted.begin(), mux);
-        }
+        // And the two-to-one multiplexer primitive (for Icarus: its model
+        // file holds a module that the lint takes for a keyword).
+        if (read_file(top).find("\tmux21   ") != std::string::npos)
+            compiled.push_back(std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v");
         compiled.insert(compiled.end(), files.begin(), files.end());
-        hdl_testing::LintResult lint = lint_designs(linted, {name}, dir);
-        if (!lint.ok)
-            problems += "verilator: " + lint.output + "\n";
+        if (all_tools) {
+            hdl_testing::LintResult lint = lint_designs(linted, {name}, dir);
+            if (!lint.ok)
+                problems += "verilator: " + lint.output + "\n";
+        }
         hdl_testing::ToolResult icarus = hdl_testing::run_icarus(compiled, name, dir.path());
         if (!icarus.ok)
             problems += "iverilog: " + icarus.output + "\n";
-        if (with_yosys)
+        if (all_tools)
             problems += yosys_problems(files, name, dir);
     } else if (language == ".vhd") {
         // Every entity once: a second one of a name replaces the first in
@@ -528,8 +528,8 @@ void check_unit_under(const UNIT &unit, const std::string &text, const std::stri
         std::filesystem::remove_all(folder);
         return;
     }
-    // (yosys reads the representative plug-ins' files above; the lint and
-    // Icarus read these.)
+    // (The lint and yosys read the representative plug-ins' files above;
+    // Icarus elaborates these, GHDL elaborates and runs them.)
     const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir, false);
     EXPECT_EQ(problems, "") << what << "\n" << r.out;
     if (problems.empty())
@@ -572,6 +572,26 @@ const UNIT *unit_in_turn(const std::vector<UNIT> &units, size_t k, const std::ve
     return taken.empty() ? nullptr : taken[k % taken.size()];
 }
 
+// The option sets whose files instantiate what only a user's libraries
+// hold, on every plug-in: the paramodules that the automatic black boxes
+// leave (lpm_mux and its two-dimensional type, the floating-point units'
+// inner paramodules) and the primitives of the structural netlist (latches,
+// cells). The harness has models of a few (the representative plug-ins
+// above read them); these sets stay with those.
+bool needs_outside_models(const OPTION_SET &set)
+{
+    return std::string(set.name) == "AutoBlackbox" || std::string(set.name) == "StructuralNetlist";
+}
+
+std::vector<OPTION_SET> sets_on_every_plugin()
+{
+    std::vector<OPTION_SET> sets;
+    for (const OPTION_SET &set : OPTION_SETS)
+        if (!needs_outside_models(set))
+            sets.push_back(set);
+    return sets;
+}
+
 class OptionSetsOnEveryPlugIn : public testing::TestWithParam<OPTION_SET> {};
 
 // Every plug-in under the option set, in one of its configurations and
@@ -579,7 +599,9 @@ class OptionSetsOnEveryPlugIn : public testing::TestWithParam<OPTION_SET> {};
 // every configuration runs in every language.
 TEST_P(OptionSetsOnEveryPlugIn, EveryFileWrittenIsReadByItsTools)
 {
-    const size_t index = static_cast<size_t>(&GetParam() - OPTION_SETS.data());
+    size_t index = 0;
+    while (index < OPTION_SETS.size() && std::string(OPTION_SETS[index].name) != GetParam().name)
+        ++index;
     // An option of the VHDL writer runs on every plug-in's VHDL.
     OPTION_SET set = GetParam();
     if (std::string(set.text).find("VHDL") != std::string::npos)
@@ -598,7 +620,7 @@ TEST_P(OptionSetsOnEveryPlugIn, EveryFileWrittenIsReadByItsTools)
     EXPECT_GT(built, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framework, OptionSetsOnEveryPlugIn, testing::ValuesIn(OPTION_SETS),
+INSTANTIATE_TEST_SUITE_P(Framework, OptionSetsOnEveryPlugIn, testing::ValuesIn(sets_on_every_plugin()),
                          [](const testing::TestParamInfo<OPTION_SET> &info) { return info.param.name; });
 
 // Every pair of option sets, in parts that run side by side: each pair on
@@ -612,13 +634,14 @@ TEST_P(OptionPairs, EveryFileWrittenIsReadByItsTools)
     const int part = GetParam();
     const std::vector<std::vector<UNIT>> &plugins = units_by_plugin();
     ASSERT_FALSE(plugins.empty());
+    const std::vector<OPTION_SET> sets = sets_on_every_plugin();
     hdl_testing::ScratchDir dir;
     int pair = 0, built = 0;
-    for (size_t a = 0; a < OPTION_SETS.size(); ++a)
-        for (size_t b = a + 1; b < OPTION_SETS.size(); ++b, ++pair) {
+    for (size_t a = 0; a < sets.size(); ++a)
+        for (size_t b = a + 1; b < sets.size(); ++b, ++pair) {
             if (pair % PAIR_PARTS != part)
                 continue;
-            const OPTION_SET &first = OPTION_SETS[a], &second = OPTION_SETS[b];
+            const OPTION_SET &first = sets[a], &second = sets[b];
             // The first plug-in from the pair's turn that takes a language of both.
             for (size_t k = 0; k < plugins.size(); ++k) {
                 const size_t p = (static_cast<size_t>(pair) + k) % plugins.size();
