@@ -30,62 +30,6 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-// A design that holds an array of generators of one class whose ports take
-// the design's ports whole: the array's port of N slices of width w is
-// the design's port of N*w bits.
-template <typename T> class WHOLE_ARRAY_TOP : public NBL_GENERATOR {
-public:
-    WHOLE_ARRAY_TOP(const std::string &parameters, const std::vector<SLICED_PORT> &ports, int slices = 2)
-        : NBL_GENERATOR(nullptr, "whole_top", ""), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
-          m_parameters(parameters), m_ports(ports), m_slices(slices)
-    {
-        for (const SLICED_PORT &port : m_ports) {
-            const int width = slices * (port.width ? port.width : 1);
-            if (port.input)
-                m_top.push_back(new NBL_PORT_INPUT(this, port.name, width));
-            else
-                m_top.push_back(new NBL_PORT_OUTPUT(this, port.name, width));
-        }
-    }
-
-    void get_version(NBL_VERSION_MAP &versions) override
-    {
-        if (!versions.count("tzl_nbl"))
-            get_tzl_nbl_version(versions);
-    }
-
-    void rtl_body(std::ostream &out) override
-    {
-        T *array = new T(this, ("iname=slices," + m_parameters).c_str(), m_slices);
-        for (size_t k = 0; k < m_ports.size(); ++k) {
-            NBL_PORT *own = array->get_port_object(m_ports[k].name);
-            if (!own)
-                continue;  // reported by the look-up
-            if (m_ports[k].input)
-                *own = *m_top[k];
-            else
-                *m_top[k] = *own;
-        }
-        dump_hdl(out);
-    }
-
-    std::vector<std::string> port_names() const
-    {
-        std::vector<std::string> names;
-        for (const SLICED_PORT &port : m_ports)
-            names.push_back(port.name);
-        return names;
-    }
-
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
-
-private:
-    std::string m_parameters;
-    std::vector<SLICED_PORT> m_ports;
-    int m_slices;
-    std::vector<NBL_PORT *> m_top;
-};
-
 // One kind of array: the class, its parameters and ports (per slice), and
 // the check of one unit (empty model: read and elaborated only).
 struct KIND {
@@ -99,9 +43,7 @@ struct KIND {
 template <typename T> NBL_GENERATOR *make_array(bool whole, const std::string &parameters,
                                                 const std::vector<SLICED_PORT> &ports)
 {
-    if (whole)
-        return new WHOLE_ARRAY_TOP<T>(parameters, ports);
-    return new SLICED_ARRAY_TOP<T>(parameters, ports);
+    return new SLICED_ARRAY_TOP<T>(parameters, ports, 2, whole);
 }
 
 std::uint64_t u(const Bits &value) { return value.to_u64(); }
@@ -165,7 +107,7 @@ TEST_P(PlugInArrays, AreWrittenAsTheirSlicesComputeOrRefusedByName)
     std::vector<std::string> names;
     for (const SLICED_PORT &port : kind.ports)
         names.push_back(port.name);
-    const std::string top_name = c.whole ? "whole_top" : "sliced_top";
+    const std::string top_name = "sliced_top";
     const std::string file = top_name + c.extension;
     const std::string text = generate_top(*top, dir, file, "DEVICE_FAMILY=Korvel", names);
     const std::vector<std::string> messages = messages_of(*top);
