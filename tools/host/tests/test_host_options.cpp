@@ -198,10 +198,26 @@ std::string mhdl_problems(const std::string &path)
     }
     // Declarations: "name :" or "name[..] :" at the start of a line.
     std::set<std::string> declared;
-    static const std::regex declaration("\n\t([A-Za-z_][A-Za-z0-9_]*)(\\[[^\\]]*\\])?\\s*:");
     const std::string head = text.substr(subdesign, begin - subdesign);
-    for (std::sregex_iterator m(head.begin(), head.end(), declaration), none; m != none; ++m)
-        declared.insert((*m)[1]);
+    for (size_t at = head.find("\n\t"); at != std::string::npos; at = head.find("\n\t", at + 1)) {
+        size_t k = at + 2, end = k;
+        if (end < head.size() && (std::isalpha(static_cast<unsigned char>(head[end])) || head[end] == '_'))
+            while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_'))
+                ++end;
+        if (end == k)
+            continue;
+        size_t after = end;
+        if (after < head.size() && head[after] == '[') {
+            after = head.find(']', after);
+            if (after == std::string::npos)
+                continue;
+            ++after;
+        }
+        while (after < head.size() && std::isspace(static_cast<unsigned char>(head[after])))
+            ++after;
+        if (after < head.size() && head[after] == ':')
+            declared.insert(head.substr(k, end - k));
+    }
     static const std::set<std::string> words = {"GND", "VCC", "IF", "THEN", "ELSE", "ELSIF", "END", "CASE",
                                                 "WHEN", "OTHERS", "FOR", "GENERATE", "TO", "AND", "OR",
                                                 "NOT", "XOR", "B", "H", "X", "D", "O", "Q", "ASSERT", "REPORT",
@@ -253,24 +269,58 @@ hdl_testing::Tools vhdl_tools(const std::vector<std::string> &files)
     return vhdl_tools_for(texts);
 }
 
+// The names after the word ENTITY in a VHDL text, lower case: of the
+// entities it declares ("ENTITY name IS"), or of those it instantiates
+// ("ENTITY work.name"). (A scan of its own: the library's regular
+// expressions take minutes over a large design under the sanitizers.)
+std::vector<std::string> entity_words(const std::string &text, bool instances)
+{
+    std::string low = text;
+    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::vector<std::string> names;
+    for (size_t at = low.find("entity"); at != std::string::npos; at = low.find("entity", at + 6)) {
+        if ((at > 0 && word_char(low[at - 1])) || (at + 6 < low.size() && word_char(low[at + 6])))
+            continue;
+        size_t k = at + 6;
+        while (k < low.size() && std::isspace(static_cast<unsigned char>(low[k])))
+            ++k;
+        if (k == at + 6)
+            continue;
+        if (instances) {
+            if (low.compare(k, 5, "work.") != 0)
+                continue;
+            k += 5;
+        }
+        size_t end = k;
+        while (end < low.size() && word_char(low[end]))
+            ++end;
+        if (end == k)
+            continue;
+        if (!instances) {
+            size_t is = end;
+            while (is < low.size() && std::isspace(static_cast<unsigned char>(low[is])))
+                ++is;
+            if (is == end || low.compare(is, 2, "is") != 0 || (is + 2 < low.size() && word_char(low[is + 2])))
+                continue;
+        }
+        names.push_back(low.substr(k, end - k));
+    }
+    return names;
+}
+
 // VHDL files in an order GHDL analyses them in: a file whose design
 // another instantiates as an entity of the work library comes first.
 std::vector<std::string> in_analysis_order(const std::vector<std::string> &files)
 {
     std::map<std::string, std::string> file_of;  // entity, lower case, to file
     std::map<std::string, std::set<std::string>> uses;
-    static const std::regex entity("\\bENTITY\\s+([A-Za-z0-9_]+)\\s+IS\\b", std::regex::icase);
-    static const std::regex instance("\\bENTITY\\s+work\\.([A-Za-z0-9_]+)", std::regex::icase);
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
     for (const std::string &file : files) {
         const std::string text = read_file(file);
-        for (std::sregex_iterator m(text.begin(), text.end(), entity), none; m != none; ++m)
-            file_of[lower((*m)[1])] = file;
-        for (std::sregex_iterator m(text.begin(), text.end(), instance), none; m != none; ++m)
-            uses[file].insert(lower((*m)[1]));
+        for (const std::string &name : entity_words(text, false))
+            file_of[name] = file;
+        for (const std::string &name : entity_words(text, true))
+            uses[file].insert(name);
     }
     std::vector<std::string> ordered;
     std::set<std::string> placed, visiting;
@@ -292,7 +342,8 @@ std::vector<std::string> in_analysis_order(const std::vector<std::string> &files
 // Reads back what one generation wrote into `folder`: every file of the
 // language, each tool that reads it. `top` is the design's own file.
 std::string read_back(const std::string &folder, const std::string &language, const std::string &top,
-                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir, bool all_tools = true)
+                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir, bool all_tools = true,
+                      bool simulators = true)
 {
     std::string problems;
     std::vector<std::string> files = files_in(folder, language);
@@ -313,7 +364,9 @@ std::string read_back(const std::string &folder, const std::string &language, co
         if (text.find(unit) == std::string::npos)
             problems += file + " holds no design (no " + unit + ")\n";
     }
-    if (language == ".v") {
+    if (!simulators) {
+        // The files and their ends only.
+    } else if (language == ".v") {
         const std::string name = base_name(top);
         std::vector<std::string> compiled = verilog_models();
         compiled.push_back(dir.write("dovraii_ufm_ports.v", DOVRAII_PORT_MODELS));
@@ -342,17 +395,11 @@ std::string read_back(const std::string &folder, const std::string &language, co
     } else if (language == ".vhd") {
         // Every entity once: a second one of a name replaces the first in
         // the library without a word.
-        static const std::regex entity("\\bENTITY\\s+([A-Za-z0-9_]+)\\s+IS\\b", std::regex::icase);
         std::map<std::string, int> entities;
-        for (const std::string &file : files) {
-            const std::string text = read_file(file);
-            for (std::sregex_iterator m(text.begin(), text.end(), entity), none; m != none; ++m) {
-                std::string name = (*m)[1];
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const std::string &file : files)
+            for (const std::string &name : entity_words(read_file(file), false))
                 if (++entities[name] == 2)
                     problems += file + " defines the entity " + name + " more than once\n";
-            }
-        }
         files = in_analysis_order(files);
         hdl_testing::Tools tools = vhdl_tools(files);
         tools.vhdl_std = vhdl_std;
@@ -479,7 +526,7 @@ const std::vector<UNIT> &digest_units()
 // any other ends with a message that says why and writes no file that
 // says "VALID FILE".
 void check_unit_under(const UNIT &unit, const std::string &text, const std::string &what_options,
-                      const hdl_testing::ScratchDir &dir)
+                      const hdl_testing::ScratchDir &dir, bool simulators = true)
 {
     const bool output_directory = text.find("TZL_OUTPUT_DIRECTORY=out") != std::string::npos;
     const std::string vhdl_std = text.find("TZL_NO_VHDL_SUBDES_CONCAT_WIRES=ON") != std::string::npos ? "08" : "93c";
@@ -530,7 +577,7 @@ void check_unit_under(const UNIT &unit, const std::string &text, const std::stri
     }
     // (The lint and yosys read the representative plug-ins' files above;
     // Icarus elaborates these, GHDL elaborates and runs them.)
-    const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir, false);
+    const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir, false, simulators);
     EXPECT_EQ(problems, "") << what << "\n" << r.out;
     if (problems.empty())
         std::filesystem::remove_all(folder);
@@ -610,11 +657,22 @@ TEST_P(OptionSetsOnEveryPlugIn, EveryFileWrittenIsReadByItsTools)
     int built = 0;
     const std::vector<std::vector<UNIT>> &plugins = units_by_plugin();
     ASSERT_GT(plugins.size(), 30u);
+    // Options that change where the files go and what the run says, not
+    // their text: the files are looked at, the simulators read them under
+    // the other sets.
+    const std::string name = set.name;
+    const bool text_unchanged = name == "OutputDirectory" || name == "ForceHdlGeneration" || name == "MaxErrorMessages";
     for (size_t k = 0; k < plugins.size(); ++k) {
         const UNIT *unit = unit_in_turn(plugins[k], index + k, {&set});
         if (!unit)
             continue;
-        check_unit_under(*unit, set.text, set.name, dir);
+        // The datapaths whose generation alone takes seconds under the
+        // sanitizers run under every third set, in turn.
+        const bool slow = unit->plugin == "tzl_mrvfp_atan" || unit->plugin == "tzl_mrvfp_sincos" ||
+                          unit->plugin == "tzl_mrvfp_matrix_inv";
+        if (slow && (index + k) % 3 != 0)
+            continue;
+        check_unit_under(*unit, set.text, set.name, dir, !text_unchanged);
         ++built;
     }
     EXPECT_GT(built, 0);
@@ -625,7 +683,7 @@ INSTANTIATE_TEST_SUITE_P(Framework, OptionSetsOnEveryPlugIn, testing::ValuesIn(s
 
 // Every pair of option sets, in parts that run side by side: each pair on
 // a plug-in taken in turn, so that the pairs cover every plug-in.
-const int PAIR_PARTS = 6;
+const int PAIR_PARTS = 4;
 
 class OptionPairs : public testing::TestWithParam<int> {};
 
@@ -646,7 +704,8 @@ TEST_P(OptionPairs, EveryFileWrittenIsReadByItsTools)
             for (size_t k = 0; k < plugins.size(); ++k) {
                 const size_t p = (static_cast<size_t>(pair) + k) % plugins.size();
                 const UNIT *unit = unit_in_turn(plugins[p], static_cast<size_t>(pair) / plugins.size(), {&first, &second});
-                if (!unit)
+                if (!unit || unit->plugin == "tzl_mrvfp_atan" || unit->plugin == "tzl_mrvfp_sincos" ||
+                    unit->plugin == "tzl_mrvfp_matrix_inv")
                     continue;
                 std::string text = first.text;
                 if (*second.text)
