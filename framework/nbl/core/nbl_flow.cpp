@@ -281,9 +281,11 @@ void NBL_GENERATOR::remove_written_file()
 {
     if (m_written_file.empty())
         return;
-    // A file still waiting for the run's end is taken back; one that took
-    // its name already is removed.
-    if (!fio_withdraw_pending_file(m_written_file))
+    // A file still waiting for the run's end is taken back (a sub-design's
+    // earlier file of the name stays); one that took its name already is
+    // removed. The top level's file of the name goes either way: an earlier
+    // design is never taken for this one.
+    if (!fio_withdraw_pending_file(m_written_file) || !m_parent)
         std::remove(m_written_file.c_str());
     m_written_file.clear();
 }
