@@ -2,7 +2,9 @@
 // connects every slice on its own, as a generator's author does who wires
 // the slices apart: bits [i*w+w-1 : i*w] of each top port go to the port of
 // slice i, and a shared port (a clock) goes to every slice whole. The slices
-// take the parameter text given and the top's DEVICE_FAMILY.
+// take the parameter text given and the top's DEVICE_FAMILY. With `whole`
+// the array's ports take the top's ports as they are (no slice is made by
+// the top, and no port is shared).
 #ifndef SLICED_ARRAY_H
 #define SLICED_ARRAY_H
 
@@ -25,9 +27,10 @@ struct SLICED_PORT {
 
 template <typename T> class SLICED_ARRAY_TOP : public NBL_GENERATOR {
 public:
-    SLICED_ARRAY_TOP(const std::string &parameters, const std::vector<SLICED_PORT> &ports, int slices = 2)
+    SLICED_ARRAY_TOP(const std::string &parameters, const std::vector<SLICED_PORT> &ports, int slices = 2,
+                     bool whole = false)
         : NBL_GENERATOR(nullptr, "sliced_top", ""), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
-          m_parameters(parameters), m_ports(ports), m_slices(slices)
+          m_parameters(parameters), m_ports(ports), m_slices(slices), m_whole(whole)
     {
         for (const SLICED_PORT &port : m_ports) {
             const int width = port.shared ? port.width : slices * (port.width ? port.width : 1);
@@ -47,7 +50,14 @@ public:
     void rtl_body(std::ostream &out) override
     {
         T *array = new T(this, ("iname=slices," + m_parameters).c_str(), m_slices);
-        for (int i = 0; i < m_slices; ++i) {
+        for (size_t k = 0; m_whole && k < m_ports.size(); ++k) {
+            NBL_PORT *own = array->get_port_object(m_ports[k].name);
+            if (own && m_ports[k].input)
+                *own = *m_top[k];
+            else if (own)
+                *m_top[k] = *own;
+        }
+        for (int i = 0; i < m_slices && !m_whole; ++i) {
             NBL_GENERATOR &slice = (*array)[i];
             for (size_t k = 0; k < m_ports.size(); ++k) {
                 const SLICED_PORT &port = m_ports[k];
@@ -81,6 +91,7 @@ private:
     std::string m_parameters;
     std::vector<SLICED_PORT> m_ports;
     int m_slices;
+    bool m_whole;
     std::vector<NBL_PORT *> m_top;
 };
 

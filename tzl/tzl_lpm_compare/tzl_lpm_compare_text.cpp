@@ -166,7 +166,7 @@ void TZL_LPM_COMPARE::dump_verilog_custom_wires(std::ostream &out)
 void TZL_LPM_COMPARE::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
     // The writer writes the slices of an array themselves.
-    if (is_master_array())
+    if (is_master_array() || nbl_refuse_whole_array(*this, "Verilog"))
         return;
     if (!any_output_used())
         return;
@@ -345,7 +345,7 @@ void TZL_LPM_COMPARE::dump_vhdl_custom_wires(std::ostream &out)
 
 void TZL_LPM_COMPARE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
-    if (nbl_refuse_slice_connections(*this, "VHDL"))
+    if (nbl_refuse_slice_connections(*this, "VHDL") || nbl_refuse_whole_array(*this, "VHDL"))
         return;
     if (!any_output_used())
         return;
@@ -539,7 +539,7 @@ bool TZL_LPM_COMPARE::dump_mhdl_custom_wires(std::ostream &out, bool header_writ
 
 void TZL_LPM_COMPARE::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 {
-    if (nbl_refuse_slice_connections(*this, "MHDL"))
+    if (nbl_refuse_slice_connections(*this, "MHDL") || nbl_refuse_whole_array(*this, "MHDL"))
         return;
     if (!any_output_used()) {
         out << "\tASSERT (0)\n"

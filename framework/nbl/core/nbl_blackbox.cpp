@@ -511,7 +511,12 @@ void NBL_GENERATOR::run_counting_generation(std::ostream &out)
 void NBL_GENERATOR::generate_primitive(std::ostream &out, bool top)
 {
     add_simulation_only_ports_and_parameters();
-    bool wrap = m_language == 2 && !m_vhdl_primitive && nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers), "ON");
+    // A wrapper stands between the parent and the component it wraps. A
+    // primitive that writes its own text into its parent's (a gate, a
+    // register) is instantiated by nobody, and a wrapper named as what it
+    // wraps would instantiate itself: neither gets one.
+    bool wrap = m_language == 2 && !m_vhdl_primitive && nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers), "ON") &&
+                !(m_custom_vhdl && m_custom_subdesign_insert);
     if (wrap) {
         bool own_wrapper = true;
         if (m_master_array) {
@@ -547,7 +552,7 @@ void NBL_GENERATOR::generate_primitive(std::ostream &out, bool top)
         }
         if (own_wrapper) {
             set_entity_name(get_subdesign_name());
-            if (!m_dont_generate_file) {
+            if (!m_dont_generate_file && !nbl_equal_nocase(get_entity_name(), m_name)) {
                 // The wrapper is the base text whatever netlist the class
                 // would build: a black box has none of its own.
                 NBL_BODY_FLAG_RESET body_end(m_in_rtl_body);

@@ -55,7 +55,7 @@ void NBL_GENERATOR::write_append_function_header()
 // ---------------------------------------------------------------------------
 // A body in a second language
 
-bool NBL_GENERATOR::write_separate_language_file()
+bool NBL_GENERATOR::write_separate_language_file(bool *written)
 {
     int language;
     if (m_language != 2 && m_true_vhdl_parameter_array)
@@ -68,7 +68,9 @@ bool NBL_GENERATOR::write_separate_language_file()
     std::string path = get_design_directory() + name;
     int saved = m_language;
     set_gen_language(language);
-    write_file(path, 2, language == 2 ? 1 : 2, path);
+    const bool whole = write_file(path, 2, language == 2 ? 1 : 2, path);
+    if (written)
+        *written = whole;
     set_gen_language(saved);
     // The full file name takes the design's folder itself. An append to a
     // Verilog or VHDL file adds nothing to it: the design's file is this one.

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "core_fileio_whole.h"
 #include "nbl_body_flag.h"
 #include "nbl_generator.h"
 #include "nbl_memory_failure.h"
@@ -279,7 +281,12 @@ void NBL_GENERATOR::remove_written_file()
 {
     if (m_written_file.empty())
         return;
-    std::remove(m_written_file.c_str());
+    // A file still waiting for the run's end is taken back (a sub-design's
+    // earlier file of the name stays); one that took its name already is
+    // removed. The top level's file of the name goes either way: an earlier
+    // design is never taken for this one.
+    if (!fio_withdraw_pending_file(m_written_file) || !m_parent)
+        std::remove(m_written_file.c_str());
     m_written_file.clear();
 }
 
@@ -302,6 +309,12 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
                         "Create a new generator object for each generation.");
         return;
     }
+    // Every file of the run (the sub-designs' files, the tables beside the
+    // design) takes its name together with the design's own file, or none
+    // does: a failed or interrupted run leaves the earlier files whole.
+    std::unique_ptr<FIO_COMMIT_GROUP> run_files;
+    if (top)
+        run_files.reset(new FIO_COMMIT_GROUP);
     if (top)
         set_gen_language(0);
     check_blackbox_list();
@@ -367,8 +380,9 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
     // The design's own file is in place: written now, or an earlier valid
     // file of the same design kept.
     bool design_file_in_place = m_dont_generate_file;
+    bool caller_stream_holds_design = false, separate_file_written = false;
     if (own_body && check_all_required_ports_and_parameters() && !m_dont_generate_file &&
-        !write_separate_language_file()) {
+        !write_separate_language_file(&separate_file_written)) {
         bool into_given_stream =
             ((generate_single_output_file() || m_append_mode) && m_language != 0 && m_parent) ||
             (m_uses_external_ostream && top);
@@ -383,6 +397,8 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
             }
             if (out.good()) {
                 run_rtl_body(out);
+                // The caller's stream holds the design: its files go with it.
+                caller_stream_holds_design = top && out.good();
             } else if (!top) {
                 // The file's text was refused already (a full disk): its
                 // writer names the file once the generation is over, and a
@@ -423,5 +439,8 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
     // none when that file was not written.
     if (m_append_mode && m_language == 0 && is_supported() && top && design_file_in_place)
         write_append_function_header();
+    if (run_files && (design_file_in_place || caller_stream_holds_design || separate_file_written) && is_supported() &&
+        !run_files->commit())
+        post_file_write_error(get_file_name());
     set_out_of_rtl_body();
 }

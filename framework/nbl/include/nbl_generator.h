@@ -375,6 +375,10 @@ public:
     static bool not_equal_widths(int a, int b);
     // The instance of a generator that writes its own architecture.
     void dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *parent);
+    // One instance of entity under label (a slice's bits of the signals
+    // inside a generate loop over i when in_loop).
+    void dump_vhdl_entity_instance_text(std::ostream &out, NBL_GENERATOR *parent, const std::string &label,
+                                        const std::string &entity, bool in_loop);
     void dump_mhdl_connections_for_subdesign_wrapper(std::ostream &out);
     static std::string get_translated_device_family_name(const std::string &name);
     void dump_hdl_generate_subdesigns(std::ostream &out);
@@ -680,7 +684,8 @@ private:
     // Writes the body into a file of another language than the main output
     // when one is needed (VHDL for a true VHDL parameter array, Verilog where
     // MHDL is not supported); false when the main output is to be written.
-    bool write_separate_language_file();
+    // *written tells whether that file was written whole.
+    bool write_separate_language_file(bool *written = nullptr);
     // What a TZL_FILE value names: the file's base name, whether it asks for
     // append mode, and the top-level module name it gives (none in append
     // mode without an entity name). False without a usable value.

@@ -63,4 +63,25 @@ inline bool nbl_refuse_slice_connections(NBL_GENERATOR &generator, const char *l
     return true;
 }
 
+// For a generator whose text in `language` is that of one unit over its own
+// ports: an array of several slices connected as a whole (its slices never
+// made) is refused with an error that names it (true), rather than written
+// as one unit over the ports of all its slices.
+inline bool nbl_refuse_whole_array(NBL_GENERATOR &generator, const char *language)
+{
+    if (generator.get_array_width() < 2 || generator.is_master_array())
+        return false;
+    NBL_GENERATOR *parent = generator.get_parent();
+    const std::string where = parent ? " in " + parent->get_hierarchical_name() : std::string();
+    generator.generator_error("The array " + generator.get_instance_name() + " of " + generator.get_name() + where +
+                                  " of " + std::to_string(generator.get_array_width()) +
+                                  " slices is connected as a whole, which its " + language +
+                                  " output does not write.",
+                              (std::string("The generator writes its own ") + language +
+                               " text for one unit; the ports of all the slices would make one wide unit.")
+                                  .c_str(),
+                              "Connect the slices of the array one by one, or make them separate generators.");
+    return true;
+}
+
 #endif

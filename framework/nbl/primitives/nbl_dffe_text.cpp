@@ -86,8 +86,7 @@ bool has_wire_in_custom_vhdl(NBL_PORT *port, NBL_GENERATOR *writer)
 {
     NBL_GENERATOR *g = port->get_parent();
     return g && g->uses_custom_vhdl_output() && port->get_driver_count() > 0 && !port->is_simple_port() &&
-           (!port->is_concat_port() || g->has_disabled_vhdl_concat_wires()) && loop_dffe_text(port) &&
-           port->get_connection_level() == writer;
+           loop_dffe_text(port) && port->get_connection_level() == writer;
 }
 
 std::string quoted(const std::string &text, bool vector)
@@ -150,7 +149,7 @@ bool NBL_DFFE::data_signal_rule(NBL_PORT_INPUT &port, bool flag)
         return !(is_not_of_simple_port(driver) &&
                  static_cast<NBL_PORT_LOGIC *>(driver)->get_first_operand()->get_bus_width() <= 1);
     return flag && !driver->is_simple_port() &&
-           (loop_dffe_text(&port) || (driver->is_concat_port() && has_disabled_vhdl_concat_wires()));
+           (loop_dffe_text(&port) || driver->is_concat_port());
 }
 
 // ---------------------------------------------------------------------------
@@ -589,7 +588,7 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
             q.is_vhdl_array_wire() || wq != 1 || !x || x->is_simple_port())
             return before;
         bool own_signal = (loop_dffe_text(&port) && x->get_bus_width() > 1) ||
-                          ((x->is_concat_port() || x->is_logic()) && has_disabled_vhdl_concat_wires());
+                          x->is_concat_port() || x->is_logic();
         return own_signal ? "(0)" : std::string();
     };
 

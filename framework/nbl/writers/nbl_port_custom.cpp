@@ -58,9 +58,8 @@ void index_part(std::ostream &out, int index, bool indexed)
 bool NBL_PORT::port_has_wire_in_custom_vhdl(NBL_GENERATOR *writer)
 {
     NBL_GENERATOR *g = m_parent;
-    return g && g->uses_custom_vhdl_output() && m_driver_count > 0 && !is_simple_port() &&
-           (!is_concat_port() || g->has_disabled_vhdl_concat_wires()) && vhdl() && m_create_vhdl_loop &&
-           m_connection_level == writer;
+    return g && g->uses_custom_vhdl_output() && m_driver_count > 0 && !is_simple_port() && vhdl() &&
+           m_create_vhdl_loop && m_connection_level == writer;
 }
 
 void NBL_PORT_OUTPUT::dump_custom_port_description(std::ostream &out, NBL_GENERATOR *, int index, bool indexed)
@@ -173,7 +172,7 @@ void NBL_PORT_INPUT::dump_custom_port_description(std::ostream &out, NBL_GENERAT
             return;
         }
         bool own_signal = (need_to_create_vhdl_loop() && d->get_bus_width() > 1) ||
-                          (is_expression(d) && g && g->has_disabled_vhdl_concat_wires());
+                          (is_expression(d) && g);
         if (own_signal && (!flag || (indexed && !d->is_simple_port()))) {
             out << get_source_name(true);
             index_part(out, index, indexed);
@@ -211,7 +210,7 @@ void NBL_PORT_INPUT::dump_custom_port_description(std::ostream &out, NBL_GENERAT
     if (inverted)
         return;
     NBL_GENERATOR *ap = q->get_parent();
-    if (q->need_to_create_vhdl_loop() || (is_expression(dq) && ap && ap->has_disabled_vhdl_concat_wires())) {
+    if (q->need_to_create_vhdl_loop() || (is_expression(dq) && ap)) {
         int w = get_width();
         if (w < 2)
             out << "(" << s << ")";
@@ -249,7 +248,7 @@ void NBL_PORT_INPUT::dump_custom_constant_port_assignment(std::ostream &out, NBL
     NBL_GENERATOR *g = p->m_parent;
     bool flag = p->m_non_sensitive;
     bool loop = p->need_to_create_vhdl_loop();
-    bool disabled_wires = g && g->has_disabled_vhdl_concat_wires();
+    bool disabled_wires = g != nullptr;
     if (d->is_logic() && !flag) {
         // A slice of one bit reads its bit of the array's own signal for the
         // gate (dump_custom_port_description selects it): a bit, whether or

@@ -34,10 +34,12 @@ inline std::string vector_suffix(int width)
     return width > 0 ? "_VECTOR (" + std::to_string(width - 1) + " DOWNTO 0)" : std::string();
 }
 
-// Whether a concatenation or gate that drives an input of g is written into
-// a signal of its own. TZL_NO_VHDL_SUBDES_CONCAT_WIRES=ON writes it inline,
-// but the slices of an array each take their part of the input, and VHDL
-// selects no part of an expression: there it keeps its signal.
+// Whether a concatenation that drives an input of g is written into a
+// signal of its own. TZL_NO_VHDL_SUBDES_CONCAT_WIRES=ON writes it inline in
+// the port map, but the slices of an array each take their part of the
+// input, and VHDL selects no part of an expression: there it keeps its
+// signal. (A gate, and an expression that a primitive's own text reads,
+// keeps its signal whatever the option says.)
 inline bool nbl_vhdl_expression_signals(NBL_GENERATOR &g)
 {
     return g.has_disabled_vhdl_concat_wires() || g.get_array_width() >= 1;

@@ -108,6 +108,37 @@ class FIO_REPLACEMENT {
   long long m_earlier_length = -1;  // of a regular file added to in place
 };
 
+// A set of replacements that take their names together: while a group is
+// open, the commit() of a replacement written beside its place moves nothing
+// yet; the group's commit() moves every finished file onto its name at once
+// (SIGINT, SIGTERM and SIGHUP held back meanwhile), and a group that ends
+// without it removes them all, so that the earlier files stay as they were.
+// Until then the files are unfinished ones, which an interrupt takes away.
+// A group opened while another is open adds its files to the outer one on
+// commit(); without it, it removes only its own.
+class FIO_COMMIT_GROUP {
+ public:
+  FIO_COMMIT_GROUP();
+  ~FIO_COMMIT_GROUP();
+  FIO_COMMIT_GROUP(const FIO_COMMIT_GROUP&) = delete;
+  FIO_COMMIT_GROUP& operator=(const FIO_COMMIT_GROUP&) = delete;
+
+  // Moves the group's files onto their names (an inner group hands them to
+  // the outer one); false when a move failed, the files not yet moved then
+  // removed.
+  bool commit();
+  // Removes the group's files; their targets stay as they were.
+  void abandon();
+
+ private:
+  std::size_t m_first = 0;  // the first of the pending files that are this group's
+  bool m_open = false;
+};
+
+// Takes back the finished file of `path` that an open group holds: it is
+// removed and the target stays as it was. False when no group holds one.
+bool fio_withdraw_pending_file(const std::string& path);
+
 // The name of the temporary file of the file called `name` (without its
 // folder) for process `pid` and count `count`: ".<name>.<pid>-<count>.tmp",
 // where <name> is cut, between whole UTF-8 letters, so that the whole is at

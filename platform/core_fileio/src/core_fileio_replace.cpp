@@ -1,6 +1,7 @@
 // A file written beside the one it replaces and moved into place when
 // complete; an interrupt while it is unfinished takes the temporary away.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core_fileio_whole.h"
 
@@ -23,7 +25,7 @@ namespace replace {
 // The temporary files of unfinished replacements, for a signal handler to
 // remove.  A slot is filled before it is marked used; without a free slot a
 // replacement works all the same.
-constexpr int kSlots = 32;
+constexpr int kSlots = 1024;
 struct SLOT {
   std::atomic<bool> used{false};
   char path[PATH_MAX];
@@ -115,8 +117,98 @@ void keep_size_limit_from_ending_the_process() {
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+// The finished files that open groups hold, in the order they were
+// committed, each still under its temporary name and in its slot.
+struct PENDING {
+  std::string target;
+  std::string temporary;
+  int slot;
+};
+std::vector<PENDING> g_pending;
+int g_groups = 0;
+
+// Holds SIGINT, SIGTERM and SIGHUP back while the files of a group move,
+// so that an interrupt finds them all moved or none.
+struct SIGNALS_HELD {
+  sigset_t previous;
+  SIGNALS_HELD() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : kSignals) sigaddset(&held, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous);
+  }
+  ~SIGNALS_HELD() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+};
+
 }  // namespace replace
 }  // namespace
+
+FIO_COMMIT_GROUP::FIO_COMMIT_GROUP() {
+  std::lock_guard<std::mutex> lock(replace::g_mutex);
+  m_first = replace::g_pending.size();
+  m_open = true;
+  ++replace::g_groups;
+}
+
+FIO_COMMIT_GROUP::~FIO_COMMIT_GROUP() { abandon(); }
+
+bool FIO_COMMIT_GROUP::commit() {
+  if (!m_open) return true;
+  std::vector<replace::PENDING> moved;
+  {
+    std::lock_guard<std::mutex> lock(replace::g_mutex);
+    m_open = false;
+    --replace::g_groups;
+    // An inner group's files wait for the outer one.
+    if (replace::g_groups > 0 || m_first > 0) return true;
+    moved.swap(replace::g_pending);
+  }
+  bool ok = true;
+  {
+    replace::SIGNALS_HELD held;
+    for (replace::PENDING& file : moved) {
+      if (ok && std::rename(file.temporary.c_str(), file.target.c_str()) != 0) ok = false;
+      if (!ok) ::unlink(file.temporary.c_str());
+    }
+  }
+  for (replace::PENDING& file : moved) replace::give_slot(file.slot);
+  return ok;
+}
+
+void FIO_COMMIT_GROUP::abandon() {
+  if (!m_open) return;
+  std::vector<replace::PENDING> dropped;
+  {
+    std::lock_guard<std::mutex> lock(replace::g_mutex);
+    m_open = false;
+    --replace::g_groups;
+    if (m_first < replace::g_pending.size()) {
+      dropped.assign(replace::g_pending.begin() + static_cast<long>(m_first), replace::g_pending.end());
+      replace::g_pending.resize(m_first);
+    }
+  }
+  for (replace::PENDING& file : dropped) {
+    ::unlink(file.temporary.c_str());
+    replace::give_slot(file.slot);
+  }
+}
+
+bool fio_withdraw_pending_file(const std::string& path) {
+  const std::string target = path.empty() ? path : fio_path_through_links(path);
+  replace::PENDING file;
+  {
+    std::lock_guard<std::mutex> lock(replace::g_mutex);
+    auto found = replace::g_pending.end();
+    for (auto k = replace::g_pending.begin(); k != replace::g_pending.end(); ++k)
+      if (k->target == target) found = k;
+    if (found == replace::g_pending.end()) return false;
+    file = *found;
+    replace::g_pending.erase(found);
+  }
+  ::unlink(file.temporary.c_str());
+  replace::give_slot(file.slot);
+  return true;
+}
 
 std::string fio_temporary_name(const std::string& name, long pid, unsigned count, std::size_t name_max) {
   const std::string tail = "." + std::to_string(pid) + "-" + std::to_string(count) + ".tmp";
@@ -241,6 +333,22 @@ bool FIO_REPLACEMENT::write(const void* data, std::size_t size) {
 bool FIO_REPLACEMENT::commit() {
   if (m_fd >= 0 && ::close(m_fd) != 0) fail(errno);
   m_fd = -1;
+  if (m_error != 0) {
+    abandon();
+    return false;
+  }
+  if (!m_temporary.empty()) {
+    // An open group moves the file with the others of its set.
+    std::lock_guard<std::mutex> lock(replace::g_mutex);
+    if (replace::g_groups > 0) {
+      replace::g_pending.push_back({m_target, m_temporary, m_slot});
+      m_slot = -1;
+      m_temporary.clear();
+      m_earlier_length = -1;
+      m_write_path = m_target;
+      return true;
+    }
+  }
   if (m_error == 0 && !m_temporary.empty() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
     fail(errno);
   if (m_error != 0) {

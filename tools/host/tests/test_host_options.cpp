@@ -180,23 +180,48 @@ std::string mhdl_problems(const std::string &path)
         return problems;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    static const std::regex function("\nFUNCTION ([A-Za-z_][A-Za-z0-9_]*) ");
+    // A paramodule of the library is declared with its parameters (WITH),
+    // a primitive in capitals; a sub-design of the design without either.
+    static const std::regex function("\nFUNCTION ([A-Za-z_][A-Za-z0-9_]*) [^;]*;");
     for (std::sregex_iterator m(text.begin(), text.begin() + static_cast<long>(subdesign), function), none; m != none;
          ++m) {
         const std::string sub = (*m)[1];
-        if (sub.rfind("lpm_", 0) != 0 && !model_modules().count(sub) &&
+        // (The datapath compiler's core library, declared without ports,
+        // is the Verilog file it writes beside the design.)
+        const bool library = m->str().find("\nWITH (") != std::string::npos ||
+                             (m->str().find(" ()") != std::string::npos &&
+                              !files_in(folder, ".v").empty()) ||
+                             std::none_of(sub.begin(), sub.end(), [](unsigned char c) { return std::islower(c); });
+        if (!library && sub.rfind("lpm_", 0) != 0 && !model_modules().count(sub) &&
             !std::filesystem::exists(folder + "/" + sub + ".tdf"))
             problems += path + " declares FUNCTION " + sub + ", and no " + sub + ".tdf is beside it\n";
     }
     // Declarations: "name :" or "name[..] :" at the start of a line.
     std::set<std::string> declared;
-    static const std::regex declaration("\n\t([A-Za-z_][A-Za-z0-9_]*)(\\[[^\\]]*\\])?\\s*:");
     const std::string head = text.substr(subdesign, begin - subdesign);
-    for (std::sregex_iterator m(head.begin(), head.end(), declaration), none; m != none; ++m)
-        declared.insert((*m)[1]);
+    for (size_t at = head.find("\n\t"); at != std::string::npos; at = head.find("\n\t", at + 1)) {
+        size_t k = at + 2, end = k;
+        if (end < head.size() && (std::isalpha(static_cast<unsigned char>(head[end])) || head[end] == '_'))
+            while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '_'))
+                ++end;
+        if (end == k)
+            continue;
+        size_t after = end;
+        if (after < head.size() && head[after] == '[') {
+            after = head.find(']', after);
+            if (after == std::string::npos)
+                continue;
+            ++after;
+        }
+        while (after < head.size() && std::isspace(static_cast<unsigned char>(head[after])))
+            ++after;
+        if (after < head.size() && head[after] == ':')
+            declared.insert(head.substr(k, end - k));
+    }
     static const std::set<std::string> words = {"GND", "VCC", "IF", "THEN", "ELSE", "ELSIF", "END", "CASE",
                                                 "WHEN", "OTHERS", "FOR", "GENERATE", "TO", "AND", "OR",
-                                                "NOT", "XOR", "B", "H", "X", "D", "O", "Q"};
+                                                "NOT", "XOR", "B", "H", "X", "D", "O", "Q", "ASSERT", "REPORT",
+                                                "SEVERITY", "INFO", "WARNING", "ERROR"};
     const std::string body = text.substr(begin + 6, end - begin - 6);
     for (size_t k = 0; k < body.size();) {
         const unsigned char c = static_cast<unsigned char>(body[k]);
@@ -244,24 +269,58 @@ hdl_testing::Tools vhdl_tools(const std::vector<std::string> &files)
     return vhdl_tools_for(texts);
 }
 
+// The names after the word ENTITY in a VHDL text, lower case: of the
+// entities it declares ("ENTITY name IS"), or of those it instantiates
+// ("ENTITY work.name"). (A scan of its own: the library's regular
+// expressions take minutes over a large design under the sanitizers.)
+std::vector<std::string> entity_words(const std::string &text, bool instances)
+{
+    std::string low = text;
+    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::vector<std::string> names;
+    for (size_t at = low.find("entity"); at != std::string::npos; at = low.find("entity", at + 6)) {
+        if ((at > 0 && word_char(low[at - 1])) || (at + 6 < low.size() && word_char(low[at + 6])))
+            continue;
+        size_t k = at + 6;
+        while (k < low.size() && std::isspace(static_cast<unsigned char>(low[k])))
+            ++k;
+        if (k == at + 6)
+            continue;
+        if (instances) {
+            if (low.compare(k, 5, "work.") != 0)
+                continue;
+            k += 5;
+        }
+        size_t end = k;
+        while (end < low.size() && word_char(low[end]))
+            ++end;
+        if (end == k)
+            continue;
+        if (!instances) {
+            size_t is = end;
+            while (is < low.size() && std::isspace(static_cast<unsigned char>(low[is])))
+                ++is;
+            if (is == end || low.compare(is, 2, "is") != 0 || (is + 2 < low.size() && word_char(low[is + 2])))
+                continue;
+        }
+        names.push_back(low.substr(k, end - k));
+    }
+    return names;
+}
+
 // VHDL files in an order GHDL analyses them in: a file whose design
 // another instantiates as an entity of the work library comes first.
 std::vector<std::string> in_analysis_order(const std::vector<std::string> &files)
 {
     std::map<std::string, std::string> file_of;  // entity, lower case, to file
     std::map<std::string, std::set<std::string>> uses;
-    static const std::regex entity("\\bENTITY\\s+([A-Za-z0-9_]+)\\s+IS\\b", std::regex::icase);
-    static const std::regex instance("\\bENTITY\\s+work\\.([A-Za-z0-9_]+)", std::regex::icase);
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
     for (const std::string &file : files) {
         const std::string text = read_file(file);
-        for (std::sregex_iterator m(text.begin(), text.end(), entity), none; m != none; ++m)
-            file_of[lower((*m)[1])] = file;
-        for (std::sregex_iterator m(text.begin(), text.end(), instance), none; m != none; ++m)
-            uses[file].insert(lower((*m)[1]));
+        for (const std::string &name : entity_words(text, false))
+            file_of[name] = file;
+        for (const std::string &name : entity_words(text, true))
+            uses[file].insert(name);
     }
     std::vector<std::string> ordered;
     std::set<std::string> placed, visiting;
@@ -283,7 +342,8 @@ std::vector<std::string> in_analysis_order(const std::vector<std::string> &files
 // Reads back what one generation wrote into `folder`: every file of the
 // language, each tool that reads it. `top` is the design's own file.
 std::string read_back(const std::string &folder, const std::string &language, const std::string &top,
-                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir)
+                      const std::string &vhdl_std, const hdl_testing::ScratchDir &dir, bool all_tools = true,
+                      bool simulators = true)
 {
     std::string problems;
     std::vector<std::string> files = files_in(folder, language);
@@ -294,13 +354,19 @@ std::string read_back(const std::string &folder, const std::string &language, co
     files.push_back(top);
     for (const std::string &file : files) {
         const std::string text = read_file(file);
-        if (last_line(text) != (language == ".vhd" ? "--VALID FILE" : language == ".v" ? "//VALID FILE" : "--VALID FILE"))
+        // The core library that the datapath compiler writes beside a
+        // design is a library of its own, without the generators' end line.
+        const bool core_library = file.find("_1st_core.") != std::string::npos;
+        if (!core_library &&
+            last_line(text) != (language == ".vhd" ? "--VALID FILE" : language == ".v" ? "//VALID FILE" : "--VALID FILE"))
             problems += file + " does not end with VALID FILE\n";
         const char *unit = language == ".v" ? "module " : language == ".vhd" ? "ENTITY " : "SUBDESIGN ";
         if (text.find(unit) == std::string::npos)
             problems += file + " holds no design (no " + unit + ")\n";
     }
-    if (language == ".v") {
+    if (!simulators) {
+        // The files and their ends only.
+    } else if (language == ".v") {
         const std::string name = base_name(top);
         std::vector<std::string> compiled = verilog_models();
         compiled.push_back(dir.write("dovraii_ufm_ports.v", DOVRAII_PORT_MODELS));
@@ -311,21 +377,42 @@ std::string read_back(const std::string &folder, const std::string &language, co
             compiled.push_back(dffe);
             linted.insert(linted.begin(), dffe);
         }
+        // And the two-to-one multiplexer primitive (for Icarus: its model
+        // file holds a module that the lint takes for a keyword).
+        if (read_file(top).find("\tmux21   ") != std::string::npos)
+            compiled.push_back(std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v");
         compiled.insert(compiled.end(), files.begin(), files.end());
-        hdl_testing::LintResult lint = lint_designs(linted, {name}, dir);
-        if (!lint.ok)
-            problems += "verilator: " + lint.output + "\n";
+        if (all_tools) {
+            hdl_testing::LintResult lint = lint_designs(linted, {name}, dir);
+            if (!lint.ok)
+                problems += "verilator: " + lint.output + "\n";
+        }
         hdl_testing::ToolResult icarus = hdl_testing::run_icarus(compiled, name, dir.path());
         if (!icarus.ok)
             problems += "iverilog: " + icarus.output + "\n";
-        problems += yosys_problems(files, name, dir);
+        if (all_tools)
+            problems += yosys_problems(files, name, dir);
     } else if (language == ".vhd") {
+        // Every entity once: a second one of a name replaces the first in
+        // the library without a word.
+        std::map<std::string, int> entities;
+        for (const std::string &file : files)
+            for (const std::string &name : entity_words(read_file(file), false))
+                if (++entities[name] == 2)
+                    problems += file + " defines the entity " + name + " more than once\n";
         files = in_analysis_order(files);
         hdl_testing::Tools tools = vhdl_tools(files);
         tools.vhdl_std = vhdl_std;
-        hdl_testing::ToolResult analysis = hdl_testing::run_ghdl(files, "", dir.path(), tools);
-        if (!analysis.ok)
-            problems += "ghdl: " + analysis.output + "\n";
+        // The flash cells' model keeps a shared variable of a plain type,
+        // which VHDL-2008 takes only relaxed.
+        if (vhdl_std == "08")
+            tools.ghdl_flags.push_back("-frelaxed");
+        // Analysed, elaborated and run for a moment from the design's own
+        // entity: a design that elaborates into a loop, or binds a
+        // component to nothing it can run, fails here.
+        hdl_testing::ToolResult run = hdl_testing::run_ghdl(files, base_name(top), dir.path(), tools, "1ns");
+        if (!run.ok)
+            problems += "ghdl: " + run.output + "\n";
     } else {
         for (const std::string &file : files)
             problems += mhdl_problems(file);
@@ -380,6 +467,264 @@ TEST_P(OptionSets, EveryFileWrittenIsReadByItsTools)
 
 INSTANTIATE_TEST_SUITE_P(Framework, OptionSets, testing::ValuesIn(OPTION_SETS),
                          [](const testing::TestParamInfo<OPTION_SET> &info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Every option set on every plug-in, and every pair of option sets
+
+// A configuration of the output digests: a plug-in, its parameters and
+// ports, in one language.
+struct UNIT {
+    std::string name, plugin, parameters;
+    std::vector<std::string> ports;
+    std::string language;  // ".v", ".vhd" or ".tdf"
+};
+
+// The configurations of the output digests (every plug-in of --list has
+// one) that the release build generates with result 0 in the language,
+// each in its languages.
+const std::vector<UNIT> &digest_units()
+{
+    static const std::vector<UNIT> units = [] {
+        std::set<std::string> succeeded;
+        std::istringstream digests(read_file(SAME_OUTPUT_DIGESTS));
+        for (std::string line; std::getline(digests, line);) {
+            const size_t at = line.find(" exit 0");
+            if (at != std::string::npos && at + 7 == line.size())
+                succeeded.insert(line.substr(0, at));
+        }
+        std::vector<UNIT> list;
+        std::istringstream table(read_file(SAME_OUTPUT_UNITS));
+        for (std::string line; std::getline(table, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::vector<std::string> fields;
+            std::istringstream cut(line);
+            for (std::string field; std::getline(cut, field, '|');)
+                fields.push_back(field);
+            fields.resize(4);
+            const std::string base = fields[0].substr(0, fields[0].rfind('_'));
+            const std::string kind = fields[0].substr(fields[0].rfind('_') + 1);
+            std::vector<std::string> ports;
+            std::istringstream words(fields[3]);
+            for (std::string word; words >> word;)
+                ports.push_back(word);
+            for (const char *k : {"v", "vhd", "tdf"}) {
+                if (kind != "all" && kind != k)
+                    continue;
+                const std::string name = base + "_" + k;
+                if (succeeded.count(name))
+                    list.push_back({name, fields[1], fields[2], ports, std::string(".") + k});
+            }
+        }
+        return list;
+    }();
+    return units;
+}
+
+// One generation of a unit under the options `text`, its files read back.
+// A run that ends with result 0 has written files that every tool reads;
+// any other ends with a message that says why and writes no file that
+// says "VALID FILE".
+void check_unit_under(const UNIT &unit, const std::string &text, const std::string &what_options,
+                      const hdl_testing::ScratchDir &dir, bool simulators = true)
+{
+    const bool output_directory = text.find("TZL_OUTPUT_DIRECTORY=out") != std::string::npos;
+    const std::string vhdl_std = text.find("TZL_NO_VHDL_SUBDES_CONCAT_WIRES=ON") != std::string::npos ? "08" : "93c";
+    const std::string name = "u_" + unit.name;
+    const std::string folder = dir.file(name + "_" + std::to_string(std::hash<std::string>()(what_options) % 100000));
+    std::filesystem::create_directories(folder + "/out");
+    std::string parameters = unit.parameters + (unit.parameters.empty() ? "" : ",") + "TZL_FILE=" + name + unit.language;
+    if (!text.empty())
+        parameters += "," + text;
+    std::vector<std::string> args = {"--hdl", unit.plugin, parameters};
+    args.insert(args.end(), unit.ports.begin(), unit.ports.end());
+    RUN r = run_host(args, folder);
+    const std::string what = what_options + ": " + unit.plugin + " \"" + parameters + "\"";
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
+    const std::string written = output_directory ? folder + "/out" : folder;
+    if (r.status != 0) {
+        EXPECT_TRUE(r.status == 1 || r.status == 2) << what << "\n" << r.out << r.err;
+        EXPECT_FALSE(r.out.empty() && r.err.empty()) << what << ": result " << r.status << " without a word";
+        for (const std::string &file : files_in(written, unit.language))
+            EXPECT_NE(last_line(read_file(file)), unit.language == ".v" ? "//VALID FILE" : "--VALID FILE")
+                << what << ": result " << r.status << " but " << file << " says it is valid\n" << r.out;
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    // The file the host names: a design whose body is written in another
+    // language goes to a file of that language.
+    std::smatch reported;
+    ASSERT_TRUE(std::regex_search(r.out, reported, std::regex("file: ([^\n]*)\n"))) << what << "\n" << r.out;
+    std::string file = std::filesystem::path(reported[1].str()).filename().string();
+    std::string language = std::filesystem::path(file).extension().string();
+    // A plug-in that writes its MHDL as Verilog writes Verilog under the
+    // MHDL name: it is read as the Verilog it is.
+    if (language == ".tdf" && read_file(written + "/" + file).rfind("//", 0) == 0) {
+        const std::string as_verilog = file.substr(0, file.size() - 4) + ".v";
+        std::filesystem::copy_file(written + "/" + file, written + "/" + as_verilog);
+        file = as_verilog;
+        language = ".v";
+    }
+    // A black box is a paramodule that the user's tools bring, and ours
+    // have no model of: its Verilog is left to the lint of its own text.
+    if (language == ".v" && (text.find("TZL_AUTO_BLACKBOX") != std::string::npos ||
+                             text.find("TZL_BLACKBOX_LIST") != std::string::npos)) {
+        for (const std::string &written_file : files_in(written, ".v"))
+            if (written_file.find("_1st_core.") == std::string::npos)
+                EXPECT_EQ(last_line(read_file(written_file)), "//VALID FILE") << what << ": " << written_file;
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    // (The lint and yosys read the representative plug-ins' files above;
+    // Icarus elaborates these, GHDL elaborates and runs them.)
+    const std::string problems = read_back(written, language, written + "/" + file, vhdl_std, dir, false, simulators);
+    EXPECT_EQ(problems, "") << what << "\n" << r.out;
+    if (problems.empty())
+        std::filesystem::remove_all(folder);
+}
+
+// The units an option set runs on: every one, or only those of the
+// languages that the set names.
+bool takes_language(const OPTION_SET &set, const std::string &language)
+{
+    return std::find(set.languages.begin(), set.languages.end(), language) != set.languages.end();
+}
+
+// The units of the digests by plug-in, in the order of the list.
+const std::vector<std::vector<UNIT>> &units_by_plugin()
+{
+    static const std::vector<std::vector<UNIT>> groups = [] {
+        std::vector<std::vector<UNIT>> list;
+        std::map<std::string, size_t> at;
+        for (const UNIT &unit : digest_units()) {
+            if (!at.count(unit.plugin)) {
+                at[unit.plugin] = list.size();
+                list.emplace_back();
+            }
+            list[at[unit.plugin]].push_back(unit);
+        }
+        return list;
+    }();
+    return groups;
+}
+
+// The unit of a plug-in that turn `k` takes among those that the sets
+// take: its configurations and languages one after the other as k grows.
+const UNIT *unit_in_turn(const std::vector<UNIT> &units, size_t k, const std::vector<const OPTION_SET *> &sets)
+{
+    std::vector<const UNIT *> taken;
+    for (const UNIT &unit : units)
+        if (std::all_of(sets.begin(), sets.end(), [&](const OPTION_SET *set) { return takes_language(*set, unit.language); }))
+            taken.push_back(&unit);
+    return taken.empty() ? nullptr : taken[k % taken.size()];
+}
+
+// The option sets whose files instantiate what only a user's libraries
+// hold, on every plug-in: the paramodules that the automatic black boxes
+// leave (lpm_mux and its two-dimensional type, the floating-point units'
+// inner paramodules) and the primitives of the structural netlist (latches,
+// cells). The harness has models of a few (the representative plug-ins
+// above read them); these sets stay with those.
+bool needs_outside_models(const OPTION_SET &set)
+{
+    return std::string(set.name) == "AutoBlackbox" || std::string(set.name) == "StructuralNetlist";
+}
+
+std::vector<OPTION_SET> sets_on_every_plugin()
+{
+    std::vector<OPTION_SET> sets;
+    for (const OPTION_SET &set : OPTION_SETS)
+        if (!needs_outside_models(set))
+            sets.push_back(set);
+    return sets;
+}
+
+class OptionSetsOnEveryPlugIn : public testing::TestWithParam<OPTION_SET> {};
+
+// Every plug-in under the option set, in one of its configurations and
+// languages: the option sets take them in turn, so that over the sets
+// every configuration runs in every language.
+TEST_P(OptionSetsOnEveryPlugIn, EveryFileWrittenIsReadByItsTools)
+{
+    size_t index = 0;
+    while (index < OPTION_SETS.size() && std::string(OPTION_SETS[index].name) != GetParam().name)
+        ++index;
+    // An option of the VHDL writer runs on every plug-in's VHDL.
+    OPTION_SET set = GetParam();
+    if (std::string(set.text).find("VHDL") != std::string::npos)
+        set.languages = {".vhd"};
+    hdl_testing::ScratchDir dir;
+    int built = 0;
+    const std::vector<std::vector<UNIT>> &plugins = units_by_plugin();
+    ASSERT_GT(plugins.size(), 30u);
+    // Options that change where the files go and what the run says, not
+    // their text: the files are looked at, the simulators read them under
+    // the other sets.
+    const std::string name = set.name;
+    const bool text_unchanged = name == "OutputDirectory" || name == "ForceHdlGeneration" || name == "MaxErrorMessages";
+    for (size_t k = 0; k < plugins.size(); ++k) {
+        const UNIT *unit = unit_in_turn(plugins[k], index + k, {&set});
+        if (!unit)
+            continue;
+        // The datapaths whose generation alone takes seconds under the
+        // sanitizers run under every third set, in turn.
+        const bool slow = unit->plugin == "tzl_mrvfp_atan" || unit->plugin == "tzl_mrvfp_sincos" ||
+                          unit->plugin == "tzl_mrvfp_matrix_inv";
+        if (slow && (index + k) % 3 != 0)
+            continue;
+        // GHDL elaborates and runs the VHDL. (Icarus, the lint and yosys
+        // read the representative plug-ins' files above; a read of every
+        // plug-in's Verilog costs minutes a set under the sanitizers.)
+        const bool simulated = !text_unchanged && unit->language == ".vhd";
+        check_unit_under(*unit, set.text, set.name, dir, simulated);
+        ++built;
+    }
+    EXPECT_GT(built, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framework, OptionSetsOnEveryPlugIn, testing::ValuesIn(sets_on_every_plugin()),
+                         [](const testing::TestParamInfo<OPTION_SET> &info) { return info.param.name; });
+
+// Every pair of option sets, in parts that run side by side: each pair on
+// a plug-in taken in turn, so that the pairs cover every plug-in.
+const int PAIR_PARTS = 4;
+
+class OptionPairs : public testing::TestWithParam<int> {};
+
+TEST_P(OptionPairs, EveryFileWrittenIsReadByItsTools)
+{
+    const int part = GetParam();
+    const std::vector<std::vector<UNIT>> &plugins = units_by_plugin();
+    ASSERT_FALSE(plugins.empty());
+    const std::vector<OPTION_SET> sets = sets_on_every_plugin();
+    hdl_testing::ScratchDir dir;
+    int pair = 0, built = 0;
+    for (size_t a = 0; a < sets.size(); ++a)
+        for (size_t b = a + 1; b < sets.size(); ++b, ++pair) {
+            if (pair % PAIR_PARTS != part)
+                continue;
+            const OPTION_SET &first = sets[a], &second = sets[b];
+            // The first plug-in from the pair's turn that takes a language of both.
+            for (size_t k = 0; k < plugins.size(); ++k) {
+                const size_t p = (static_cast<size_t>(pair) + k) % plugins.size();
+                const UNIT *unit = unit_in_turn(plugins[p], static_cast<size_t>(pair) / plugins.size(), {&first, &second});
+                if (!unit || unit->plugin == "tzl_mrvfp_atan" || unit->plugin == "tzl_mrvfp_sincos" ||
+                    unit->plugin == "tzl_mrvfp_matrix_inv")
+                    continue;
+                std::string text = first.text;
+                if (*second.text)
+                    text += (text.empty() ? "" : ",") + std::string(second.text);
+                check_unit_under(*unit, text, std::string(first.name) + "+" + second.name, dir, unit->language == ".vhd");
+                ++built;
+                break;
+            }
+        }
+    EXPECT_GT(built, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framework, OptionPairs, testing::Range(0, PAIR_PARTS),
+                         [](const testing::TestParamInfo<int> &info) { return "part_" + std::to_string(info.param); });
 
 // The VHDL component files of --stub-files, as a user's package holds them
 // (with the two-dimensional type that their comment names), and the

@@ -9,13 +9,13 @@
 library ieee;
 use ieee.std_logic_1164.all;
 
--- One register of the model: on clocks(clock) while enables(clock) is
--- high, cleared while clears(clear) is high (clear < 0: never); clock < 0
+-- One register of the model: on clocks(clock_index) while enables(clock_index) is
+-- high, cleared while clears(clear) is high (clear < 0: never); clock_index < 0
 -- passes d through.
 entity morvane_mult_add_rtl_stage is
 	generic (
 		width : integer := 1;
-		clock : integer := -1;
+		clock_index : integer := -1;
 		clear : integer := -1
 	);
 	port (
@@ -29,12 +29,12 @@ end morvane_mult_add_rtl_stage;
 
 architecture behaviour of morvane_mult_add_rtl_stage is
 begin
-	assert clock >= -1 and clock <= 3 and clear >= -1 and clear <= 3
+	assert clock_index >= -1 and clock_index <= 3 and clear >= -1 and clear <= 3
 		report "morvane_mult_add_rtl: a register or clear setting names no port" severity failure;
-	through : if clock < 0 generate
+	through : if clock_index < 0 generate
 		q <= d;
 	end generate;
-	registered : if clock >= 0 and clock <= 3 generate
+	registered : if clock_index >= 0 and clock_index <= 3 generate
 		signal r : std_logic_vector(width-1 downto 0) := (others => '0');
 		signal clr : std_logic;
 	begin
@@ -44,12 +44,12 @@ begin
 		kept : if clear < 0 or clear > 3 generate
 			clr <= '0';
 		end generate;
-		process (clocks(clock), clr)
+		process (clocks(clock_index), clr)
 		begin
 			if clr = '1' then
 				r <= (others => '0');
-			elsif rising_edge(clocks(clock)) then
-				if enables(clock) = '1' then
+			elsif rising_edge(clocks(clock_index)) then
+				if enables(clock_index) = '1' then
 					r <= d;
 				end if;
 			end if;

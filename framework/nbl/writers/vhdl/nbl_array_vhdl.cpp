@@ -423,8 +423,8 @@ void NBL_GENERATOR::dump_vhdl_for_loop_for_slices(std::ostream &out, NBL_GENERAT
                 out << "\tEND GENERATE " << label << ";\n";
         } else if (p->is_driven_by_constant() && p->get_width() > 1) {
             out << "\t" << p->get_source_name(true) << " <= " << vhdl_constant_literal(p) << ";\n";
-        } else if (d && !p->need_to_create_vhdl_loop() && (d->is_concat_port() || d->is_logic()) &&
-                   nbl_writer::nbl_vhdl_expression_signals(*this)) {
+        } else if (d && !p->need_to_create_vhdl_loop() &&
+                   (d->is_logic() || (d->is_concat_port() && nbl_writer::nbl_vhdl_expression_signals(*this)))) {
             int w = p->get_width();
             if (d->is_concat_port()) {
                 NBL_PORT_CONCAT *concat = static_cast<NBL_PORT_CONCAT *>(d);

@@ -272,12 +272,12 @@ int NBL_GENERATOR::vhdl_2d_width(NBL_PORT *port)
 }
 
 // The input of this sub-design reads a signal of its own: a width that
-// needs a generate loop, or a concatenation or gate written apart.
+// needs a generate loop, a gate, or a concatenation written apart.
 bool NBL_GENERATOR::vhdl_input_reads_own_signal(NBL_PORT *port, NBL_PORT *driver)
 {
     if (port->need_to_create_vhdl_loop())
         return true;
-    return driver && (driver->is_concat_port() || driver->is_logic()) && nbl_writer::nbl_vhdl_expression_signals(*this);
+    return driver && (driver->is_logic() || (driver->is_concat_port() && nbl_writer::nbl_vhdl_expression_signals(*this)));
 }
 
 void NBL_GENERATOR::dump_vhdl_wires(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals)
