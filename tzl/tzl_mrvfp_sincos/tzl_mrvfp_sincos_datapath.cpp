@@ -137,7 +137,11 @@ NEAR_ZERO_PATH build_near_zero(NBL_GENERATOR *gen, const MRVFP_NR_NETLIST &net, 
     NBL_WIRE *word = net.wire("near_word_w", 31);
     word->range(30, 23) = exponent->result;
     NBL_PORT &high_fraction = q.range(54, 32) & carry;
-    word->range(22, 0) = high_fraction | (q.range(53, 31) & !carry);
+    // Operands that both make elements are made one a statement: a
+    // compiler evaluates a gate's operands in an order of its own, and
+    // every new element takes the next wire number.
+    NBL_PORT &low_fraction = q.range(53, 31);
+    word->range(22, 0) = high_fraction | (low_fraction & !carry);
     TZL_LPM_ADD_SUB *tiny = new TZL_LPM_ADD_SUB(gen, "iname=near_tinycheck_sub", 0);
     tiny->LPM_WIDTH = 9;
     tiny->LPM_DIRECTION = "SUB";
@@ -433,7 +437,8 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
         (*series_in)[e + m] = 0;
         NBL_PORT &small_in = selectsmall->q[8];
         NBL_PORT &input_in = input_at_10->q.range(e + m - 1, 0) & small_in;
-        series_in->range(e + m - 1, 0) = input_in | (near.word->q.range(e + m - 1, 0) & !small_in);
+        NBL_PORT &near_in = near.word->q.range(e + m - 1, 0);
+        series_in->range(e + m - 1, 0) = input_in | (near_in & !small_in);
         NBL_WIRE *small_word = tzl_mrvfp_small_series(this, net, *series_in, SINE_SERIES);
         std::vector<NBL_DFFE *> small_delay =
             net.chain("small_sine_delay_ff_", d + 7 - SMALL_SERIES_LATENCY, e + m, *small_word);

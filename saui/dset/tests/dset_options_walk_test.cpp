@@ -532,7 +532,9 @@ class SHEET_WALK : public FIXTURE, public ::testing::WithParamInterface<int> {
       open_on(record);
       change_every_page(this->m_sheet.get(), pass);
       const STATE set = sheet_state(this->m_sheet.get());
-      if (pass == 0) EXPECT_FALSE(differences(fresh, set).empty()) << "the walk changed nothing";
+      if (pass == 0) {
+        EXPECT_FALSE(differences(fresh, set).empty()) << "the walk changed nothing";
+      }
       press("m_ok_button");
       record = this->m_options;
       open_on(record);

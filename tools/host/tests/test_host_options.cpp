@@ -570,9 +570,11 @@ void check_unit_under(const UNIT &unit, const std::string &text, const std::stri
     // have no model of: its Verilog is left to the lint of its own text.
     if (language == ".v" && (text.find("TZL_AUTO_BLACKBOX") != std::string::npos ||
                              text.find("TZL_BLACKBOX_LIST") != std::string::npos)) {
-        for (const std::string &written_file : files_in(written, ".v"))
-            if (written_file.find("_1st_core.") == std::string::npos)
+        for (const std::string &written_file : files_in(written, ".v")) {
+            if (written_file.find("_1st_core.") == std::string::npos) {
                 EXPECT_EQ(last_line(read_file(written_file)), "//VALID FILE") << what << ": " << written_file;
+            }
+        }
         std::filesystem::remove_all(folder);
         return;
     }

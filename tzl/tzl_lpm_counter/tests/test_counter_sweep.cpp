@@ -177,10 +177,11 @@ TEST_F(CounterSweep, EveryFamilyAndValueIsRefusedByNameOrComputesTheReference)
                 continue;
             }
             EXPECT_FALSE(r.must_refuse) << label << " builds a value it cannot hold";
-            if (r.modulus_dropped)
+            if (r.modulus_dropped) {
                 EXPECT_TRUE(std::any_of(g.messages.begin(), g.messages.end(),
                                         [](const std::string &m) { return m.find("LPM_MODULUS") != std::string::npos; }))
                     << label << " builds without its modulus and without a word";
+            }
             if (r.must_refuse)
                 continue;
             built_families.insert(r.family);
