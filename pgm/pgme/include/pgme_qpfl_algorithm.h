@@ -141,6 +141,12 @@ class PGME_QPFL_ALGORITHM : public PGME_ALGORITHM {
   bool unprotect_devices();
   bool read_busy_bit();
   bool is_ready();
+  // Before identification: waits while a flash behind the loader at
+  // `position` reports itself busy (with what an earlier run left it doing);
+  // false, the flash named, when it stays busy past the longest chip erase
+  // of the table.  A status of all ones is no answer, left to the
+  // identification.
+  bool wait_idle_before_identification(std::uint32_t position);
   bool wait_until_ready(std::uint32_t timeout_s, bool show_progress);
 
   // Erase and program.
