@@ -133,6 +133,8 @@ class PGME_QPFL_ALGORITHM : public PGME_ALGORITHM {
   void clear_active_devices();
   void restore_active_devices(const std::vector<std::uint8_t>& saved);
   bool send_read_status();
+  // The second pass of a status read: the frames captured, in `tdo`.
+  bool capture_status(std::vector<PGM_BIT_ARRAY>* tdo);
   int read_status_register();
   int check_status_register();
   bool write_status_register();

@@ -283,13 +283,17 @@ bool PGME_QPFL_ALGORITHM::send_read_status() {
   return load_loader_instruction(kFirstPass, false) && load_chain_ir(PGM_INSTR_USER1, false) && shift(tdi);
 }
 
-int PGME_QPFL_ALGORITHM::read_status_register() {
-  std::vector<PGM_BIT_ARRAY> tdi, tdo;
+bool PGME_QPFL_ALGORITHM::capture_status(std::vector<PGM_BIT_ARRAY>* tdo) {
+  std::vector<PGM_BIT_ARRAY> tdi;
   std::uint32_t leading = 0, trailing = 0;
-  fields(kCommandFrameBits, &tdi, &tdo, &leading, &trailing);
-  if (!load_loader_instruction(kSecond2Bytes, false) || !load_chain_ir(PGM_INSTR_USER1, false) ||
-      !shift_capture(tdi, tdo, leading, trailing, 0))
-    return -1;
+  fields(kCommandFrameBits, &tdi, tdo, &leading, &trailing);
+  return load_loader_instruction(kSecond2Bytes, false) && load_chain_ir(PGM_INSTR_USER1, false) &&
+         shift_capture(tdi, *tdo, leading, trailing, 0);
+}
+
+int PGME_QPFL_ALGORITHM::read_status_register() {
+  std::vector<PGM_BIT_ARRAY> tdo;
+  if (!capture_status(&tdo)) return -1;
   const std::uint32_t p = active_position();
   const QSPI_FLASH_DEVICE& d = row(p, __LINE__);
   const std::uint32_t value = captured_value(tdo[p], d.status_read_bits);
@@ -395,12 +399,8 @@ bool PGME_QPFL_ALGORITHM::unprotect_devices() {
 }
 
 bool PGME_QPFL_ALGORITHM::read_busy_bit() {
-  std::vector<PGM_BIT_ARRAY> tdi, tdo;
-  std::uint32_t leading = 0, trailing = 0;
-  fields(kCommandFrameBits, &tdi, &tdo, &leading, &trailing);
-  if (!load_loader_instruction(kSecond2Bytes, false) || !load_chain_ir(PGM_INSTR_USER1, false) ||
-      !shift_capture(tdi, tdo, leading, trailing, 0))
-    return false;
+  std::vector<PGM_BIT_ARRAY> tdo;
+  if (!capture_status(&tdo)) return false;
   const bool busy = tdo[active_position()].get(16);
   if (!busy) return true;
   if (delay(100)) {
@@ -422,12 +422,8 @@ bool PGME_QPFL_ALGORITHM::wait_idle_before_identification(std::uint32_t position
     bool busy = false;
     for (std::uint32_t k = 0; k < selectors && !busy; ++k) {
       if (!set_loader_control(k == 0 ? 2 : 1) || !send_read_status()) return false;
-      std::vector<PGM_BIT_ARRAY> tdi, tdo;
-      std::uint32_t leading = 0, trailing = 0;
-      fields(kCommandFrameBits, &tdi, &tdo, &leading, &trailing);
-      if (!load_loader_instruction(kSecond2Bytes, false) || !load_chain_ir(PGM_INSTR_USER1, false) ||
-          !shift_capture(tdi, tdo, leading, trailing, 0))
-        return false;
+      std::vector<PGM_BIT_ARRAY> tdo;
+      if (!capture_status(&tdo)) return false;
       const std::uint32_t status = captured_value(tdo[position], 8);
       busy = (status & 1u) != 0 && status != 0xFFu;
     }
