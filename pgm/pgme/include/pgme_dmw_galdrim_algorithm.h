@@ -53,6 +53,10 @@ class PGME_DMW_GALDRIM_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool check_device_kinds(std::uint32_t device_index);
 
   bool set_mode(std::uint32_t mode);
+  // Before identification: waits while a device's status says busy (with
+  // what an earlier run left it doing); false, the device named, when it
+  // stays busy.  Any other status is left to the mode scan that follows.
+  bool wait_idle_before_identification();
   bool load_address(std::uint32_t address);
   bool arm_erase();
   void setup_program_block(std::uint32_t address);

@@ -133,6 +133,8 @@ class PGME_QPFL_ALGORITHM : public PGME_ALGORITHM {
   void clear_active_devices();
   void restore_active_devices(const std::vector<std::uint8_t>& saved);
   bool send_read_status();
+  // The second pass of a status read: the frames captured, in `tdo`.
+  bool capture_status(std::vector<PGM_BIT_ARRAY>* tdo);
   int read_status_register();
   int check_status_register();
   bool write_status_register();
@@ -141,6 +143,12 @@ class PGME_QPFL_ALGORITHM : public PGME_ALGORITHM {
   bool unprotect_devices();
   bool read_busy_bit();
   bool is_ready();
+  // Before identification: waits while a flash behind the loader at
+  // `position` reports itself busy (with what an earlier run left it doing);
+  // false, the flash named, when it stays busy past the longest chip erase
+  // of the table.  A status of all ones is no answer, left to the
+  // identification.
+  bool wait_idle_before_identification(std::uint32_t position);
   bool wait_until_ready(std::uint32_t timeout_s, bool show_progress);
 
   // Erase and program.

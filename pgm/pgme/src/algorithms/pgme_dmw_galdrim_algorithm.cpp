@@ -455,7 +455,9 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::check_silicon_id(std::uint32_t device_
   if (!set_active_device(device_index, DEFAULT_STATE, true)) return 0;
   const std::uint32_t n = chain_size();
   std::unique_ptr<std::uint16_t[]> ids(new std::uint16_t[n + 1]());
-  bool ok = set_mode(2);
+  // A device still erasing a block for a run that was stopped or failed
+  // answers its mode scan busy.
+  bool ok = wait_idle_before_identification() && set_mode(2);
   for (std::uint32_t half = 0; ok && half < 2; ++half) {
     ok = load_address(half) && load_instruction(kDmwGaldrimInstrSiliconId, 1);
     if (!ok) break;
@@ -509,6 +511,27 @@ bool PGME_DMW_GALDRIM_ALGORITHM::set_mode(std::uint32_t mode) {
   (void)jlk(jlk_delay(handle(), 1000));
   (void)jlk(jlk_flush(handle()));
   return ok;
+}
+
+bool PGME_DMW_GALDRIM_ALGORITHM::wait_idle_before_identification() {
+  // As long as an erase may take: the polls and waits of `wait_ready`.
+  constexpr int kPolls = 100;
+  if (!load_instruction(kDmwGaldrimInstrMode, 13)) return false;
+  const PGM_CHAIN_ELEMENT* busy = nullptr;
+  for (int poll = 0; poll < kPolls; ++poll) {
+    if (!value_scan(2, 2, 3, false)) return false;
+    busy = nullptr;
+    for (PGM_CHAIN_ELEMENT* element : *m_chain)
+      if (active(element->get_position()) && element->vdata().get_data_in_dword(0, 2) == 1 && busy == nullptr)
+        busy = element;
+    if (busy == nullptr) return true;
+    for (int s = 0; s < 6; ++s) (void)jlk(jlk_delay(handle(), 10000));
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "device %u stayed busy after what an earlier run left it doing (%d status reads)",
+                static_cast<unsigned>(busy->get_position() + 1), kPolls);
+  post(make_msg_EPGME_PROCESSING_ERROR(text));
+  return false;
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::load_address(std::uint32_t address) {

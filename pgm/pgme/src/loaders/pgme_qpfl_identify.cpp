@@ -189,6 +189,12 @@ std::uint32_t PGME_QPFL_ALGORITHM::check_silicon_id(std::uint32_t) {
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
     (void)select_devices(kQpflAll, p, kQpflAll, 0);
     if (!m_device_states[p].active()) continue;
+    // A flash still busy with an erase an earlier (stopped or failed) run
+    // did not wait for answers no identification.
+    if (!wait_idle_before_identification(p)) {
+      ok = false;
+      break;
+    }
     const std::string name = identify_flash();
     if (name.empty()) {
       ok = false;
@@ -277,13 +283,17 @@ bool PGME_QPFL_ALGORITHM::send_read_status() {
   return load_loader_instruction(kFirstPass, false) && load_chain_ir(PGM_INSTR_USER1, false) && shift(tdi);
 }
 
-int PGME_QPFL_ALGORITHM::read_status_register() {
-  std::vector<PGM_BIT_ARRAY> tdi, tdo;
+bool PGME_QPFL_ALGORITHM::capture_status(std::vector<PGM_BIT_ARRAY>* tdo) {
+  std::vector<PGM_BIT_ARRAY> tdi;
   std::uint32_t leading = 0, trailing = 0;
-  fields(kCommandFrameBits, &tdi, &tdo, &leading, &trailing);
-  if (!load_loader_instruction(kSecond2Bytes, false) || !load_chain_ir(PGM_INSTR_USER1, false) ||
-      !shift_capture(tdi, tdo, leading, trailing, 0))
-    return -1;
+  fields(kCommandFrameBits, &tdi, tdo, &leading, &trailing);
+  return load_loader_instruction(kSecond2Bytes, false) && load_chain_ir(PGM_INSTR_USER1, false) &&
+         shift_capture(tdi, *tdo, leading, trailing, 0);
+}
+
+int PGME_QPFL_ALGORITHM::read_status_register() {
+  std::vector<PGM_BIT_ARRAY> tdo;
+  if (!capture_status(&tdo)) return -1;
   const std::uint32_t p = active_position();
   const QSPI_FLASH_DEVICE& d = row(p, __LINE__);
   const std::uint32_t value = captured_value(tdo[p], d.status_read_bits);
@@ -389,12 +399,8 @@ bool PGME_QPFL_ALGORITHM::unprotect_devices() {
 }
 
 bool PGME_QPFL_ALGORITHM::read_busy_bit() {
-  std::vector<PGM_BIT_ARRAY> tdi, tdo;
-  std::uint32_t leading = 0, trailing = 0;
-  fields(kCommandFrameBits, &tdi, &tdo, &leading, &trailing);
-  if (!load_loader_instruction(kSecond2Bytes, false) || !load_chain_ir(PGM_INSTR_USER1, false) ||
-      !shift_capture(tdi, tdo, leading, trailing, 0))
-    return false;
+  std::vector<PGM_BIT_ARRAY> tdo;
+  if (!capture_status(&tdo)) return false;
   const bool busy = tdo[active_position()].get(16);
   if (!busy) return true;
   if (delay(100)) {
@@ -402,6 +408,35 @@ bool PGME_QPFL_ALGORITHM::read_busy_bit() {
     if (code != JLK_OK) pgme_report_jlk_error(code);
   }
   return false;
+}
+
+bool PGME_QPFL_ALGORITHM::wait_idle_before_identification(std::uint32_t position) {
+  std::uint32_t limit_s = 0;
+  for (const QSPI_FLASH_DEVICE* d = qspi_flash_devices; d->sector_size != 0; ++d)
+    limit_s = std::max(limit_s, d->bulk_erase_time_s);
+  // Both flashes of a loader driving several answer through its control.
+  const std::uint32_t selectors = m_device_info[position].device_count > 1 ? 2 : 1;
+  const std::uint64_t start = now_s_qpfl();
+  for (;;) {
+    if (user_stop()) return false;
+    bool busy = false;
+    for (std::uint32_t k = 0; k < selectors && !busy; ++k) {
+      if (!set_loader_control(k == 0 ? 2 : 1) || !send_read_status()) return false;
+      std::vector<PGM_BIT_ARRAY> tdo;
+      if (!capture_status(&tdo)) return false;
+      const std::uint32_t status = captured_value(tdo[position], 8);
+      busy = (status & 1u) != 0 && status != 0xFFu;
+    }
+    if (!busy) return true;
+    if (now_s_qpfl() - start > limit_s) {
+      char text[128];
+      std::snprintf(text, sizeof text, "the Quad SPI Flash device on device %u stayed busy for %u s", position + 1,
+                    limit_s);
+      post_qpfl(make_msg_EPGME_PROCESSING_ERROR(text));
+      return false;
+    }
+    if (!delay(100000)) return false;
+  }
 }
 
 bool PGME_QPFL_ALGORITHM::is_ready() {

@@ -146,9 +146,7 @@ TEST_F(DmwGaldrim, RunProgramsEachKindInItsOwnPass) {
 // out and is erased whole, in both passes.
 // Every JTAG-client call of a program-and-verify run of a device behind its
 // bridge failing once, and a stop at calls spread over it.
-// Start pressed again after a failed scan fails yet: no retry mode until that
-// is mended.
-FAULT_SWEEP_SUITE_OF(DmwGaldrimSweep, DmwGaldrim, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+FAULT_SWEEP_SUITE(DmwGaldrimSweep, DmwGaldrim);
 
 TEST_P(DmwGaldrimSweep, FaultSweep) {
   FAULT_SWEEP s;
@@ -343,6 +341,33 @@ TEST_F(DmwGaldrim, ProgramFailureAndVerifyMismatchFailTheRun) {
       EXPECT_EQ(flashes[1]->words_programmed(), 0u);
     }
     EXPECT_EQ(log_count("jlk_close_device("), 1u);
+    clear_chain();
+    flashes.clear();
+    bridges.clear();
+    images.clear();
+  }
+}
+
+// Start pressed again after a run whose erase never ended (plain device, and
+// KFDE device in the second pass): the device still busy is named before it is
+// identified, and nothing is erased.
+TEST_F(DmwGaldrim, ADeviceLeftBusyIsNamedWhenStartIsPressedAgain) {
+  for (const std::size_t device : {std::size_t(0), std::size_t(1)}) {
+    SCOPED_TRACE(device == 0 ? "plain device" : "KFDE device");
+    make({{false, PGM_OP_PROGRAM | PGM_OP_VERIFY}, {true, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+    flashes[device]->stuck_busy = true;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    const std::size_t erased = flashes[device]->erased_blocks().size();
+    ASSERT_GT(erased, 0u);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    const std::vector<std::string> t = texts(capture);
+    const std::string named = "Programming error: device " + std::to_string(device + 1) +
+                              " stayed busy after what an earlier run left it doing (100 status reads)";
+    EXPECT_NE(std::find(t.begin(), t.end(), named), t.end());
+    EXPECT_EQ(std::count(t.begin(), t.end(), "Operation failed"), 1);
+    EXPECT_EQ(flashes[device]->erased_blocks().size(), erased);
+    EXPECT_EQ(log_count("jlk_close_device("), 2u);
     clear_chain();
     flashes.clear();
     bridges.clear();

@@ -164,8 +164,9 @@ TEST_F(KeyProgramming, KeysAreProgrammedCheckedAndSecured) {
 
 // Every JTAG-client call of a non-volatile key programming with fuses and
 // the security bit failing once, and a stop at calls spread over it.
-// Start pressed again after a failure fails yet: no retry mode until that is
-// mended.
+// No retry mode: Start pressed again after a failure that came once the key
+// was written finds the non-volatile key programmed and stops, naming that
+// state (a key is written once); the retry mode asks the retry to succeed.
 FAULT_SWEEP_SUITE_OF(KeyProgrammingSweep, KeyProgramming, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
 
 TEST_P(KeyProgrammingSweep, FaultSweep) {

@@ -830,6 +830,45 @@ TEST_F(QpflTest, BusyForeverFailsAfterTheTimeOut) {
   }
 }
 
+// A flash still erasing what an earlier run left it doing (either flash of a
+// loader driving two) is waited for before it is identified; one that stays
+// busy fails the run, named, before anything is written to it.
+TEST_F(QpflTest, AFlashLeftBusyIsWaitedForOrNamed) {
+  struct CASE {
+    std::uint32_t count;
+    std::uint32_t busy_flash;
+    bool forever;
+  };
+  const CASE cases[] = {{1, 0, false}, {1, 0, true}, {2, 1, false}, {2, 1, true}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " flashes, flash " + std::to_string(c.busy_flash) +
+                 (c.forever ? " stays busy" : " ends its erase"));
+    fresh();
+    QPFL_FPGA f;
+    f.count = c.count;
+    build({f});
+    clock.set_auto_step_us(100000);
+    SPI_FLASH_SIM& flash = *flashes[0][c.busy_flash];
+    flash.faults().busy_forever = c.forever;
+    (void)flash.command({0x06});
+    (void)flash.command({0xC7});  // chip erase, not waited for
+    ASSERT_TRUE(flash.busy());
+    flash.clear_history();
+    EXPECT_EQ(alg->initialize(kQpflAll), !c.forever);
+    const std::vector<std::string> texts = posted();
+    const std::vector<std::string> named = {
+        "Programming error: the Quad SPI Flash device on device 1 stayed busy for 460 s"};
+    EXPECT_EQ(texts, c.forever ? named : std::vector<std::string>{});
+    if (c.forever) {
+      for (const std::uint8_t op : flash.opcodes()) EXPECT_EQ(op, 0x05) << "only its status is read";
+    } else {
+      EXPECT_FALSE(flash.busy());
+      EXPECT_EQ(alg->device_info(0)->flash_index, 34u);
+    }
+    EXPECT_TRUE(alg->terminate());
+  }
+}
+
 // A page group the flash silently drops: on-chip verify finds it when the
 // compare bit is read (within 64 page groups), standard verify at its first
 // byte.
@@ -1045,9 +1084,7 @@ TEST_F(QpflTest, EngineNamesTheQuadSpiFlashesBehindEachLoader) {
 // Every hub and JTAG-client call of a quad-SPI run failing once, and a stop
 // at calls spread over it: two flashes, an image whose last page group is
 // not whole.
-// Start pressed again after a stop cannot identify the flash yet: no retry
-// mode until that is mended.
-FAULT_SWEEP_SUITE_OF(QpflTestSweep, QpflTest, FAULT_SWEEP_MODE::SINGLE, FAULT_SWEEP_MODE::QUEUED, FAULT_SWEEP_MODE::SECOND);
+FAULT_SWEEP_SUITE(QpflTestSweep, QpflTest);
 
 TEST_P(QpflTestSweep, FaultSweep) {
   QPFL_FPGA f;
