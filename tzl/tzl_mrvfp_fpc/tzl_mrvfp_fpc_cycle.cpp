@@ -9,7 +9,7 @@
 int TZL_MRVFP_FPC_CYCLE::compile(const std::string &program_name, const std::string &program_text, int line) const
 {
     const std::string program = program_name + ".c";
-    write_side_file(program, program_text, line);
+    gen.nbl_assert_check(tzl_mrvfp_write_program_file(program, program_text), line, source);
     run(program, line);
     return latency(program + ".out", line);
 }

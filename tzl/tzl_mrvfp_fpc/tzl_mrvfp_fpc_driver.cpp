@@ -34,11 +34,11 @@ void drain(THR_PIPE pipe, std::string &output)
 // its place when complete.  A file that cannot be created prints "Unable to
 // open the file %s for writing.", one that cannot be written whole says so
 // with the reason; either way the earlier file is left as it was.
-bool write_whole(const std::string &name, const std::string &text)
+bool write_whole(const std::string &name, const std::string &text, bool at_once)
 {
     FIO_REPLACEMENT file;
     const bool opened = file.begin(name);
-    if (opened && file.write(text) && file.commit())
+    if (opened && file.write(text) && (at_once ? file.commit_at_once() : file.commit()))
         return true;
     if (opened)
         std::printf("Unable to write the file %s whole (%s).\n", name.c_str(), std::strerror(file.error()));
@@ -124,12 +124,21 @@ TZL_MRVFP_FPC_RESULT tzl_mrvfp_compile(const std::string &program, const std::st
     if (report_header)
         text = "run command:\n\t" + command + "\nin directory " + directory + "\n\n";
     text += output;
-    if (!write_whole(report, text))
+    // The report is read back during the run: it takes its name at once.
+    if (!write_whole(report, text, true))
         return TZL_MRVFP_FPC_RESULT::report_unwritable;
     return TZL_MRVFP_FPC_RESULT::compiled;
 }
 
-bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text) { return write_whole(name, text); }
+bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text)
+{
+    return write_whole(name, text, false);
+}
+
+bool tzl_mrvfp_write_program_file(const std::string &name, const std::string &text)
+{
+    return write_whole(name, text, true);
+}
 
 bool tzl_mrvfp_read_latency(const std::string &report, int &latency)
 {

@@ -49,6 +49,10 @@ TZL_MRVFP_FPC_RESULT tzl_mrvfp_compile(const std::string &program, const std::st
 // writing." printed) or written whole ("Unable to write the file %s whole
 // (<reason>)." printed).
 bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text);
+// As tzl_mrvfp_write_text_file, for a program the compiler reads during the
+// run: it takes its name at once, also while the run's files wait to take
+// theirs together.
+bool tzl_mrvfp_write_program_file(const std::string &name, const std::string &text);
 
 // Reads the number after "Maximum Latency" from a report.  False when the
 // file cannot be opened or read whole, or is a directory ("Unable to open

@@ -89,6 +89,9 @@ class FIO_REPLACEMENT {
   // move failed; the temporary file is removed then.  True when nothing
   // was begun or the file is written in place.
   bool commit();
+  // As commit(), but the file takes its name at once even while a group is
+  // open: for a file that another program reads during the run.
+  bool commit_at_once();
   // Removes the temporary file; the target stays as it was (an addition
   // made in place to a regular file is cut off again).
   void abandon();
@@ -106,6 +109,7 @@ class FIO_REPLACEMENT {
   int m_error = 0;
   bool m_append = false;           // write() adds to what write_path() holds
   long long m_earlier_length = -1;  // of a regular file added to in place
+  bool m_at_once = false;           // commit() moves it whether a group is open or not
 };
 
 // A set of replacements that take their names together: while a group is

@@ -330,6 +330,13 @@ bool FIO_REPLACEMENT::write(const void* data, std::size_t size) {
   return true;
 }
 
+bool FIO_REPLACEMENT::commit_at_once() {
+  m_at_once = true;
+  const bool committed = commit();
+  m_at_once = false;
+  return committed;
+}
+
 bool FIO_REPLACEMENT::commit() {
   if (m_fd >= 0 && ::close(m_fd) != 0) fail(errno);
   m_fd = -1;
@@ -340,7 +347,7 @@ bool FIO_REPLACEMENT::commit() {
   if (!m_temporary.empty()) {
     // An open group moves the file with the others of its set.
     std::lock_guard<std::mutex> lock(replace::g_mutex);
-    if (replace::g_groups > 0) {
+    if (replace::g_groups > 0 && !m_at_once) {
       replace::g_pending.push_back({m_target, m_temporary, m_slot});
       m_slot = -1;
       m_temporary.clear();
