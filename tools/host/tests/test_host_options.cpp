@@ -357,11 +357,21 @@ std::string read_back(const std::string &folder, const std::string &language, co
         // The core library that the datapath compiler writes beside a
         // design is a library of its own, without the generators' end line.
         const bool core_library = file.find("_1st_core.") != std::string::npos;
-        if (!core_library &&
+        // So are the kernels that the compiler writes for the matrix
+        // generators, and the wrappers those generators write around them.
+        const std::string leaf = file.substr(file.find_last_of('/') + 1);
+        const bool matrix_kernel = leaf.compare(0, 13, "mrvfp_matrix_") == 0 &&
+                                   (leaf.find("_fpc") != std::string::npos || leaf.find("_wrp.") != std::string::npos);
+        if (!core_library && !matrix_kernel &&
             last_line(text) != (language == ".vhd" ? "--VALID FILE" : language == ".v" ? "//VALID FILE" : "--VALID FILE"))
             problems += file + " does not end with VALID FILE\n";
+        // VHDL names its units in either letter case.
+        std::string folded = text;
+        if (language == ".vhd")
+            for (char &ch : folded)
+                ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
         const char *unit = language == ".v" ? "module " : language == ".vhd" ? "ENTITY " : "SUBDESIGN ";
-        if (text.find(unit) == std::string::npos)
+        if (folded.find(unit) == std::string::npos)
             problems += file + " holds no design (no " + unit + ")\n";
     }
     if (!simulators) {
