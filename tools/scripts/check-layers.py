@@ -10,6 +10,8 @@ Layers, from the bottom:
   2  outside/*       outside generator classes and device cells
   3  tzl/*           generator plug-ins and their helper libraries
      tools/host      the host that runs plug-ins
+     tools/fp_units_sweep  the sweep of every floating-point unit against
+                     the units' own models
 The engine and the programmers (pgm/*, flashprog, saui/*) stand on layer 0
 only.  The fuzz targets (tools/fuzz) and the benchmark (tools/bench) stand
 above everything: they drive the readers and generators of every layer.  A
@@ -46,7 +48,7 @@ def layer(comp):
         return 1, 'gen'
     if top == 'outside':
         return 2, 'gen'
-    if top == 'tzl' or comp == 'tools/host':
+    if top == 'tzl' or comp in ('tools/host', 'tools/fp_units_sweep'):
         return 3, 'gen'
     return 1, 'engine'  # pgm/*, flashprog, saui/*
 
