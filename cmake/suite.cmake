@@ -112,7 +112,7 @@ endfunction()
 set(SUITE_LONG_TESTS
   "tzl_mrvfp_atan_tests=^MrvfpAtanHdl\\."
   "tzl_mrvfp_sincos_tests=."
-  "tzl_mrvfpc_lib_tests=^MrvfpcLib(Sweep|[A-Za-z]*Datapaths)\\."
+  "tzl_mrvfpc_lib_tests=^MrvfpcLib(Sweep|AgainstTheHost|WholePrograms|[A-Za-z]*Datapaths)\\."
   "tzl_mrvfp_matrix_mult_tests=."
   "tzl_mrvfp_matrix_inv_tests=."
   "prog_engine_tests=^(Kfd2Run|Galdrim|DmwGaldrim|SflProgram|JbiFuzz|ActiveSerial|NandFlash|ParallelFlash)\\."
