@@ -101,6 +101,9 @@ struct Expression {
     // An operation of a float and a floating literal that the float holds
     // in it: C computes it in double, the compiler in float.
     bool float_literal = false;
+    // A double operation that C rounds once, which the rounding conversions
+    // round alike from the datapath's wider sum: C's bits on every row.
+    bool rounded_once = false;
 };
 
 struct Output {
@@ -334,6 +337,45 @@ std::vector<Program> made_programs()
     ties.push_back({1.0 + std::ldexp(1.0, -12), 1.0 + std::ldexp(1.0, -12) + std::ldexp(1.0, -23), 1.0, 1.0, 0.0,
                     0.0, 0.0, 0.0});
     const std::vector<std::string> korvel5 = {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"};
+
+    // Doubles past the double's ends between two operations: products past
+    // its largest number and below its normal numbers, sums past its largest
+    // number and differences below its normal numbers (a denormal, read as a
+    // zero by the next operation), with both signs.
+    const std::vector<Output> double_between = {
+        quotient("z0", D, "(d * c) / c", Type::Double), exact("z1", D, "(c + c) - c"),
+        exact("z2", D, "(c * d) - (c * d)"),            exact("z3", D, "(c * c) * d"),
+        quotient("z4", D, "(c - d) / c", Type::Double), exact("z5", D, "(c * d) * a"),
+        exact("z6", D, "(c + d) * 0.5")};
+    const std::vector<Values> double_past_the_ends = {
+        {1.0, 2.0, 1.0, 1.0, 1.0e-200, 1.0e-200, 0.0, 0.0},
+        {-1.0, 2.0, 1.0, 1.0, 1.0e200, 1.0e200, 0.0, 0.0},
+        {1.0e-30, 2.0, 1.0, 1.0, 1.0e200, -1.0e200, 0.0, 0.0},
+        {1.0, 2.0, 1.0, 1.0, 1.7e308, 1.7e308, 0.0, 0.0},
+        {1.0, 2.0, 1.0, 1.0, -1.7e308, 1.0e308, 0.0, 0.0},
+        {1.0, 2.0, 1.0, 1.0, 3.0e-308, 2.5e-308, 0.0, 0.0},
+        {1.0, 2.0, 1.0, 1.0, -1.5 * std::ldexp(1.0, -1022), std::ldexp(1.0, -1022), 0.0, 0.0},
+        {1.0, 2.0, 1.0, 1.0, -std::ldexp(1.0, 1023), std::ldexp(1.0, 1023), 0.0, 0.0},
+        {1.0, 2.0, 1.0, 1.0, std::ldexp(1.0, 1023), -std::ldexp(1.0, 1023), 0.0, 0.0},
+        {1.0e30, 2.0, 1.0, 1.0, 1.0e-300, 1.0e-10, 0.0, 0.0},
+    };
+    // Double sums and differences a tie of the conversion's rounding but for
+    // the bits the alignment shifts out, on either side and either sign.
+    auto rounded_once = [](const char *name, const char *text) {
+        Output o{name, D, {text, Type::Double}};
+        o.expression.rounded_once = true;
+        return o;
+    };
+    const std::vector<Output> double_ties = {rounded_once("z0", "c + d"), rounded_once("z1", "c - d"),
+                                             rounded_once("z2", "d - c")};
+    const double half_unit = std::ldexp(1.0, -53), below = std::ldexp(1.0, -70);
+    const std::vector<Values> double_tie_rows = {
+        {1.0, 1.0, 1.0, 1.0, 1.0 + 2 * half_unit, half_unit + below, 0.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, 1.0 + 2 * half_unit, -(half_unit + below), 0.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, 1.0, half_unit + below, 0.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, -1.0, half_unit + 3 * below, 0.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, -3.0 - 4 * half_unit, 2 * half_unit + below, 0.0, 0.0},
+    };
     return {
         {"dot2", dot, true, {"-mv", "2"}, {}},
         {"dot3", dot, true, {"-mv", "3"}, {}},
@@ -347,6 +389,9 @@ std::vector<Program> made_programs()
         {"betweenrc", between, true, {"-rc"}, past_the_ends},
         {"mixes", mixes, false, {}, ties},
         {"mixes36", mixes, false, {"-mm", "36"}, ties},
+        {"doublebetween", double_between, true, {}, double_past_the_ends},
+        {"doublebetweenk3", double_between, true, {"-da", "-k3", "-mm", "36"}, double_past_the_ends},
+        {"doubleties", double_ties, true, {"-rc"}, double_tie_rows},
     };
 }
 
@@ -563,6 +608,18 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
                     -2147483648.0});
     rows.push_back({-1.0e15, 1.0e-15, 7.0, std::ldexp(-1.0, -60), -1.0e-150, 4.0e150, 1.0, 0.0});
     rows.push_back({1.0e-38, 1.0e-39, 1.0e-44, 3.0, 1.0e-310, 1.0e-320, 2.0, 3.0});
+    // Doubles whose products, sums, reciprocals and exponentials leave the
+    // double's range (both ends) between two operations, and a double
+    // difference a tie of the rounding but for the bits its alignment
+    // shifts out.
+    rows.push_back({1.5, -2.0, 0.5, 3.0, 1.0e200, 1.0e200, 2.0, 3.0});
+    rows.push_back({-0.75, 5.0, 2.0, -1.5, 1.0e-200, -1.0e-200, 1.0, -2.0});
+    rows.push_back({2.5, 1.25, -3.0, 0.5, 1.7e308, -1.0e308, 3.0, 1.0});
+    rows.push_back({1.5, 0.5, 2.0, -2.0, 3.0e-308, -2.5e-308, -1.0, 5.0});
+    rows.push_back({-1.5, 3.0, 0.25, 2.0, 1.0e308, 1.0e300, 2.0, 2.0});
+    rows.push_back({0.5, 2.0, -1.0, 4.0, -710.0, 1.0e300, 1.0, 3.0});
+    rows.push_back({1.5, 2.5, 3.0, 1.0, 1.0 + std::ldexp(1.0, -52), -(std::ldexp(1.0, -53) + std::ldexp(1.0, -70)),
+                    2.0, 1.0});
     for (const Values &row : extra)
         rows.push_back(row);
     return rows;
@@ -664,6 +721,8 @@ const double ROUNDED_ULPS = 64;
 
 double tolerance(const Output &o, bool exact)
 {
+    if (o.expression.rounded_once)
+        return 0;
     // (C's double operation of a float and a literal is the compiler's
     // float one: read as a double or a long, the float's rounding shows.)
     if (o.expression.float_literal && o.kind != F)
@@ -715,7 +774,7 @@ void check_against_host(bool verilog)
     std::vector<Program> all;
     for (const Program &p : made_programs())
         if (!verilog || p.name == "dotk5" || p.name == "specials" || p.name == "zeros" || p.name == "reciprocals" ||
-            p.name == "between" || p.name == "mixes")
+            p.name == "between" || p.name == "mixes" || p.name == "doublebetween" || p.name == "doubleties")
             all.push_back(p);
     for (size_t s = 0; s < OPTION_SETS.size(); ++s) {
         if (verilog && s != 0 && s != 9 && s != 12)
