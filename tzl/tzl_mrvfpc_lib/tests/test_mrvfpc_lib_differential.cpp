@@ -359,6 +359,19 @@ std::vector<Program> made_programs()
         {1.0, 2.0, 1.0, 1.0, std::ldexp(1.0, 1023), -std::ldexp(1.0, 1023), 0.0, 0.0},
         {1.0e30, 2.0, 1.0, 1.0, 1.0e-300, 1.0e-10, 0.0, 0.0},
     };
+    // The double reciprocal, quotient, exponential, square root and scaling
+    // past the double's range and below its normal numbers (a denormal, read
+    // as a zero), read by a product.
+    const std::vector<Output> double_functions = {
+        quotient("z0", D, "inv(c) * d", Type::Double),   quotient("z1", D, "exp(c) * d", Type::Double),
+        exact("z2", D, "ldexp(c, n) * d"),                quotient("z3", D, "sqrt(c) * d", Type::Double),
+        quotient("z4", D, "(c / d) * d", Type::Double)};
+    const std::vector<Values> double_function_rows = {
+        {1.0, 1.0, 1.0, 1.0, 1.0e308, 1.0e300, 2.0, 0.0},    {1.0, 1.0, 1.0, 1.0, -710.0, 1.0e300, 1.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, 1.0e-300, 1.0e300, -100.0, 0.0}, {1.0, 1.0, 1.0, 1.0, 1.0e300, 1.0e-300, 2000.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, -1.0, 1.0e-300, 2000.0, 0.0},    {1.0, 1.0, 1.0, 1.0, 1.0e-300, -1.0e300, -2000.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, 710.0, 1.0e-300, -1.0, 0.0},
+    };
     // Double sums and differences a tie of the conversion's rounding but for
     // the bits the alignment shifts out, on either side and either sign.
     auto rounded_once = [](const char *name, const char *text) {
@@ -392,6 +405,7 @@ std::vector<Program> made_programs()
         {"doublebetween", double_between, true, {}, double_past_the_ends},
         {"doublebetweenk3", double_between, true, {"-da", "-k3", "-mm", "36"}, double_past_the_ends},
         {"doubleties", double_ties, true, {"-rc"}, double_tie_rows},
+        {"doublefunctions", double_functions, true, {}, double_function_rows},
     };
 }
 
