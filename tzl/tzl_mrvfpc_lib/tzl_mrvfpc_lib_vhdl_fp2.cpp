@@ -157,6 +157,9 @@ std::string vhdl_nfx_mulfp2x()
 --***    normalization, the unit bit at 59 or 60  ***
 --*** 3. IEEE output rounds to nearest, ties away ***
 --***    from zero, with roundconvert             ***
+--*** 4. YDouble and multiplier outputs: past    ***
+--***    the double's range an infinity, below   ***
+--***    its normal numbers a zero               ***
 --***************************************************
 
 ENTITY nfx_mulfp2x IS
@@ -200,9 +203,12 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   signal mulexp : STD_LOGIC_VECTOR (13 DOWNTO 1);
   signal mulsat, mulzip, mulnan : STD_LOGIC;
   signal signbit, zerocarry : STD_LOGIC;
-  signal zerovec, signvec, xman, xmanexact, xmanff, xmanadd : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal zerovec, signvec, keepvec, xman, xmanexact, xmanff, xmanadd : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal expdelff : exptype;
-  signal flagdelff : flagtype;
+  signal flagdelff, rangedelff : flagtype;
+  -- the product against the double's range
+  signal basefull, baseempty, overnode, undernode, rangesat, rangezip : STD_LOGIC;
+  signal rangeexp, multexp : STD_LOGIC_VECTOR (13 DOWNTO 1);
   -- ieee output
   signal shiftbit : STD_LOGIC;
   signal rndnode : STD_LOGIC_VECTOR (55 DOWNTO 1);
@@ -260,6 +266,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
       FOR k IN 1 TO 3 LOOP
         expdelff(k) <= "0000000000000";
         flagdelff(k) <= "000";
+        rangedelff(k) <= "000";
         basedelff(k) <= "0000000000000";
       END LOOP;
       roundff <= conv_std_logic_vector (0,54);
@@ -275,12 +282,14 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
         FOR k IN 3 TO mullatency+3 LOOP
           signff(k) <= signff(k-1);
         END LOOP;
-        expdelff(1) <= mulexp;
+        expdelff(1) <= rangeexp;
         flagdelff(1) <= mulsat & mulzip & mulnan;
+        rangedelff(1) <= rangesat & rangezip & mulnan;
         basedelff(1) <= baseexp;
         FOR k IN 2 TO 3 LOOP
           expdelff(k) <= expdelff(k-1);
           flagdelff(k) <= flagdelff(k-1);
+          rangedelff(k) <= rangedelff(k-1);
           basedelff(k) <= basedelff(k-1);
         END LOOP;
         xmanff <= xmanexact;
@@ -292,36 +301,65 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
           expoutff(k) <= (finalexp(k) AND NOT zeroexponent) OR onesexponent;
         END LOOP;
         multff <= multnode;
-        multexpff <= baseexp;
+        multexpff <= multexp;
       END IF;
     END IF;
   END PROCESS;
 
+  --*** RANGE ***
+  -- a product past the double's range is an infinity, one below its normal
+  -- numbers a zero of its sign, as the next operation reads C's double
+  -- product (a cleared core, without a leading one, is neither)
+  pxb: PROCESS (baseexp)
+    VARIABLE allones, anyone : STD_LOGIC;
+  BEGIN
+    allones := '1';
+    anyone := baseexp(12);
+    FOR k IN 1 TO 11 LOOP
+      allones := allones AND baseexp(k);
+      anyone := anyone OR baseexp(k);
+    END LOOP;
+    basefull <= allones;
+    baseempty <= NOT anyone;
+  END PROCESS;
+  overnode <= NOT mulsat AND NOT mulzip AND NOT mulnan AND NOT baseexp(13) AND (baseexp(12) OR basefull);
+  undernode <= NOT mulsat AND NOT mulzip AND NOT mulnan AND (mulman(62) OR mulman(61)) AND
+               (baseexp(13) OR baseempty);
+  rangesat <= mulsat OR overnode;
+  rangezip <= mulzip OR undernode;
+  grb: FOR k IN 1 TO 13 GENERATE
+    rangeexp(k) <= (mulexp(k) OR overnode) AND NOT undernode;
+    multexp(k) <= (baseexp(k) OR overnode) AND NOT undernode;
+  END GENERATE;
+  grc: FOR k IN 1 TO 64 GENERATE
+    keepvec(k) <= NOT undernode;
+  END GENERATE;
+
   --*** YDOUBLE OUTPUT ***
   -- the unit bit at 59 (product below 2) or 60, negative values inverted
-  xman <= ("00" & mulman(64 DOWNTO 3)) XOR signvec;
+  xman <= (("00" & mulman(64 DOWNTO 3)) AND keepvec) XOR signvec;
   -- the exact two's complement, whether conversions round or not; a zero
   -- product is the zero of the product's sign, all ones when negative
-  zerocarry <= signbit AND NOT mulzip;
+  zerocarry <= signbit AND NOT rangezip;
   xmanexact <= xman + zerocarry;
 
   gxa: IF (xoutput = 1 AND roundconvert = 0 AND outputpipe = 0) GENERATE
-    cc <= xmanexact & mulexp;
-    ccsat <= mulsat;
-    cczip <= mulzip;
+    cc <= xmanexact & rangeexp;
+    ccsat <= rangesat;
+    cczip <= rangezip;
     ccnan <= mulnan;
   END GENERATE;
   gxb: IF (xoutput = 1 AND ((roundconvert = 0 AND outputpipe = 1) OR (roundconvert = 1 AND doublespeed = 0))) GENERATE
     cc <= xmanff & expdelff(1);
-    ccsat <= flagdelff(1)(3);
-    cczip <= flagdelff(1)(2);
-    ccnan <= flagdelff(1)(1);
+    ccsat <= rangedelff(1)(3);
+    cczip <= rangedelff(1)(2);
+    ccnan <= rangedelff(1)(1);
   END GENERATE;
   gxc: IF (xoutput = 1 AND roundconvert = 1 AND doublespeed = 1) GENERATE
 )" + vhdl_addpipe_instance("gxd", "64", "xman", "zerovec", "zerocarry", "xmanadd") + R"(    cc <= xmanadd & expdelff(2);
-    ccsat <= flagdelff(2)(3);
-    cczip <= flagdelff(2)(2);
-    ccnan <= flagdelff(2)(1);
+    ccsat <= rangedelff(2)(3);
+    cczip <= rangedelff(2)(2);
+    ccnan <= rangedelff(2)(1);
   END GENERATE;
 
   --*** IEEE OUTPUT ***
@@ -370,14 +408,14 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   --*** MULTIPLIER OUTPUT ***
   -- the leading one at 53, below a zero
   gma: FOR k IN 1 TO 54 GENERATE
-    multnode(k) <= (mulman(k+8) AND shiftbit) OR (mulman(k+9) AND NOT shiftbit);
+    multnode(k) <= ((mulman(k+8) AND shiftbit) OR (mulman(k+9) AND NOT shiftbit)) AND NOT undernode;
   END GENERATE;
 
   gmb: IF (multoutput = 1) GENERATE
     cc <= signff(mullatency+1) & multff(53 DOWNTO 1) & multexpff;
-    ccsat <= flagdelff(1)(3);
-    cczip <= flagdelff(1)(2);
-    ccnan <= flagdelff(1)(1);
+    ccsat <= rangedelff(1)(3);
+    cczip <= rangedelff(1)(2);
+    ccnan <= rangedelff(1)(1);
   END GENERATE;
 
 END rtl;
@@ -442,6 +480,10 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   signal emptynode, clearnode : STD_LOGIC;
   signal manout : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal expout : STD_LOGIC_VECTOR (13 DOWNTO 1);
+  -- the sum against the double's range
+  signal outsignvec, magnode, rangeman : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal bigexp, smallexp, rangeflags, overnode, undernode : STD_LOGIC;
+  signal rangeexp : STD_LOGIC_VECTOR (13 DOWNTO 1);
 
   component nfx_rsftcomb64
   PORT (
@@ -608,10 +650,51 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   END GENERATE;
 
 )" + vhdl_adder_result("sumout", "64", "13") + R"(
+  -- a sum past the double's range is an infinity, one below its normal
+  -- numbers a zero of its sign, as the next operation reads C's double sum:
+  -- the exponent at the leading one of its magnitude
+  gra: FOR k IN 1 TO 64 GENERATE
+    outsignvec(k) <= manout(64);
+  END GENERATE;
+  magnode <= (manout XOR outsignvec) + manout(64);
+  prb: PROCESS (magnode, expout)
+    VARIABLE position, leadexp : integer;
+  BEGIN
+    position := 0;
+    FOR k IN 1 TO 64 LOOP
+      IF (magnode(k) = '1') THEN
+        position := k;
+      END IF;
+    END LOOP;
+    leadexp := conv_integer(expout(12 DOWNTO 1)) + position - 59;
+    IF (expout(13) = '1') THEN
+      leadexp := leadexp - 4096;
+    END IF;
+    IF (leadexp >= 2047) THEN
+      bigexp <= '1';
+    ELSE
+      bigexp <= '0';
+    END IF;
+    IF (leadexp <= 0) THEN
+      smallexp <= '1';
+    ELSE
+      smallexp <= '0';
+    END IF;
+  END PROCESS;
+  rangeflags <= NOT flagff(expdepth)(3) AND NOT flagff(expdepth)(2) AND NOT flagff(expdepth)(1) AND NOT emptynode;
+  overnode <= rangeflags AND bigexp;
+  undernode <= rangeflags AND smallexp;
+  grc: FOR k IN 1 TO 64 GENERATE
+    rangeman(k) <= (manout(k) AND NOT undernode) OR (manout(64) AND undernode);
+  END GENERATE;
+  grd: FOR k IN 1 TO 13 GENERATE
+    rangeexp(k) <= (expout(k) OR overnode) AND NOT undernode;
+  END GENERATE;
+
   --*** OUTPUTS ***
-  cc <= manout & expout;
-  ccsat <= flagff(expdepth)(3);
-  cczip <= flagff(expdepth)(2);
+  cc <= rangeman & rangeexp;
+  ccsat <= flagff(expdepth)(3) OR overnode;
+  cczip <= flagff(expdepth)(2) OR undernode;
   ccnan <= flagff(expdepth)(1);
 
 END rtl;

@@ -413,6 +413,19 @@ std::string verilog_nfx_alufp1x(bool dot)
                         text);
 }
 
+namespace {
+
+// The double adder's sum before its range check: the outputs' text with the
+// sum taken apart from the output.
+std::string ranged_sum(std::string outputs)
+{
+    const std::string assign = "assign cc = ";
+    outputs.replace(outputs.find(assign), assign.size(), "assign sumout = ");
+    return outputs;
+}
+
+}  // namespace
+
 std::string verilog_nfx_alufp2x()
 {
     std::string text = alu_header("nfx_alufp2x",
@@ -431,6 +444,12 @@ std::string verilog_nfx_alufp2x()
             "  reg invleftff, invrightff, invleftdelff, invrightdelff, keepff, carryff;\n"
             "  reg [3+shiftspeed+doublespeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
             "  integer k;\n"
+            "  // the sum against the double's range\n"
+            "  wire [77:1] sumout;\n"
+            "  wire [64:1] magnode;\n"
+            "  wire rangeflags, overnode, undernode;\n"
+            "  reg bigexp, smallexp;\n"
+            "  integer position, leadexp, j;\n"
             "\n"
             "  assign expdiffab = aaff[13:1] - bbff[13:1];\n"
             "  assign expdiffba = bbff[13:1] - aaff[13:1];\n"
@@ -529,9 +548,32 @@ std::string verilog_nfx_alufp2x()
             "    end\n"
             "  endgenerate\n"
             "\n"
-            + adder_outputs("sumnode", "64", "13", "3+shiftspeed+doublespeed") +
-            "  assign ccsat = ccsatff[3+shiftspeed+doublespeed];\n"
-            "  assign cczip = cczipff[3+shiftspeed+doublespeed];\n"
+            + ranged_sum(adder_outputs("sumnode", "64", "13", "3+shiftspeed+doublespeed")) +
+            "  // a sum past the double's range is an infinity, one below its normal\n"
+            "  // numbers a zero of its sign, as the next operation reads C's double sum:\n"
+            "  // the exponent at the leading one of its magnitude\n"
+            "  assign magnode = (sumout[77:14] ^ {64{sumout[77]}}) + {63'b0, sumout[77]};\n"
+            "  always @*\n"
+            "  begin\n"
+            "    position = 0;\n"
+            "    for (j = 1; j <= 64; j = j + 1)\n"
+            "      if (magnode[j] == 1'b1)\n"
+            "        position = j;\n"
+    "    leadexp = {20'b0, sumout[12:1]};\n"
+            "    leadexp = leadexp + position - 59;\n"
+            "    if (sumout[13] == 1'b1)\n"
+            "      leadexp = leadexp - 4096;\n"
+            "    bigexp = (leadexp >= 2047);\n"
+            "    smallexp = (leadexp <= 0);\n"
+            "  end\n"
+            "  assign rangeflags = ~ccsatff[3+shiftspeed+doublespeed] & ~cczipff[3+shiftspeed+doublespeed] &\n"
+            "                      ~ccnanff[3+shiftspeed+doublespeed] & ~emptynode;\n"
+            "  assign overnode = rangeflags & bigexp;\n"
+            "  assign undernode = rangeflags & smallexp;\n"
+            "  assign cc = {undernode ? {64{sumout[77]}} : sumout[77:14],\n"
+            "               (sumout[13:1] | {13{overnode}}) & {13{~undernode}}};\n"
+            "  assign ccsat = ccsatff[3+shiftspeed+doublespeed] | overnode;\n"
+            "  assign cczip = cczipff[3+shiftspeed+doublespeed] | undernode;\n"
             "  assign ccnan = ccnanff[3+shiftspeed+doublespeed];\n"
             "\n"
             "endmodule\n";

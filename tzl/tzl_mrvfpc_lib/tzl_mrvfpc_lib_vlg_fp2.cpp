@@ -161,7 +161,10 @@ std::string verilog_nfx_mulfp2x()
         "  reg [64:1] xmanff;\n"
         "  // two stages of exponent, flags (sat, zip, nan) and IEEE base exponent\n"
         "  reg [26:1] expdelff, basedelff;\n"
-        "  reg [6:1] flagdelff;\n"
+        "  reg [6:1] flagdelff, rangedelff;\n"
+        "  // the product against the double's range\n"
+        "  wire overnode, undernode, rangesat, rangezip;\n"
+        "  wire [13:1] rangeexp, multexp;\n"
         "  // IEEE output\n"
         "  wire shiftbit, overflownode;\n"
         "  wire [55:1] rndnode;\n"
@@ -200,6 +203,7 @@ std::string verilog_nfx_mulfp2x()
         "      expdelff <= 26'b0;\n"
         "      basedelff <= 26'b0;\n"
         "      flagdelff <= 6'b0;\n"
+        "      rangedelff <= 6'b0;\n"
         "      roundff <= 54'b0;\n"
         "      fracoutff <= 52'b0;\n"
         "      expoutff <= 11'b0;\n"
@@ -211,23 +215,34 @@ std::string verilog_nfx_mulfp2x()
         "      aasignff <= aa[67];\n"
         "      bbsignff <= bb[67];\n"
         "      signff <= {signff[mullatency+2:2], aasignff ^ bbsignff};\n"
-        "      expdelff <= {expdelff[13:1], mulexp};\n"
+        "      expdelff <= {expdelff[13:1], rangeexp};\n"
         "      basedelff <= {basedelff[13:1], baseexp};\n"
         "      flagdelff <= {flagdelff[3:1], mulsat, mulzip, mulnan};\n"
+        "      rangedelff <= {rangedelff[3:1], rangesat, rangezip, mulnan};\n"
         "      xmanff <= xmanexact;\n"
         "      roundff <= rndnode[55:2] + {53'b0, rndnode[1]};\n"
         "      fracoutff <= (fractionnode & {52{~zeromantissa}}) | {52{finalflags[1]}};\n"
         "      expoutff <= (finalexp[11:1] & {11{~zeroexponent}}) | {11{onesexponent}};\n"
         "      multff <= multnode;\n"
-        "      multexpff <= baseexp;\n"
+        "      multexpff <= multexp;\n"
         "    end\n"
         "  end\n\n"
+        "  // a product past the double's range is an infinity, one below its normal\n"
+        "  // numbers a zero of its sign, as the next operation reads C's double\n"
+        "  // product (a cleared core, without a leading one, is neither)\n"
+        "  assign overnode = ~mulsat & ~mulzip & ~mulnan & ~baseexp[13] & (baseexp[12] | (&baseexp[11:1]));\n"
+        "  assign undernode = ~mulsat & ~mulzip & ~mulnan & (mulman[62] | mulman[61]) &\n"
+        "                     (baseexp[13] | ~(|baseexp[12:1]));\n"
+        "  assign rangesat = mulsat | overnode;\n"
+        "  assign rangezip = mulzip | undernode;\n"
+        "  assign rangeexp = (mulexp | {13{overnode}}) & {13{~undernode}};\n"
+        "  assign multexp = (baseexp | {13{overnode}}) & {13{~undernode}};\n\n"
         "  // YDouble: the unit bit at 59 (product below 2) or 60, a negative value\n"
         "  // inverted\n"
-        "  assign xman = {2'b00, mulman[64:3]} ^ {64{signbit}};\n"
+        "  assign xman = ({2'b00, mulman[64:3]} & {64{~undernode}}) ^ {64{signbit}};\n"
         "  // the exact two's complement, whether conversions round or not; a zero\n"
         "  // product is the zero of the product's sign, all ones when negative\n"
-        "  assign zerocarry = signbit & ~mulzip;\n"
+        "  assign zerocarry = signbit & ~rangezip;\n"
         "  assign xmanexact = xman + {63'b0, zerocarry};\n\n"
         "  // IEEE: one place right when the product is below 2, the leading one at\n"
         "  // 54, the round bit at 1\n"
@@ -243,18 +258,18 @@ std::string verilog_nfx_mulfp2x()
         "  // an exponent gone negative is an underflow, not an overflow\n"
         "  assign onesexponent = expfull | (finalexp[12] & ~finalexp[13]) | finalflags[3] | finalflags[1];\n\n"
         "  // multiplier format: the leading one at 53, below a zero\n"
-        "  assign multnode = shiftbit ? mulman[62:9] : mulman[63:10];\n\n"
+        "  assign multnode = (shiftbit ? mulman[62:9] : mulman[63:10]) & {54{~undernode}};\n\n"
         "  generate\n" +
             verilog_addpipe_instance("gxa", "xoutput == 1 && roundconvert == 1 && doublespeed == 1", "addtwo",
                                      "addone", "64", "xman", "64'b0", "zerocarry", "xmanadd") +
             verilog_number_output("gxb", "xoutput == 1 && roundconvert == 0 && outputpipe == 0",
-                                  "{xmanexact, mulexp}", "{mulsat, mulzip, mulnan}") +
+                                  "{xmanexact, rangeexp}", "{rangesat, rangezip, mulnan}") +
             verilog_number_output("gxc",
                                   "xoutput == 1 && ((roundconvert == 0 && outputpipe == 1) || "
                                   "(roundconvert == 1 && doublespeed == 0))",
-                                  "{xmanff, expdelff[13:1]}", "flagdelff[3:1]") +
+                                  "{xmanff, expdelff[13:1]}", "rangedelff[3:1]") +
             verilog_number_output("gxd", "xoutput == 1 && roundconvert == 1 && doublespeed == 1",
-                                  "{xmanadd, expdelff[26:14]}", "flagdelff[6:4]") +
+                                  "{xmanadd, expdelff[26:14]}", "rangedelff[6:4]") +
             "    if (roundconvert == 0)\n"
             "    begin : gia\n"
             "      assign fractionnode = rndnode[53:2];\n"
@@ -284,7 +299,7 @@ std::string verilog_nfx_mulfp2x()
                                   "{signff[mullatency+1+roundconvert*(1+doublespeed)], expoutff, fracoutff}",
                                   "3'b000") +
             verilog_number_output("gmo", "multoutput == 1",
-                                  "{signff[mullatency+1], multff[53:1], multexpff}", "flagdelff[3:1]") +
+                                  "{signff[mullatency+1], multff[53:1], multexpff}", "rangedelff[3:1]") +
             "  endgenerate\n\n"
             "endmodule\n");
 }

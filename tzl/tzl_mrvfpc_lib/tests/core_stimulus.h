@@ -42,6 +42,35 @@ inline std::vector<std::vector<Bits>> normaliser_corners(unsigned mantissa_bits,
     return list;
 }
 
+// Double adder operands (YDouble casts of IEEE doubles) whose sum or
+// difference leaves the double's range: past its largest number (a power of
+// two of either sign among them) and below its normal numbers, with the
+// sums just inside either end.  Each pair is added or subtracted as
+// `subtract` gives; `operation` leads the row with that bit.
+inline void add_double_range_pairs(std::vector<std::vector<Bits>> &rows, bool operation)
+{
+    struct Pair {
+        std::uint64_t a, b;
+        bool subtract;
+    };
+    const Pair pairs[] = {
+        {0x7fefffffffffffff, 0x7fefffffffffffff, false}, {0x7fe0000000000000, 0x7fe0000000000000, false},
+        {0xffe0000000000000, 0x7fe0000000000000, true},  {0x7fe0000000000000, 0x7fdfffffffffffff, false},
+        {0x7fe0000000000000, 0x7ca0000000000000, false}, {0x0018000000000000, 0x0010000000000000, true},
+        {0x0010000000000001, 0x0010000000000000, true},  {0x8010000000000000, 0x0018000000000000, false},
+        {0x0020000000000000, 0x0010000000000000, true},  {0x0010000000000000, 0x8000000000000000, false},
+    };
+    for (const Pair &p : pairs) {
+        std::vector<Bits> in;
+        if (operation)
+            in.push_back(Bits(1, std::uint64_t(p.subtract)));
+        for (std::uint64_t w : {p.a, p.b})
+            for (const Bits &v : with_flags(model::cast_dtoy(w, 1, 1)))
+                in.push_back(v);
+        rows.push_back(in);
+    }
+}
+
 // Two infinities, each the positive or the negative number given, added
 // and subtracted (`operation`: the rows lead with the operation bit): only
 // opposite signs once the operation is applied are invalid.

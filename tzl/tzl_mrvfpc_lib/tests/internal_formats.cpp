@@ -562,17 +562,27 @@ Internal mulfp2x(const Internal &in_a, const Internal &in_b, int form, int round
 {
     const Internal a = hidden_less_as_zero(in_a), b = hidden_less_as_zero(in_b);
     Internal out = mulufp54(a, b, nine);
-    const std::uint64_t m = out.mantissa;
     const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
+    const bool below_two = !bit(out.mantissa, 62);
+    // A product past the double's range is an infinity, one below its normal
+    // numbers a zero of its sign; a cleared core (no leading one) is neither.
+    const std::uint32_t base = (out.exponent + !below_two) & 0x1fff;
+    const bool flagged = out.flags.sat || out.flags.zip || out.flags.nan;
+    const bool over = !flagged && !bit(base, 13) && base >= 2047;
+    const bool under = !flagged && (bit(out.mantissa, 62) || bit(out.mantissa, 61)) && (bit(base, 13) || base == 0);
+    out.flags.sat = out.flags.sat || over;
+    out.flags.zip = out.flags.zip || under;
+    const std::uint64_t m = under ? 0 : out.mantissa;
+    auto ranged = [over, under](std::uint32_t e) { return over ? 0x1fffu : under ? 0u : e; };
     if (form == 0) {
         // A zero product is the zero of its sign: all ones when negative.
         out.mantissa = ((m >> 2) ^ copies(sign, 64)) + (sign && !out.flags.zip);
+        out.exponent = ranged(out.exponent);
         return out;
     }
-    const bool below_two = !bit(m, 62);
     out.mantissa_bits = 54;
     out.mantissa = (std::uint64_t(sign) << 53) | ((m >> (below_two ? 8 : 9)) & mask(53));
-    out.exponent = (out.exponent + !below_two) & 0x1fff;
+    out.exponent = ranged(base);
     return out;
 }
 
@@ -618,6 +628,27 @@ Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
                  (left.mantissa ^ copies(invert_left, 64)) + (keep ? shifted ^ copies(invert_right, 64) : 0) +
                      (subtract && (swap || keep)),
                  left.exponent, a, b, subtract, 64);
+    // A sum past the double's range is an infinity, one below its normal
+    // numbers a zero of its sign: the exponent at the leading one of its
+    // magnitude (unit bit 59).
+    const bool empty = out.mantissa == 0 || out.mantissa == mask(64);
+    if (!out.flags.sat && !out.flags.zip && !out.flags.nan && !empty) {
+        const bool negative = bit(out.mantissa, 64);
+        const std::uint64_t magnitude = negative ? ~out.mantissa + 1 : out.mantissa;
+        int position = 0;
+        for (int k = 1; k <= 64; ++k)
+            if (bit(magnitude, unsigned(k)))
+                position = k;
+        const int lead = int(out.exponent & 0xfff) - (bit(out.exponent, 13) ? 4096 : 0) + position - 59;
+        if (lead >= 2047) {
+            out.flags.sat = true;
+            out.exponent = 0x1fff;
+        } else if (lead <= 0) {
+            out.flags.zip = true;
+            out.exponent = 0;
+            out.mantissa = copies(negative, 64);
+        }
+    }
     return out;
 }
 

@@ -127,7 +127,8 @@ inline std::vector<std::vector<hdl_testing::Bits>> dot_multiplier_corners()
 }
 
 // Operand pairs of the double multiplier (double multiplier format): the
-// products of cast operands of every class; mantissas cancelled to nothing
+// products of cast operands of every class, past the double's range and
+// below its normal numbers and just inside either end; mantissas cancelled to nothing
 // (no hidden one, either sign) without the zero flag.
 inline std::vector<std::vector<hdl_testing::Bits>> double_multiplier_corners()
 {
@@ -136,7 +137,8 @@ inline std::vector<std::vector<hdl_testing::Bits>> double_multiplier_corners()
     const std::uint64_t words[] = {0x3ff0000000000000, 0xbff0000000000000, 0x3fffffffffffffff,
                                    0xbff8000000000001, 0x0000000000000000, 0x7ff0000000000000,
                                    0x7ff8000000000000, 0x0010000000000000, 0x7fe0000000000000,
-                                   0x8000000000000001, 0x3ff6a09e667f3bcd};
+                                   0x8000000000000001, 0x3ff6a09e667f3bcd, 0x4000000000000000,
+                                   0x3fe0000000000000};
     for (std::uint64_t x : words)
         for (std::uint64_t y : words) {
             std::vector<hdl_testing::Bits> in = with_flags(model::cast_dtoy(x, 0, 1));

@@ -196,6 +196,7 @@ std::vector<std::vector<Bits>> adder_corner_cases()
     }
     mrvfpc_lib_testing::add_infinity_pairs(cases, model::cast_dtoy(0x7ff0000000000000ull, 1, 1),
                                            model::cast_dtoy(0xfff0000000000000ull, 1, 1), false);
+    mrvfpc_lib_testing::add_double_range_pairs(cases, false);
     return cases;
 }
 

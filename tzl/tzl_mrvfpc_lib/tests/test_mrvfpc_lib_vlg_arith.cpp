@@ -190,8 +190,8 @@ std::vector<std::vector<Bits>> double_adder_corners()
             for (int subtract = 0; subtract < 2; ++subtract) {
                 a.mantissa = (0x05a5a5a5a5a5a5a5ull ^ (distance * 0x11111111111ull)) & model::mask(62);
                 b.mantissa = order ? ~0x03c3c3c3c3c3c3c3ull : 0x02f0f0f0f0f0f0f0ull;
-                a.exponent = 4000;
-                b.exponent = order ? 4000 + distance : 4000 - distance;
+                a.exponent = 1000;
+                b.exponent = order ? 1000 + distance : 1000 - distance;
                 std::vector<Bits> in = {Bits(1, std::uint64_t(subtract))};
                 for (const Internal *n : {&a, &b})
                     for (const Bits &v : with_flags(*n))
@@ -211,6 +211,7 @@ std::vector<std::vector<Bits>> double_adder_corners()
         corners.push_back(in);
     }
     mrvfpc_lib_testing::add_infinity_pairs(corners, a, b, true);
+    mrvfpc_lib_testing::add_double_range_pairs(corners, true);
     return corners;
 }
 
