@@ -177,16 +177,33 @@ std::string vhdl_ieee_packing(const std::string &expbits, const std::string &fra
 // The internal output forms: the exponent held within its field's range,
 // a zero as an empty mantissa with exponent 0, an infinity or NaN as the
 // unit value with an all-ones exponent; the mantissa negated in two's
-// complement, or (sign and magnitude forms) the sign put on top.
+// complement, or (sign and magnitude forms) the sign put on top.  With a
+// `limit` (the IEEE format's all-ones exponent), a quotient past the
+// format's range is an infinity and one below its normal numbers a zero, as
+// the next operation reads C's quotient.
 std::string vhdl_internal_packing(const std::string &manbits, const std::string &expbits,
-                                  const std::string &magnitude_form)
+                                  const std::string &magnitude_form, const std::string &limit = "")
 {
+    const std::string range =
+        limit.empty() ? ""
+                      : "      -- past the format's range an infinity, below its normal numbers a\n"
+                        "      -- zero, as the next operation reads C's quotient\n"
+                        "      IF (qsat = '0' AND qzip = '0' AND qnan = '0') THEN\n"
+                        "        IF (signed(qexp) >= " + limit + ") THEN\n"
+                        "          satv := '1';\n"
+                        "        ELSIF (signed(qexp) <= 0) THEN\n"
+                        "          zipv := '1';\n"
+                        "        END IF;\n"
+                        "      END IF;\n";
     return "  gint: IF (ieeeform = 0) GENERATE\n"
            "    pint: PROCESS (qsign, qman, qexp, qsat, qzip, qnan)\n"
            "      VARIABLE ex : signed (" + expbits + "+3 DOWNTO 0);\n"
            "      VARIABLE expfield : STD_LOGIC_VECTOR (" + expbits + " DOWNTO 1);\n"
            "      VARIABLE man : signed (" + manbits + " DOWNTO 1);\n"
+           "      VARIABLE satv, zipv : STD_LOGIC;\n"
            "    BEGIN\n"
+           "      satv := qsat;\n"
+           "      zipv := qzip;\n" + range +
            "      ex := signed(qexp);\n"
            "      IF (ex > 2**(" + expbits + "-1)-1) THEN\n"
            "        expfield := (others => '1');\n"
@@ -198,17 +215,17 @@ std::string vhdl_internal_packing(const std::string &manbits, const std::string 
            "        expfield := std_logic_vector(ex(" + expbits + "-1 DOWNTO 0));\n"
            "      END IF;\n"
            "      man := resize(signed('0' & qman)," + manbits + ");\n"
-           "      IF (qsat = '1' OR qnan = '1') THEN\n"
+           "      IF (satv = '1' OR qnan = '1') THEN\n"
            "        man := (others => '0');\n"
            "        man(precision) := '1';\n"
            "        expfield := (others => '1');\n"
-           "      ELSIF (qzip = '1') THEN\n"
+           "      ELSIF (zipv = '1') THEN\n"
            "        man := (others => '0');\n"
            "        expfield := (others => '0');\n"
            "      END IF;\n"
            "      IF (" + magnitude_form + " = 1) THEN\n"
            "        man(" + manbits + ") := qsign;\n"
-           "      ELSIF (qsign = '1' AND qzip = '1') THEN\n"
+           "      ELSIF (qsign = '1' AND zipv = '1') THEN\n"
            "        -- a negative zero: all ones, the zero of that sign\n"
            "        man := (others => '1');\n"
            "      ELSIF (qsign = '1') THEN\n"
@@ -216,8 +233,8 @@ std::string vhdl_internal_packing(const std::string &manbits, const std::string 
            "      END IF;\n"
            "      resultnode <= (others => '0');\n"
            "      resultnode(" + manbits + "+" + expbits + "+3 DOWNTO 4) <= std_logic_vector(man) & expfield;\n"
-           "      resultnode(3) <= qsat;\n"
-           "      resultnode(2) <= qzip;\n"
+           "      resultnode(3) <= satv;\n"
+           "      resultnode(2) <= zipv;\n"
            "      resultnode(1) <= qnan;\n"
            "    END PROCESS;\n"
            "  END GENERATE;\n";
@@ -455,8 +472,16 @@ std::string verilog_quotient_instance(const std::string &manwidth, const std::st
 // parameter that selects sign and magnitude), then the register chain.
 std::string verilog_packing(const std::string &expbits, const std::string &fracbits, const std::string &maxexp,
                             const std::string &manbits, const std::string &iexpbits,
-                            const std::string &magnitude_form)
+                            const std::string &magnitude_form, bool range_check = false)
 {
+    const std::string range =
+        range_check ? "        // past the format's range an infinity, below its normal numbers a\n"
+                      "        // zero, as the next operation reads C's quotient\n"
+                      "        if (qsat == 1'b0 && qzip == 1'b0 && qnan == 1'b0 && $signed(qexp) >= " + maxexp + ")\n"
+                      "          satv = 1'b1;\n"
+                      "        if (qsat == 1'b0 && qzip == 1'b0 && qnan == 1'b0 && $signed(qexp) <= 0)\n"
+                      "          zipv = 1'b1;\n"
+                    : "";
     const std::string top = "1+" + expbits + "+" + fracbits;
     const std::string itop = manbits + "+" + iexpbits;
     return "  wire qsign, qsat, qzip, qnan;\n"
@@ -465,7 +490,8 @@ std::string verilog_packing(const std::string &expbits, const std::string &fracb
            "  reg [ccwidth+3:1] resultnode;\n"
            "  wire [ccwidth+3:1] resultff;\n"
            "  reg [" + manbits + ":1] man;\n"
-           "  reg [" + iexpbits + ":1] expfield;\n\n"
+           "  reg [" + iexpbits + ":1] expfield;\n"
+           "  reg satv, zipv;\n\n"
            "  generate\n"
            "    if (ieeeform == 1)\n"
            "    begin : gieee\n"
@@ -486,6 +512,8 @@ std::string verilog_packing(const std::string &expbits, const std::string &fracb
            "    begin : gint\n"
            "      always @*\n"
            "      begin\n"
+           "        satv = qsat;\n"
+           "        zipv = qzip;\n" + range +
            "        // the exponent within its field's range\n"
            "        if ($signed(qexp) > $signed({5'b00000, {(" + iexpbits + "-1){1'b1}}}))\n"
            "          expfield = {1'b0, {(" + iexpbits + "-1){1'b1}}};\n"
@@ -496,26 +524,26 @@ std::string verilog_packing(const std::string &expbits, const std::string &fracb
            "        man = {" + manbits + "{1'b0}};\n"
            "        man[precision:1] = qman;\n"
            "        // a zero empty with exponent 0, an infinity or NaN the unit value\n"
-           "        if (qsat == 1'b1 || qnan == 1'b1)\n"
+           "        if (satv == 1'b1 || qnan == 1'b1)\n"
            "        begin\n"
            "          man = {" + manbits + "{1'b0}};\n"
            "          man[precision] = 1'b1;\n"
            "          expfield = {" + iexpbits + "{1'b1}};\n"
            "        end\n"
-           "        else if (qzip == 1'b1)\n"
+           "        else if (zipv == 1'b1)\n"
            "        begin\n"
            "          man = {" + manbits + "{1'b0}};\n"
            "          expfield = {" + iexpbits + "{1'b0}};\n"
            "        end\n"
            "        if (" + magnitude_form + " == 1)\n"
            "          man[" + manbits + "] = qsign;\n"
-           "        else if (qsign == 1'b1 && qzip == 1'b1)\n"
+           "        else if (qsign == 1'b1 && zipv == 1'b1)\n"
            "          man = {" + manbits + "{1'b1}};  // a negative zero: the zero of that sign\n"
            "        else if (qsign == 1'b1)\n"
            "          man = -man;\n"
            "        resultnode = {(ccwidth+3){1'b0}};\n"
            "        resultnode[" + itop + "+3:4] = {man, expfield};\n"
-           "        resultnode[3:1] = {qsat, qzip, qnan};\n"
+           "        resultnode[3:1] = {satv, zipv, qnan};\n"
            "      end\n"
            "    end\n"
            "  endgenerate\n\n"
@@ -602,7 +630,7 @@ std::string vhdl_ext_divide_cores()
     const std::string double_body = std::string(VHDL_DIVFP2X_HEAD) + vhdl_quotient_signals("13") +
                                     "BEGIN\n\n" + vhdl_quotient_instance("53", "13", "1023") +
                                     vhdl_ieee_packing("11", "52", "2047") +
-                                    vhdl_internal_packing("54+10*xform", "13", "multform") + VHDL_RESULT_PIPE;
+                                    vhdl_internal_packing("54+10*xform", "13", "multform", "2047") + VHDL_RESULT_PIPE;
     return vhdl_unit("NFX_FPDIVIDE.VHD", {"Function: Floating point quotient", continued_line("(combinational)")},
                      VHDL_FPDIVIDE) +
            vhdl_unit("NFX_DIVFP1X.VHD", {"Function: Single precision divider"}, single_body) +
@@ -618,7 +646,7 @@ std::string verilog_ext_divide_cores()
                             verilog_packing("8", "23", "255", "mantissa", "10", "divform")) +
            verilog_core("nfx_divfp2x", COMPILER_TITLE, {"Function: Double precision divider"},
                         std::string(VERILOG_DIVFP2X_HEAD) + verilog_quotient_instance("53", "13", "1023") +
-                            verilog_packing("11", "52", "2047", "(54+10*xform)", "13", "multform"));
+                            verilog_packing("11", "52", "2047", "(54+10*xform)", "13", "multform", true));
 }
 
 }  // namespace mrvfpc_lib

@@ -157,9 +157,15 @@ inline std::vector<Bits> single_quotient(const Internal &a, const Internal &b, i
 inline std::vector<Bits> double_quotient(const Internal &a, const Internal &b, int form, int roundconvert)
 {
     const unsigned precision = form == 1 ? 59 : 53;
-    const Quotient q = divide(operand_of(a), operand_of(b), 53, 1023, precision, form != 0 || roundconvert);
+    Quotient q = divide(operand_of(a), operand_of(b), 53, 1023, precision, form != 0 || roundconvert);
     if (form == 0)
         return {Bits(64, ieee_word(q, 11, 52)), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
+    // The internal forms: a quotient past the double's range is an
+    // infinity, one below its normal numbers a zero.
+    if (!q.flags.sat && !q.flags.zip && !q.flags.nan) {
+        q.flags.sat = q.exponent >= 2047;
+        q.flags.zip = q.exponent <= 0;
+    }
     return mrvfpc_lib_testing::with_flags(internal_number(q, form == 1 ? 64 : 54, 13, precision, form == 2));
 }
 
