@@ -373,14 +373,15 @@ std::vector<Program> made_programs()
         {1.0, 1.0, 1.0, 1.0, 710.0, 1.0e-300, -1.0, 0.0},
     };
     // Double sums and differences a tie of the conversion's rounding but for
-    // the bits the alignment shifts out, on either side and either sign.
+    // the bits the alignment shifts out, on either side and either sign; a
+    // double product a tie but for its lowest bits.
     auto rounded_once = [](const char *name, const char *text) {
         Output o{name, D, {text, Type::Double}};
         o.expression.rounded_once = true;
         return o;
     };
     const std::vector<Output> double_ties = {rounded_once("z0", "c + d"), rounded_once("z1", "c - d"),
-                                             rounded_once("z2", "d - c")};
+                                             rounded_once("z2", "d - c"), rounded_once("z3", "c * d")};
     const double half_unit = std::ldexp(1.0, -53), below = std::ldexp(1.0, -70);
     const std::vector<Values> double_tie_rows = {
         {1.0, 1.0, 1.0, 1.0, 1.0 + 2 * half_unit, half_unit + below, 0.0, 0.0},
@@ -388,6 +389,10 @@ std::vector<Program> made_programs()
         {1.0, 1.0, 1.0, 1.0, 1.0, half_unit + below, 0.0, 0.0},
         {1.0, 1.0, 1.0, 1.0, -1.0, half_unit + 3 * below, 0.0, 0.0},
         {1.0, 1.0, 1.0, 1.0, -3.0 - 4 * half_unit, 2 * half_unit + below, 0.0, 0.0},
+        {1.0, 1.0, 1.0, 1.0, 1.0 + std::ldexp(1.0, -27) + std::ldexp(1.0, -32), 1.0 + std::ldexp(1.0, -26), 0.0,
+         0.0},
+        {1.0, 1.0, 1.0, 1.0, -1.0 - std::ldexp(1.0, -27) - std::ldexp(1.0, -32), 1.0 + std::ldexp(1.0, -26), 0.0,
+         0.0},
     };
     return {
         {"dot2", dot, true, {"-mv", "2"}, {}},
