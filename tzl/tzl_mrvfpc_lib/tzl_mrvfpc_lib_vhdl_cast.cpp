@@ -760,7 +760,16 @@ ARCHITECTURE rtl OF nfx_castytod IS
     roundoverflow <= allones;
   END PROCESS;
 
-  roundbit <= normff(10) AND (normff(11) OR normff(9) OR normff(8) OR normff(7));
+  -- to nearest, ties to even: every bit below the guard bit counts
+  prb: PROCESS (normff)
+    VARIABLE anyone : STD_LOGIC;
+  BEGIN
+    anyone := '0';
+    FOR k IN 1 TO 9 LOOP
+      anyone := anyone OR normff(k);
+    END LOOP;
+    roundbit <= normff(10) AND (normff(11) OR anyone);
+  END PROCESS;
 
   gea: IF (roundconvert = 0) GENERATE
     expnode <= expbotff(normspeed);

@@ -176,7 +176,8 @@ std::uint64_t cast_ytod(const Internal &in, int roundconvert, int doublespeed)
     const unsigned count = leading_count(64, false, absolute);
     const std::uint64_t n = absolute << count;
     const std::uint64_t truncated = (n >> 10) & mask(52);
-    const bool round = bit(n, 10) && (bit(n, 11) || bit(n, 9) || bit(n, 8) || bit(n, 7));
+    // Every bit below the guard bit counts, as in C's rounding.
+    const bool round = bit(n, 10) && (bit(n, 11) || (n & mask(9)) != 0);
     const bool overflow = roundconvert && ((n >> 9) & mask(53)) == mask(53);
     const std::uint64_t fraction = roundconvert ? (truncated + round) & mask(52) : truncated;
     const std::uint32_t e = (y.exponent + 4 - count + overflow) & 0x1fff;

@@ -118,9 +118,9 @@ TEST(MrvfpcLibFormats, CastFromIeeeLayoutsAndFlags)
     }
 }
 
-// The casts back round the magnitude, cut below the three sticky bits, to
-// nearest with ties to even (single, and double with rounding on) or
-// truncate the exact magnitude (double without rounding).
+// The casts back round to nearest with ties to even (single: the magnitude
+// cut below its three sticky bits; double with rounding on: the whole
+// magnitude) or truncate the exact magnitude (double without rounding).
 TEST(MrvfpcLibFormats, CastsToIeeeRoundAsStated)
 {
     std::mt19937_64 rng(11);
@@ -150,8 +150,8 @@ TEST(MrvfpcLibFormats, CastsToIeeeRoundAsStated)
         y.mantissa = negative ? -dmag : dmag;
         y.exponent = std::uint32_t(rng() % 2200);
         const model::Scaled dv = model::value_of(y, Layout::ydouble);
-        const std::int64_t dkept = std::int64_t(truncate(dmag, 57));
-        const fp::Value rounded = fp::scaled(fp::kDouble, negative ? -dkept : dkept, dv.exponent);
+        const std::int64_t dexact = std::int64_t(dmag);
+        const fp::Value rounded = fp::scaled(fp::kDouble, negative ? -dexact : dexact, dv.exponent);
         const std::uint64_t dwant = negative && dmag == 1 ? 1ull << 63 : ieee_word(fp::kDouble, rounded);
         for (int ds : {0, 1})
             ASSERT_EQ(model::cast_ytod(y, 1, ds), dwant) << std::hex << y.mantissa;
