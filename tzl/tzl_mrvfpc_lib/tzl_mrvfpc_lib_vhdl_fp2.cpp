@@ -472,6 +472,8 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   signal invleftdelff, invrightdelff, keepdelff : STD_LOGIC;
   signal invleftvec, invrightvec, keepvec : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal leftopff, alignedff : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal lostvec, lostor, stickynode : STD_LOGIC_VECTOR (64 DOWNTO 1);
+  signal lostff : STD_LOGIC;
   signal expff : exptype;
   signal flagff : flagtype;
   signal sumff, sumnode, sumout : STD_LOGIC_VECTOR (64 DOWNTO 1);
@@ -512,6 +514,17 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
   -- the aligned operand survives distances up to 63
   rangenode <= shiftff - 64;
   keepnode <= rangenode(13);
+
+  -- the right operand's bits that the alignment shifts out stick to the
+  -- lowest bit kept, so that a sum rounded further rounds as the exact sum
+  -- does
+  gla: FOR k IN 1 TO 64 GENERATE
+    lostvec(k) <= rightff(k) WHEN (conv_integer(shiftff(6 DOWNTO 1)) >= k) ELSE '0';
+  END GENERATE;
+  lostor(1) <= lostvec(1);
+  glb: FOR k IN 2 TO 64 GENERATE
+    lostor(k) <= lostor(k-1) OR lostvec(k);
+  END GENERATE;
 
   pma: PROCESS (sysclk, reset)
   BEGIN
@@ -575,6 +588,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
     shf: nfx_rsftcomb64
     PORT MAP (inbus=>rightff,shift=>shiftff(6 DOWNTO 1),
               outbus=>shiftnode);
+    stickynode <= shiftnode(64 DOWNTO 2) & (shiftnode(1) OR lostor(64));
     gva: FOR k IN 1 TO 64 GENERATE
       invleftvec(k) <= invleftff;
       invrightvec(k) <= invrightff;
@@ -589,7 +603,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
       ELSIF (rising_edge(sysclk)) THEN
         IF (enable = '1') THEN
           leftopff <= leftff XOR invleftvec;
-          alignedff <= (shiftnode XOR invrightvec) AND keepvec;
+          alignedff <= (stickynode XOR invrightvec) AND keepvec;
           -- the carry of the inverted operand: none for a dropped one
           carryff <= invleftff OR (invrightff AND keepnode);
         END IF;
@@ -602,6 +616,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
     PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
               inbus=>rightff,shift=>shiftff(6 DOWNTO 1),
               outbus=>shiftnode);
+    stickynode <= shiftnode(64 DOWNTO 2) & (shiftnode(1) OR lostff);
     gvb: FOR k IN 1 TO 64 GENERATE
       invleftvec(k) <= invleftdelff;
       invrightvec(k) <= invrightdelff;
@@ -614,6 +629,7 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
         invleftdelff <= '0';
         invrightdelff <= '0';
         keepdelff <= '0';
+        lostff <= '0';
         leftopff <= conv_std_logic_vector (0,64);
         alignedff <= conv_std_logic_vector (0,64);
         carryff <= '0';
@@ -623,8 +639,9 @@ ARCHITECTURE rtl OF nfx_alufp2x IS
           invleftdelff <= invleftff;
           invrightdelff <= invrightff;
           keepdelff <= keepnode;
+          lostff <= lostor(64);
           leftopff <= leftdelff XOR invleftvec;
-          alignedff <= (shiftnode XOR invrightvec) AND keepvec;
+          alignedff <= (stickynode XOR invrightvec) AND keepvec;
           carryff <= invleftdelff OR (invrightdelff AND keepdelff);
         END IF;
       END IF;

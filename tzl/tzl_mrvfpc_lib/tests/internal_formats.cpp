@@ -622,7 +622,9 @@ Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
     const std::uint32_t distance = forced >= 0 ? 4095 : swap ? (b.exponent - a.exponent) & 0x1fff : difference;
     const bool keep = bit((distance - 64) & 0x1fff, 13);
     const unsigned shift = distance & 63;
-    const std::uint64_t shifted = std::uint64_t(std::int64_t(right.mantissa) >> shift);
+    // The bits shifted out stick to the lowest bit kept.
+    const std::uint64_t shifted =
+        std::uint64_t(std::int64_t(right.mantissa) >> shift) | std::uint64_t((right.mantissa & mask(shift)) != 0);
     const bool invert_left = subtract && swap, invert_right = subtract && !swap;
     Internal out = a;
     adder_result(out,
