@@ -761,15 +761,8 @@ ARCHITECTURE rtl OF nfx_castytod IS
   END PROCESS;
 
   -- to nearest, ties to even: every bit below the guard bit counts
-  prb: PROCESS (normff)
-    VARIABLE anyone : STD_LOGIC;
-  BEGIN
-    anyone := '0';
-    FOR k IN 1 TO 9 LOOP
-      anyone := anyone OR normff(k);
-    END LOOP;
-    roundbit <= normff(10) AND (normff(11) OR anyone);
-  END PROCESS;
+  roundbit <= normff(10) AND (normff(11) OR normff(9) OR normff(8) OR normff(7) OR normff(6) OR
+                              normff(5) OR normff(4) OR normff(3) OR normff(2) OR normff(1));
 
   gea: IF (roundconvert = 0) GENERATE
     expnode <= expbotff(normspeed);
