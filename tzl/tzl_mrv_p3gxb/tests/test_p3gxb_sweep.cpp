@@ -258,7 +258,9 @@ protected:
     }
 
     // Verilator over groups of designs: every output of each design's top
-    // module has a driver.
+    // module has a driver. (Only errors and undriven outputs are read from
+    // the lint: its combinational-loop warnings are left out, and with them
+    // the linter's data-flow optimiser.)
     void lint_in_groups(const std::vector<std::string> &files, const std::vector<std::string> &tops,
                         const std::vector<std::string> &settings, const std::string &stem)
     {
@@ -269,7 +271,7 @@ protected:
             const std::vector<std::string> group_tops(tops.begin() + first, tops.begin() + last);
             sources.insert(sources.end(), m_models.begin(), m_models.end());
             const hdl_testing::LintResult lint = hdl_testing::lint_verilog_designs(
-                sources, group_tops, {stem + "_lint" + std::to_string(first), true, {}}, m_dir.path());
+                sources, group_tops, {stem + "_lint" + std::to_string(first), true, {"UNOPTFLAT"}}, m_dir.path());
             HDL_TESTING_SKIP_IF_MISSING(lint);
             EXPECT_TRUE(lint.ok) << lint.output;
             for (size_t i = first; i < last; ++i) {
