@@ -1,7 +1,8 @@
 // The exponential's HDL in the simulators: units generated through the
 // plug-in interface by the host, checked bit for bit against the model at
-// exactly their latency, on special and random operands one per cycle,
-// with clock-enable stalls and clears.
+// exactly their latency, on special operands and one of every exponent
+// (a random fraction each) one per cycle, with clock-enable stalls and
+// clears.
 #include <cmath>
 #include <cstdint>
 #include <random>
