@@ -33,6 +33,12 @@ struct Lowered : Session {
   std::optional<int> code;
 };
 
+// The node that the statement `body` assigns to its target, the variable
+// named by its first letter.
+const Node& assigned_operation(const Lowered& g, const char* body) {
+  return g.at(g.source(g.var(std::string(1, body[0]))));
+}
+
 void expect_constant(const NodeInput& in, const char* tag, double value) {
   EXPECT_EQ(in.constant, 1u);
   EXPECT_EQ(in.constant_tag, tag);
@@ -155,8 +161,7 @@ TEST(Lowering, LiteralsAndOperatorsOfConstants) {
     SCOPED_TRACE(c.body);
     Lowered g(c.body);
     ASSERT_FALSE(g.code) << g.out.str();
-    const std::string target(1, c.body[0]);
-    const Node& product = g.at(g.source(g.var(target)));
+    const Node& product = assigned_operation(g, c.body);
     EXPECT_EQ(product.name, "*");
     expect_constant(product.inputs[1], c.tag, c.value);
     EXPECT_EQ(product.attributes.type, c.type);
@@ -202,8 +207,7 @@ TEST(Lowering, FloatsBesideFloatingLiteralsAreDoubles) {
     SCOPED_TRACE(c.body);
     Lowered g(c.body);
     ASSERT_FALSE(g.code) << g.out.str();
-    const std::string target(1, c.body[0]);
-    const Node& root = g.at(g.source(g.var(target)));
+    const Node& root = assigned_operation(g, c.body);
     EXPECT_EQ(root.attributes.type, c.root);
     if (c.inner) EXPECT_EQ(g.at(g.source(root)).attributes.type, c.inner);
   }
