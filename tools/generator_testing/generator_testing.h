@@ -153,6 +153,11 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
     hdl_testing::LintOptions options;
     options.top = t.design.top;
     options.ignore = lint_ignore;
+    // The lint's verdict here is its errors: its combinational-loop warnings
+    // are left out, and so the lint runs without the linter's data-flow
+    // optimiser, which changes only those.
+    if (std::find(options.ignore.begin(), options.ignore.end(), "UNOPTFLAT") == options.ignore.end())
+        options.ignore.push_back("UNOPTFLAT");
     auto run_lint = [&] { return hdl_testing::lint_verilog(sources, options, dir.path(), tools); };
     std::future<hdl_testing::LintResult> early;
     if (verilog && lint_alongside)

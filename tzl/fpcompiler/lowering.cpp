@@ -3,6 +3,7 @@
 // operator or call at a time into graph nodes.
 #include "lowering.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -56,9 +57,14 @@ class StatementLowering {
   Element folded_operation(char op, const Element& left, const Element& right);
   std::string common_type(int32_t a, int32_t b);
   void reduce_at(std::size_t p);
+  void round_into_float(int32_t root);
 
   Compilation& cc_;
   Sequence seq_;
+  // Double operations of a float and a floating literal the float holds,
+  // made in this statement: assigned to a float at once, the float
+  // operation gives the same bits.
+  std::vector<int32_t> float_with_literal_;
 };
 
 int32_t StatementLowering::lookup_variable(const std::string& name) {
@@ -280,22 +286,41 @@ void StatementLowering::reduce_at(std::size_t p) {
       type = type_of(left.node);
     else
       type = common_type(left.node, right.node);
-    // A floating literal makes a long operation a double one, as in C.
+    // A floating literal is a double: it makes a long or a float operation
+    // a double one, as in C.
     const bool float_literal = (left.kind == Element::kConstant && nfx_text_is(left.name, "FLOAT")) ||
                                (right.kind == Element::kConstant && nfx_text_is(right.name, "FLOAT"));
-    if (float_literal && nfx_text_is(type, "Long")) type = "Double";
-    // C computes a float operation with a floating literal in double: where
-    // float cannot hold the literal exactly (beyond its range, below its
-    // normal numbers, or between two floats), the operation is a double one.
-    if (nfx_text_is(type, "Float") &&
-        ((left.kind == Element::kConstant && !float_holds(left)) ||
-         (right.kind == Element::kConstant && !float_holds(right))))
+    if (float_literal && nfx_text_is(type, "Float")) {
+      if (float_holds(left.kind == Element::kConstant ? left : right)) float_with_literal_.push_back(node);
       type = "Double";
+    }
+    if (float_literal && nfx_text_is(type, "Long")) type = "Double";
     cc_.pool[node].attributes.type = type;
     seq_[p] = computed(node);
     seq_.erase(seq_.begin() + static_cast<std::ptrdiff_t>(p) + 1,
                seq_.begin() + static_cast<std::ptrdiff_t>(p) + 3);
   }
+}
+
+// A double result assigned to a float is rounded to float.  Where it is
+// an operation of a float and a floating literal the float holds (or its
+// negation or absolute value), rounding the exact result through double
+// first changes nothing (53 bits hold twice the float's 24 and two more),
+// so the float operation computes it.  Read by anything else, the
+// operation stays the double one C computes.
+void StatementLowering::round_into_float(int32_t root) {
+  std::vector<int32_t> chain;
+  for (int32_t n = root;;) {
+    const Node& node = cc_.pool[n];
+    if (!nfx_text_is(node.attributes.type, "Double")) return;
+    chain.push_back(n);
+    if (std::find(float_with_literal_.begin(), float_with_literal_.end(), n) != float_with_literal_.end()) break;
+    if (!(nfx_text_is(node.name, "negate") || nfx_text_is(node.name, "fabs")) || node.variable ||
+        !node.inputs[0].source)
+      return;
+    n = node.inputs[0].source->source_node;
+  }
+  for (int32_t n : chain) cc_.pool[n].attributes.type = "Float";
 }
 
 void StatementLowering::run() {
@@ -340,7 +365,10 @@ void StatementLowering::run() {
   }
   connect(target, 0, seq_[0]);
   // An operation of constants alone was folded into a constant.
-  if (seq_[0].kind != Element::kConstant) cc_.pool[target].attributes.assigned = 1;
+  if (seq_[0].kind != Element::kConstant) {
+    cc_.pool[target].attributes.assigned = 1;
+    if (nfx_text_is(type_of(target), "Float") && !cc_.pool[seq_[0].node].variable) round_into_float(seq_[0].node);
+  }
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ class FIO_REPLACEMENT {
 
  private:
   void fail(int error);
+  // commit(): with_group false moves the file even while a group is open.
+  bool finish(bool with_group);
 
   std::string m_target;
   std::string m_write_path;
@@ -109,7 +111,6 @@ class FIO_REPLACEMENT {
   int m_error = 0;
   bool m_append = false;           // write() adds to what write_path() holds
   long long m_earlier_length = -1;  // of a regular file added to in place
-  bool m_at_once = false;           // commit() moves it whether a group is open or not
 };
 
 // A set of replacements that take their names together: while a group is

@@ -330,14 +330,11 @@ bool FIO_REPLACEMENT::write(const void* data, std::size_t size) {
   return true;
 }
 
-bool FIO_REPLACEMENT::commit_at_once() {
-  m_at_once = true;
-  const bool committed = commit();
-  m_at_once = false;
-  return committed;
-}
+bool FIO_REPLACEMENT::commit() { return finish(true); }
 
-bool FIO_REPLACEMENT::commit() {
+bool FIO_REPLACEMENT::commit_at_once() { return finish(false); }
+
+bool FIO_REPLACEMENT::finish(bool with_group) {
   if (m_fd >= 0 && ::close(m_fd) != 0) fail(errno);
   m_fd = -1;
   if (m_error != 0) {
@@ -347,7 +344,7 @@ bool FIO_REPLACEMENT::commit() {
   if (!m_temporary.empty()) {
     // An open group moves the file with the others of its set.
     std::lock_guard<std::mutex> lock(replace::g_mutex);
-    if (replace::g_groups > 0 && !m_at_once) {
+    if (replace::g_groups > 0 && with_group) {
       replace::g_pending.push_back({m_target, m_temporary, m_slot});
       m_slot = -1;
       m_temporary.clear();

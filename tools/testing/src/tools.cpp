@@ -213,6 +213,14 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   r.ok = true;
   // Warnings are reported, never fatal: the caller decides what they mean.
   std::vector<std::string> args = {"--lint-only", "-Wno-fatal"};
+  // The linter's data-flow optimiser only optimises the model, which a lint
+  // does not use; of what the lint reports it changes only the
+  // combinational-loop warnings (UNOPTFLAT: with it, fewer of them). A lint
+  // that leaves those out runs without it: the same report in about a
+  // fifth less time on the large designs.
+  const bool loops_left_out =
+      std::find(options.ignore.begin(), options.ignore.end(), "UNOPTFLAT") != options.ignore.end();
+  if (loops_left_out) args.push_back("-fno-dfg");
   if (options.all_warnings) args.push_back("-Wall");
   for (const std::string& w : options.ignore) args.push_back("-Wno-" + w);
   if (!options.top.empty()) {
@@ -240,7 +248,7 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   // data-flow optimiser leaves behind).  Such a lint runs once more with
   // that optimiser off: it only optimises the model, which a lint does not
   // use, and the second run's verdict is the lint's.
-  if (!clean && printed.find("%Error: Internal Error") != std::string::npos) {
+  if (!clean && !loops_left_out && printed.find("%Error: Internal Error") != std::string::npos) {
     args.insert(args.begin() + 2, "-fno-dfg");
     clean = lint(args);
   }

@@ -91,7 +91,8 @@ TEST(LintRunner, TakesFilesWhoseNamesAShellWouldMangle) {
 // A lint that the linter breaks off with an internal error runs once more
 // without its data-flow optimiser (Verilator 5.006 stops so on some legal
 // designs), and the second run's verdict is the lint's; a lint with an
-// ordinary error runs once.
+// ordinary error runs once, and so does one that leaves out the
+// combinational-loop warnings (it runs without the optimiser at once).
 TEST(LintRunner, RunsAgainWithoutTheDataFlowOptimiserAfterAnInternalError) {
   ht::ScratchDir dir;
   const std::string crash =
@@ -103,11 +104,14 @@ TEST(LintRunner, RunsAgainWithoutTheDataFlowOptimiserAfterAnInternalError) {
     bool ok;
     std::size_t runs;
     const char* error;  // in an error line, "" for none
+    std::vector<std::string> ignore = {};
   } cases[] = {
       {"OptimiserCrash", fine_without_optimiser + crash, true, 2, ""},
       {"CrashWithoutTheOptimiserToo", crash, false, 2, "Internal Error"},
       {"OrdinaryError", "echo \"%Error: d.v:3:5: syntax error, unexpected endmodule\"; exit 1\n", false, 1,
        "syntax error"},
+      {"LoopsLeftOut", fine_without_optimiser + crash, true, 1, "", {"UNOPTFLAT"}},
+      {"LoopsLeftOutCrashToo", crash, false, 1, "Internal Error", {"UNOPTFLAT"}},
   };
   const std::string design = dir.write("d.v", "module d;\nendmodule\n");
   for (const auto& c : cases) {
@@ -116,7 +120,7 @@ TEST(LintRunner, RunsAgainWithoutTheDataFlowOptimiserAfterAnInternalError) {
     fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
     ht::Tools tools;
     tools.verilator = fake;
-    const ht::LintResult r = ht::lint_verilog({design}, {"d", false, {}}, dir.path(), tools);
+    const ht::LintResult r = ht::lint_verilog({design}, {"d", false, c.ignore}, dir.path(), tools);
     EXPECT_EQ(r.ok, c.ok) << r.output;
     std::size_t runs = 0;  // each run's command line begins with "$ "
     for (std::size_t at = r.output.find("$ "); at != std::string::npos; at = r.output.find("\n$ ", at + 1)) ++runs;

@@ -33,6 +33,12 @@ struct Lowered : Session {
   std::optional<int> code;
 };
 
+// The node that the statement `body` assigns to its target, the variable
+// named by its first letter.
+const Node& assigned_operation(const Lowered& g, const char* body) {
+  return g.at(g.source(g.var(std::string(1, body[0]))));
+}
+
 void expect_constant(const NodeInput& in, const char* tag, double value) {
   EXPECT_EQ(in.constant, 1u);
   EXPECT_EQ(in.constant_tag, tag);
@@ -155,8 +161,7 @@ TEST(Lowering, LiteralsAndOperatorsOfConstants) {
     SCOPED_TRACE(c.body);
     Lowered g(c.body);
     ASSERT_FALSE(g.code) << g.out.str();
-    const std::string target(1, c.body[0]);
-    const Node& product = g.at(g.source(g.var(target)));
+    const Node& product = assigned_operation(g, c.body);
     EXPECT_EQ(product.name, "*");
     expect_constant(product.inputs[1], c.tag, c.value);
     EXPECT_EQ(product.attributes.type, c.type);
@@ -167,6 +172,51 @@ TEST(Lowering, LiteralsAndOperatorsOfConstants) {
   expect_constant(g.var("y").inputs[0], "FLOAT", 6.0);
   EXPECT_EQ(g.var("y").attributes.assigned, 0u);
   expect_constant(g.var("x").inputs[0], "LONG", -9.0);
+}
+
+// A floating literal is a double, so a float beside it makes a double
+// operation, as in C; assigned to a float at once (or negated or made
+// absolute first), the float operation gives the same bits and is kept.
+TEST(Lowering, FloatsBesideFloatingLiteralsAreDoubles) {
+  const struct {
+    const char* body;
+    const char* root;   // the type of the operation assigned
+    const char* inner;  // of the one feeding its input 0, or nullptr
+  } cases[] = {
+      {"y = a * 0.5;", "Float", nullptr},
+      {"y = 1.5 + a;", "Float", nullptr},
+      {"y = a / -0.0;", "Float", nullptr},
+      {"y = -(a * 1.5);", "Float", "Float"},
+      {"y = fabs(a - 0.25);", "Float", "Float"},
+      {"y = (a + b) * 0.5;", "Float", "Float"},
+      {"y = a * 0.1;", "Double", nullptr},   // a float does not hold 0.1
+      {"y = a * 1.0E-40;", "Double", nullptr},  // nor a denormal
+      {"d = a * 0.5;", "Double", nullptr},
+      {"n = a + 1.5;", "Double", nullptr},
+      {"y = (a * 1.5) + b;", "Double", "Double"},
+      {"y = (a * 0.5) * (b + 2.0);", "Double", "Double"},
+      {"y = sqrt(a * 1.5);", "Double", "Double"},
+      {"y = ldexp(a * 0.5, 2);", "Double", nullptr},
+      {"y = -(a * 1.5) + b;", "Double", "Double"},
+      {"y = n + 0.5;", "Double", nullptr},
+      {"y = a + 3;", "Float", nullptr},
+      {"y = n + a;", "Float", nullptr},
+      {"n = n * 3;", "Long", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Lowered g(c.body);
+    ASSERT_FALSE(g.code) << g.out.str();
+    const Node& root = assigned_operation(g, c.body);
+    EXPECT_EQ(root.attributes.type, c.root);
+    if (c.inner) EXPECT_EQ(g.at(g.source(root)).attributes.type, c.inner);
+  }
+  // A float variable holds the rounded value: the operation that reads it
+  // is a float one.
+  Lowered g("x = a * 1.5; y = x * b;");
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.at(g.source(g.var("x"))).attributes.type, "Float");
+  EXPECT_EQ(g.at(g.source(g.var("y"))).attributes.type, "Float");
 }
 
 TEST(Lowering, WorkedExampleOfTheRootKernel) {

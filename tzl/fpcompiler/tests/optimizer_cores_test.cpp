@@ -35,8 +35,8 @@ TEST(Cores, LatenciesTargetsAndWidths) {
       // Single multipliers and dividers by their one reader.
       {"y = a * b * c;", {}, "nfx_mulfp1x", 4, 45, 2},
       {"y = (a * b) / c;", {}, "nfx_mulfp1x", 4, 45, 3},
-      {"y = a * 2.0 + c;", {}, "nfx_mulfp1x", 3, 45, 1},
-      {"y = a * 2.0 + c;", {"-no"}, "nfx_mulfp1x", 4, 45, 1},
+      {"y = a * 2 + c;", {}, "nfx_mulfp1x", 3, 45, 1},
+      {"y = a * 2 + c;", {"-no"}, "nfx_mulfp1x", 4, 45, 1},
       {"y = a / b;", {}, "nfx_divfp1x", 13, 32, 0},
       {"y = a / b;", {"-rc"}, "nfx_divfp1x", 14, 32, 0},
       {"y = a / b + c;", {}, "nfx_divfp1x", 13, 45, 1},

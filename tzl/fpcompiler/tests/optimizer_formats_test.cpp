@@ -144,7 +144,7 @@ TEST(Formats, DotProductMultipliersFeedTheirAdderDirectly) {
 
   // A constant operand, or a product read through a variable, is no dot
   // product.
-  Optimised konst(program("y = a * 2.0 + c;"));
+  Optimised konst(program("y = a * 2 + c;"));
   EXPECT_EQ(konst.at(konst.first("*")).attributes.type, "XFloat");
   Optimised alias(program("float t; t = a * b; y = t + c; z = t + d;"));
   EXPECT_EQ(alias.at(alias.first("*")).attributes.type, "XFloat");

@@ -171,7 +171,7 @@ TEST(Redundancy, MergedDelaysLetTheirReadersMerge) {
 TEST(Redundancy, ConversionsForDifferentOperandFormsStayApartBehindDelays) {
   // c converted for a multiplier and, behind a delay, for an adder: the
   // forms differ although both conversions are read by delay lines.
-  Optimised g(program("y = (a * 2.0 + b) * c; z = a * 3.0 * 4.0 + c;"));
+  Optimised g(program("y = (a * 2 + b) * c; z = a * 3 * 4 + c;"));
   ASSERT_FALSE(g.code) << g.out.str();
   for (int32_t cast : g.all("castftox")) {
     if (g.src(cast) != g.var("c")) continue;

@@ -33,7 +33,7 @@ const Datapath kDatapaths[] = {
      {}},
     {"wide",
      "float a, b, c, d, e, f, y, z;\nvoid main() {\n"
-     "y = a * b + c * d; z = (a + b + c + d + e + f) * (a - 3.0);\n}\n",
+     "y = a * b + c * d; z = (a + b + c + d + e + f) * (a - 3);\n}\n",
      {"-mm", "36", "-mv", "2", "-ni", "-xc", "2", "-sy"}},
 };
 

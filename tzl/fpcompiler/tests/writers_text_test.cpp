@@ -466,6 +466,11 @@ TEST(WrittenText, DoubleMultipliersAreRefusedForKorvelV) {
        "EMIT1: The core library has no core for the operation invsqr (Double, core dp_invsqr)\n"},
       {"z = c + d;", nullptr},
       {"y = a * b + a * b;", nullptr},
+      // A float times a floating literal is a double product, but for one
+      // assigned to a float at once.
+      {"y = a * 0.5;", nullptr},
+      {"y = (a * 0.5) * b;", "EMIT1: The core library has no core for the operation * (YDouble, core nfx_mulfp2x)\n"},
+      {"z = a * 0.5;", "EMIT1: The core library has no core for the operation * (YDouble, core nfx_mulfp2x)\n"},
   };
   for (const auto& c : cases) {
     for (bool verilog : {false, true}) {

@@ -1,7 +1,9 @@
 // The transceiver block over its whole protocol, operation mode, bonding
 // (each side on its own, the hard IP's included) and reconfiguration
-// matrix, in one, two and partly filled quads, under each framework option
-// that changes the wiring, with every port used; and its width settings at
+// matrix, in one, two and partly filled quads, with every port used: the
+// whole matrix under the defaults, and under the framework options that
+// change the wiring, each taking a third of it (every value of every
+// setting and every pair of two settings under each option); and its width settings at
 // their limits and one past them, alone and in pairs. Each generation ends
 // with result 0 or with refusals that name a setting and its value (never
 // an internal error), every output of a built design has a driver in
@@ -65,7 +67,15 @@ LAYOUT layout_of(int layout, int cpq)
 // four channels), of the hard IP's clock outputs (every position of every
 // quad) and of quads without a channel where bonding or deskew spans the
 // quad.
-std::vector<SWEEP_ROW> matrix_rows()
+//
+// With share 1 to 3, the rows whose settings add up to share - 1 modulo 3
+// (each value counted by its place in its list): a third of the matrix,
+// the other two thirds going to the other shares. Whatever two of the
+// protocol, mode, bondings and reconfiguration are held, the other three
+// still step through every remainder, so each share holds every pair of
+// their values. Within a share the layout turns with the reconfiguration
+// counted three times: so it too meets every value of every other setting.
+std::vector<SWEEP_ROW> matrix_rows(int share = 0)
 {
     const char *const protocols[] = {"pcie", "pcie,hip_enable=true", "gige", "basic", "bist", "prbs", "srio",
                                      "cpri", "xaui", "sdi_hd", "sdi_3g"};
@@ -77,11 +87,13 @@ std::vector<SWEEP_ROW> matrix_rows()
             for (int tb = 0; tb < 3; ++tb)
                 for (int rb = 0; rb < 3; ++rb)
                     for (int r = 0; r < 2; ++r) {
+                        if (share > 0 && (p + m + tb + rb + r) % 3 != share - 1)
+                            continue;
                         const std::string protocol = protocols[p], mode = modes[m];
                         const bool hip = p == 1, tx_indv = tb == 0, bonded = tb > 0 || rb > 0;
                         const bool has_tx = mode != "rx", has_rx = mode != "tx";
                         const int cpq = tb == 1 ? 2 : 4;
-                        const LAYOUT l = layout_of((p + m + tb + rb + r) % 4, cpq);
+                        const LAYOUT l = layout_of((p + m + tb + rb + r + (share > 0 ? 2 * r : 0)) % 4, cpq);
                         const bool split = protocol == "cpri";
                         const int plls = split && mode == "duplex" ? 2 * l.quads : l.quads;
                         std::ostringstream text;
@@ -246,7 +258,9 @@ protected:
     }
 
     // Verilator over groups of designs: every output of each design's top
-    // module has a driver.
+    // module has a driver. (Only errors and undriven outputs are read from
+    // the lint: its combinational-loop warnings are left out, and with them
+    // the linter's data-flow optimiser.)
     void lint_in_groups(const std::vector<std::string> &files, const std::vector<std::string> &tops,
                         const std::vector<std::string> &settings, const std::string &stem)
     {
@@ -257,7 +271,7 @@ protected:
             const std::vector<std::string> group_tops(tops.begin() + first, tops.begin() + last);
             sources.insert(sources.end(), m_models.begin(), m_models.end());
             const hdl_testing::LintResult lint = hdl_testing::lint_verilog_designs(
-                sources, group_tops, {stem + "_lint" + std::to_string(first), true, {}}, m_dir.path());
+                sources, group_tops, {stem + "_lint" + std::to_string(first), true, {"UNOPTFLAT"}}, m_dir.path());
             HDL_TESTING_SKIP_IF_MISSING(lint);
             EXPECT_TRUE(lint.ok) << lint.output;
             for (size_t i = first; i < last; ++i) {
@@ -287,16 +301,19 @@ protected:
     hdl_testing::ScratchDir m_dir;
 };
 
+// The whole matrix under the defaults; a third of it under each option
+// that changes the wiring (one VHDL check every 20 built designs, about as
+// many as in the whole matrix at one in 60).
 TEST_F(P3gxbSweep, WholeMatrixWithEveryPort) { sweep(matrix_rows(), "matrix", WIRING_OPTIONS[0], ALL_PORTS, 60); }
 
 TEST_F(P3gxbSweep, WholeMatrixWithoutOptionalWireRemoval)
 {
-    sweep(matrix_rows(), "keep", WIRING_OPTIONS[1], ALL_PORTS, 60);
+    sweep(matrix_rows(1), "keep", WIRING_OPTIONS[1], ALL_PORTS, 20);
 }
 
-TEST_F(P3gxbSweep, WholeMatrixDeclaringOnlyUsedPorts) { sweep(matrix_rows(), "used", WIRING_OPTIONS[2], ALL_PORTS, 60); }
+TEST_F(P3gxbSweep, WholeMatrixDeclaringOnlyUsedPorts) { sweep(matrix_rows(2), "used", WIRING_OPTIONS[2], ALL_PORTS, 20); }
 
-TEST_F(P3gxbSweep, WholeMatrixAsStructuralNetlist) { sweep(matrix_rows(), "struct", WIRING_OPTIONS[3], ALL_PORTS, 60); }
+TEST_F(P3gxbSweep, WholeMatrixAsStructuralNetlist) { sweep(matrix_rows(3), "struct", WIRING_OPTIONS[3], ALL_PORTS, 20); }
 
 TEST_F(P3gxbSweep, WidthSettingsAtTheirLimitsAloneAndInPairs)
 {

@@ -3,7 +3,9 @@
 // with the model at exactly 35 cycles, with clock-enable stalls and clears.
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -232,8 +234,19 @@ std::vector<std::vector<Bits>> unit_corners()
     return corners;
 }
 
+// Every exponent field once, each with a random fraction and sign.
+std::vector<std::vector<Bits>> exponent_words()
+{
+    std::mt19937_64 rng(35);
+    std::vector<std::vector<Bits>> words;
+    for (std::uint32_t e = 0; e < 256; ++e)
+        words.push_back({Bits(32, (static_cast<std::uint32_t>(rng() & 1) << 31) | (e << 23) |
+                                      (static_cast<std::uint32_t>(rng()) & 0x7FFFFFu))});
+    return words;
+}
+
 // One generation of the whole unit, bit for bit with the model at 35
-// cycles, random words of random sign following the corners one per cycle:
+// cycles, a word of every exponent following the corners one per cycle:
 // Verilog in Icarus (with stalls and clears) and Verilator's lint, which
 // runs alongside; VHDL in GHDL. The unit is about 7 MB of Verilog, most of
 // it the multiplexer trees of the three tables.
@@ -250,7 +263,9 @@ void check_unit(const std::string &file)
         return std::vector<Bits>{Bits(32, atan_model::evaluate(static_cast<std::uint32_t>(in[0].to_u64())))};
     };
     t.corner_cases = unit_corners();
-    t.random_vectors = 400;
+    for (std::vector<Bits> &word : exponent_words())
+        t.corner_cases.push_back(std::move(word));
+    t.random_vectors = 0;
     check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, patient_tools(), {}, true);
 }
 

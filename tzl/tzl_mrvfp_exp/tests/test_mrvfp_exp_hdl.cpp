@@ -1,7 +1,8 @@
 // The exponential's HDL in the simulators: units generated through the
 // plug-in interface by the host, checked bit for bit against the model at
-// exactly their latency, on special and random operands one per cycle,
-// with clock-enable stalls and clears.
+// exactly their latency, on special operands and one of every exponent
+// (a random fraction each) one per cycle, with clock-enable stalls and
+// clears.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -74,16 +75,22 @@ std::vector<std::uint64_t> special_operands(int e, int m)
     return ops;
 }
 
-// A random operand with a finite result: magnitudes from 2^-(m+8) to the
-// overflow limit.
-std::uint64_t random_operand_hdl(int e, int m, std::mt19937_64 &rng)
+// Operands with a finite result, magnitudes from 2^-(m+8) to the overflow
+// limit: every exponent of that range with either sign, each with a random
+// fraction.
+std::vector<std::uint64_t> exponent_operands(int e, int m, std::mt19937_64 &rng)
 {
     const std::uint64_t bias = exp_model::mask(e - 1);
-    const std::uint64_t expf = bias - static_cast<std::uint64_t>(m + 8) + rng() % static_cast<std::uint64_t>(m + 8 + e - 1);
-    return ((rng() & 1) << (e + m)) | (expf << m) | (rng() & exp_model::mask(m));
+    const std::uint64_t lowest = bias - static_cast<std::uint64_t>(m + 8), count = static_cast<std::uint64_t>(m + 8 + e - 1);
+    std::vector<std::uint64_t> ops;
+    for (std::uint64_t negative = 0; negative < 2; ++negative)
+        for (std::uint64_t expf = lowest; expf < lowest + count; ++expf)
+            ops.push_back((negative << (e + m)) | (expf << m) | (rng() & exp_model::mask(m)));
+    return ops;
 }
 
-// The unit of format (e, m) at latency p through the host, in Icarus with
+// The unit of format (e, m) at latency p through the host, on the special
+// operands and those of every exponent, in Icarus with
 // stalls and clears and in Verilator's lint (unless verilog is cleared),
 // the lint running while Icarus compiles and runs; in GHDL too when vhdl is
 // set.
@@ -107,8 +114,8 @@ void check_unit(int e, int m, int p, bool vhdl, int timeout = 300, bool verilog 
     for (std::uint64_t x : special_operands(e, m))
         t.corner_cases.push_back({Bits(width, x)});
     std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
-    for (int i = 0; i < 300; ++i)
-        t.corner_cases.push_back({Bits(width, random_operand_hdl(e, m, rng))});
+    for (std::uint64_t x : exponent_operands(e, m, rng))
+        t.corner_cases.push_back({Bits(width, x)});
     t.random_vectors = 0;
     const std::string ports = "clock clk_en aclr data result nan overflow underflow zero";
     for (const char *file : {"mrvfp_exp.v", "mrvfp_exp.vhd"}) {
@@ -130,9 +137,10 @@ TEST(MrvfpExpHdl, WideUnitMatchesTheModelAtTwentyTwoCycles) { check_unit(11, 31,
 // The formats from WIDTH_MAN 41 on have tables of 256 or 512 entries, and
 // their units are large: (11, 44) writes about 4.4 MB of Verilog, (11, 52)
 // about 10 MB of Verilog and 68 MB of VHDL. With the sanitizer build the
-// (11, 52) tests take three to four minutes of processor time each: the
-// generation, Icarus running the table multiplexers (about a minute and a
-// half) with the lint beside it, or GHDL (about two and a half). Each unit
+// (11, 52) tests take one to two minutes of processor time each: the
+// generation, Icarus running the table multiplexers (about a minute) with
+// the lint beside it, or GHDL (about a minute, most of it the cycles run:
+// each operand costs a sixth of a second there). Each unit
 // and language is a test of its own, with the whole test limit; a tool step
 // past WIDE_TOOL_SECONDS is taken for a hang. The tables themselves are
 // checked word by word against their exact values, and the model of these

@@ -78,7 +78,8 @@ enum class Type { Float, Double, Long, IntConstant, DoubleConstant };
 
 bool constant(Type t) { return t == Type::IntConstant || t == Type::DoubleConstant; }
 
-// The type C gives an operator's result.
+// The type C gives an operator's result (a floating literal is a double:
+// a float operand beside it is read as a double).
 Type common(Type x, Type y)
 {
     auto rank = [](Type t) {
@@ -86,7 +87,7 @@ Type common(Type x, Type y)
     };
     const Type wide = rank(x) >= rank(y) ? x : y;
     if (wide == Type::DoubleConstant && !(constant(x) && constant(y)))
-        return (x == Type::Float || y == Type::Float) ? Type::Float : Type::Double;
+        return Type::Double;
     if (wide == Type::IntConstant && !(constant(x) && constant(y)))
         return constant(x) ? y : x;
     return wide;
@@ -98,9 +99,6 @@ struct Expression {
     // The narrowest format of a quotient or function in it: 0 none, 1
     // double, 2 float.
     int inexact = 0;
-    // An operation of a float and a floating literal that the float holds
-    // in it: C computes it in double, the compiler in float.
-    bool float_literal = false;
     // A double operation that C rounds once, which the rounding conversions
     // round alike from the datapath's wider sum: C's bits on every row.
     bool rounded_once = false;
@@ -183,23 +181,19 @@ Expression exact_expression(Draw &draw, int depth, const std::vector<std::string
     }
     switch (form) {
     case 0:
-        return {"fabs(" + x.text + ")", x.type == Type::Long ? Type::Double : x.type, 0, x.float_literal};
+        return {"fabs(" + x.text + ")", x.type == Type::Long ? Type::Double : x.type};
     case 1:
-        return {"-(" + x.text + ")", x.type, 0, x.float_literal};
+        return {"-(" + x.text + ")", x.type};
     case 2: {
         static const char *const scales[] = {"n", "m", "3", "-2"};
         const std::string scale = draw.from(scales);
-        return {"ldexp(" + x.text + ", " + scale + ")", x.type == Type::Long ? Type::Double : x.type, 0,
-                x.float_literal};
+        return {"ldexp(" + x.text + ", " + scale + ")", x.type == Type::Long ? Type::Double : x.type};
     }
     default: {
         static const char *const ops[] = {" + ", " - ", " * "};
         const std::string op = draw.from(ops);
         const Expression y = exact_expression(draw, depth - 1, leaves);
-        const bool mixed = (x.type == Type::DoubleConstant && y.type == Type::Float) ||
-                           (y.type == Type::DoubleConstant && x.type == Type::Float);
-        return {"(" + x.text + op + y.text + ")", common(x.type, y.type), 0,
-                mixed || x.float_literal || y.float_literal};
+        return {"(" + x.text + op + y.text + ")", common(x.type, y.type)};
     }
     }
 }
@@ -255,20 +249,41 @@ Program draw_program(Draw &draw, const std::string &name, bool exact, int depth,
 {
     const std::vector<std::string> &leaves = single ? FLOAT_LEAVES : ALL_LEAVES;
     Program p{name, {}, exact, {}, {}};
-    for (int k = 0; k < 6; ++k) {
-        static const ValueKind kinds[] = {F, D, L};
-        const ValueKind kind = kinds[draw.pick(exact ? 3 : 2)];
-        const std::string output = std::string(kind == F ? "y" : kind == D ? "z" : "l") + std::to_string(k);
-        Expression e = exact ? exact_expression(draw, depth, leaves) : inexact_expression(draw, single);
+    auto expression = [&](Draw &from) {
+        Expression e = exact ? exact_expression(from, depth, leaves) : inexact_expression(from, single);
         // An operation of two operands at least: a constant alone is an
         // assignment, and a copy, a negation or an absolute value of an
         // input keeps a denormal's bits where the datapath's arithmetic
         // reads it as a zero.
         if (constant(e.type) || (e.text.find_first_of("+*/") == std::string::npos && e.text.find(" - ") == std::string::npos)) {
-            const std::string &leaf = leaves[draw.pick(unsigned(leaves.size()))];
-            e = {"(" + e.text + " + " + leaf + ")", common(e.type, input_type(leaf)), e.inexact,
-                 e.type == Type::DoubleConstant && input_type(leaf) == Type::Float};
+            const std::string &leaf = leaves[from.pick(unsigned(leaves.size()))];
+            e = {"(" + e.text + " + " + leaf + ")", common(e.type, input_type(leaf)), e.inexact};
         }
+        return e;
+    };
+    std::uint64_t seed = 2170;
+    for (char c : name)
+        seed = seed * 31 + std::uint64_t(c);
+    Draw again(seed);
+    for (int k = 0; k < 6; ++k) {
+        static const ValueKind kinds[] = {F, D, L};
+        ValueKind kind = kinds[draw.pick(exact ? 3 : 2)];
+        Expression e = expression(draw);
+        if (single && e.type == Type::Double) {
+            // Floats beside floating literals are doubles in C, and
+            // single-precision targets have no double multiplier: drawn
+            // again (from a drawing of their own, so that the other
+            // programs stay), now and then with a literal beside the
+            // result assigned to a float, which is a float operation.
+            while (e.type == Type::Double)
+                e = expression(again);
+            static const char *const beside[] = {" * 0.5", " + 1.5", " - 0.25", " * -2.0"};
+            if (again.pick(2) == 0) {
+                e = {"(" + e.text + ")" + again.from(beside), Type::Double, e.inexact};
+                kind = F;
+            }
+        }
+        const std::string output = std::string(kind == F ? "y" : kind == D ? "z" : "l") + std::to_string(k);
         p.outputs.push_back({output, kind, e});
     }
     return p;
@@ -413,6 +428,68 @@ std::vector<Program> made_programs()
         {"doublefunctions", double_functions, true, {}, double_function_rows},
     };
 }
+
+// ---- Floats beside floating literals -------------------------------------
+// A floating literal is a double in C, so a float operation beside one is a
+// double operation: read as a double or a long, or by a double operation,
+// its result has double's bits (a sum or product the float would round, a
+// value past the float's ends or below its normal numbers on the way).
+// Assigned to a float at once (negated or made absolute first at most),
+// the float's rounding of it is the float operation's, and
+// single-precision targets (no double multiplier) compile it; read by a
+// float operation it is a double one as well.  Beside them, the other
+// conversions of C's mixes: a long and an integer literal read as floats
+// are rounded to float first.
+std::vector<Program> float_literal_programs()
+{
+    auto exact = [](const char *name, ValueKind kind, const char *text) { return Output{name, kind, {text, Type::Double}}; };
+    auto function = [](const char *name, ValueKind kind, const char *text, Type type) {
+        return Output{name, kind, {text, type, type == Type::Float ? 2 : 1}};
+    };
+    const std::vector<Output> doubles = {
+        exact("z0", D, "a * 0.1"),           exact("z1", D, "a + 1.5"),
+        exact("l2", L, "a + 0.5"),           exact("l3", L, "a * 0.75"),
+        exact("z4", D, "(a * 1.5) + b"),     exact("z5", D, "(a + 1.5) * b"),
+        function("z6", D, "sqrt(a * 1.5)", Type::Double), exact("z7", D, "ldexp(a + 0.5, 3)"),
+        exact("z8", D, "c + (a * 0.5)"),     exact("z9", D, "(a * 2.0) - b"),
+        exact("l10", L, "(a - 0.5) * 2"),    exact("z11", D, "-(a * 1.5) + 3"),
+    };
+    const std::vector<Output> floats = {
+        exact("y0", F, "(a * 1.5) + b"),       exact("y1", F, "(a * 0.5) * (b + 2.0)"),
+        function("y2", F, "sqrt(a * 1.5) - 0.25", Type::Double), exact("y3", F, "ldexp(a * 1.5, 2) - b"),
+    };
+    const std::vector<Output> rounded = {
+        exact("y0", F, "a + 0.5"),           exact("y1", F, "(a + b) * 1.5"),
+        exact("y2", F, "-(a * 1.5)"),        exact("y3", F, "fabs(a - 0.25)"),
+        function("y4", F, "sqrt(a) * 1.5", Type::Float), exact("y5", F, "(a * b) - 1.5"),
+    };
+    const std::vector<Output> mixes = {
+        exact("y0", F, "n + a"),   exact("y1", F, "a + 16777217"),  exact("z2", D, "n * 0.5"),
+        exact("l3", L, "n + 0.5"), exact("y4", F, "(n + a) * 0.5"),
+    };
+    const double unit = std::ldexp(1.0, -23);
+    // Sums and products a float rounds, past its ends and below its normal
+    // numbers; longs a float rounds.
+    const std::vector<Values> rows = {
+        {1.0 + unit, 0.25, 1.0, 1.0, 0.0, 0.0, 16777217.0, 0.0},
+        {8388609.0, -8388609.0, 1.0, 1.0, 1.0, 0.0, 16777217.0, 1.0},
+        {16777213.0, 0.5, 1.0, 1.0, 0.0, 0.0, 3.0, 1.0},
+        {-16777216.0, 1.0, 1.0, 1.0, 0.0, 0.0, 16777217.0, 0.0},
+        {1.5e-38, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {3.0e38, 3.0e38, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {1.0 + unit, -1.5, 1.0, 1.0, 0.0, 0.0, -16777219.0, 0.0},
+        {-(1.0 + 3 * unit), 1.5, 1.0, 1.0, -0.0, 0.0, 2147483647.0, 0.0},
+    };
+    const std::vector<std::string> korvel5 = {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"};
+    return {
+        {"literaldoubles", doubles, true, {}, rows},
+        {"literalfloats", floats, true, {}, rows},
+        {"literalrounded", rounded, true, {}, rows},
+        {"literalroundedk5", rounded, true, korvel5, rows},
+        {"literalmixes", mixes, true, {}, rows},
+    };
+}
+// ---- end of floats beside floating literals ------------------------------
 
 std::string datapath_text(const Program &p)
 {
@@ -742,10 +819,6 @@ double tolerance(const Output &o, bool exact)
 {
     if (o.expression.rounded_once)
         return 0;
-    // (C's double operation of a float and a literal is the compiler's
-    // float one: read as a double or a long, the float's rounding shows.)
-    if (o.expression.float_literal && o.kind != F)
-        return o.kind == L ? 1 : ROUNDED_ULPS * std::ldexp(1.0, 29);
     if (o.expression.inexact == 0)
         return exact ? 0 : o.kind == L ? 1 : ROUNDED_ULPS;
     return o.expression.inexact == 2 && o.kind == D ? INEXACT_ULPS * std::ldexp(1.0, 29) : INEXACT_ULPS;
@@ -794,6 +867,9 @@ void check_against_host(bool verilog)
     for (const Program &p : made_programs())
         if (!verilog || p.name == "dotk5" || p.name == "specials" || p.name == "zeros" || p.name == "reciprocals" ||
             p.name == "between" || p.name == "mixes" || p.name == "doublebetween" || p.name == "doubleties")
+            all.push_back(p);
+    for (const Program &p : float_literal_programs())
+        if (!verilog || p.name == "literaldoubles")
             all.push_back(p);
     for (size_t s = 0; s < OPTION_SETS.size(); ++s) {
         if (verilog && s != 0 && s != 9 && s != 12)

@@ -45,7 +45,7 @@ struct SweepProgram {
 
 const char *const EXPRESSIONS[][2] = {
     {"p", "a * b"},          {"s", "a + b - c"},           {"t", "a * c + b * d"},
-    {"r", "inv(a)"},         {"q", "invsqr(b)"},           {"w", "a * 2.5 + c - 1.0"},
+    {"r", "inv(a)"},         {"q", "invsqr(b)"},           {"w", "a * 5 + c - 1.0"},
     {"m", "inv(c) * d + b"}, {"u", "(a + b) * c"},         {"v", "a * b * d"},
 };
 
@@ -53,7 +53,7 @@ Values reference(const Values &x)
 {
     const long double a = x[0], b = x[1], c = x[2], d = x[3];
     const long double all[] = {a * b, a + b - c, a * c + b * d, 1 / a, 1 / std::sqrt(b),
-                               a * 2.5L + c - 1, d / c + b, (a + b) * c, a * b * d};
+                               a * 5 + c - 1, d / c + b, (a + b) * c, a * b * d};
     Values out;
     for (long double v : all)
         out.push_back(double(v));
