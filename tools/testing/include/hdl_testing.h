@@ -321,7 +321,8 @@ struct DatapathTest {
   // either sign.
   double tolerance_ulps = 0;
   // When set, the tolerance of output `output` (by its index) on `inputs`,
-  // in place of tolerance_ulps.
+  // in place of tolerance_ulps; an infinite one leaves that output
+  // unchecked on those inputs.
   std::function<double(const std::vector<double>& inputs, std::size_t output)> tolerance_of;
   // A zero must also have the reference's sign (a zero in place of a
   // reference below the smallest normal number included).

@@ -94,6 +94,7 @@ double rounded(ValueKind kind, double v) { return decode(kind, encode(kind, v));
 
 // Whether `got` is acceptable for the reference value `expected`.
 bool acceptable(ValueKind kind, double expected, double got, double tolerance, bool zero_signs) {
+  if (std::isinf(tolerance)) return true;  // not decided by the reference
   if (kind == ValueKind::Long) return std::fabs(got - expected) <= tolerance;
   const double e = rounded(kind, expected);
   if (std::isnan(e)) return std::isnan(got);

@@ -229,17 +229,20 @@ Expression inexact_expression(Draw &draw, bool single)
         const std::string y = any(leaves);
         return {call.text + " * " + y, common(type, input_type(y)), call.inexact};
     }
+    auto mixed = [](const Expression &x, const std::string &y) {
+        return x.float_literal || (x.type == Type::DoubleConstant && input_type(y) == Type::Float);
+    };
     if (form == 2) {
         const std::string x = any(floating);
         const Expression y = exact_expression(draw, 1, inner);
         const Type type = common(input_type(x), y.type);
-        return {x + " / " + "(" + y.text + ")", type, narrowest(type)};
+        return {x + " / " + "(" + y.text + ")", type, narrowest(type), mixed(y, x)};
     }
     if (form == 3) {
         const Expression x = exact_expression(draw, 1, inner);
         const std::string y = any(floating);
         const Type type = common(x.type, input_type(y));
-        return {"(" + x.text + ") / " + y, type, narrowest(type)};
+        return {"(" + x.text + ") / " + y, type, narrowest(type), mixed(x, y)};
     }
     // A float quotient read by a double operation.
     const std::string x = any(FLOAT_LEAVES);
@@ -264,7 +267,7 @@ Program draw_program(Draw &draw, const std::string &name, bool exact, int depth,
         if (constant(e.type) || (e.text.find_first_of("+*/") == std::string::npos && e.text.find(" - ") == std::string::npos)) {
             const std::string &leaf = leaves[draw.pick(unsigned(leaves.size()))];
             e = {"(" + e.text + " + " + leaf + ")", common(e.type, input_type(leaf)), e.inexact,
-                 e.type == Type::DoubleConstant && input_type(leaf) == Type::Float};
+                 e.float_literal || (e.type == Type::DoubleConstant && input_type(leaf) == Type::Float)};
         }
         p.outputs.push_back({output, kind, e});
     }
@@ -334,6 +337,34 @@ std::vector<Program> made_programs()
     ties.push_back({1.0 + std::ldexp(1.0, -12), 1.0 + std::ldexp(1.0, -12) + std::ldexp(1.0, -23), 1.0, 1.0, 0.0,
                     0.0, 0.0, 0.0});
     const std::vector<std::string> korvel5 = {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"};
+    // Float products and sums past the float's range, and below its normal
+    // numbers, read by the next operation: through the plain and the dot
+    // multipliers and adders, and on the ends' edges (2^128 reached by a
+    // negative sum, -2^-126 kept as the normal number it is).
+    const std::vector<Output> float_range = {exact("y0", F, "(a * b) - (a * b)"),
+                                             exact("y1", F, "(a * b) - e"),
+                                             exact("y2", F, "(a + a) - a"),
+                                             exact("y3", F, "(a - b) * e"),
+                                             exact("y4", F, "(a * b + e * f) - a * b"),
+                                             quotient("y5", F, "(a * b - e * f) / f", Type::Float),
+                                             exact("y6", F, "(a * b) - (e * f)"),
+                                             exact("y7", F, "(a + e) - (b + f)")};
+    const std::vector<Values> float_ends = {
+        {1.0e30, 1.0e30, 1.0e30, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {3.0e38, 2.0, 3.0e38, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {-std::ldexp(1.0, 127), 3.0e38, -3.0e38, -std::ldexp(1.0, 127), 0.0, 0.0, 0.0, 0.0},
+        {std::ldexp(1.0, 127), -2.0, std::ldexp(1.0, 127), 2.0, 0.0, 0.0, 0.0, 0.0},
+        {1.5e-38, 1.4e-38, 1.0e30, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {-1.5e-38, -1.4e-38, 1.0e30, -1.0, 0.0, 0.0, 0.0, 0.0},
+        {-std::ldexp(3.0, -126), -std::ldexp(1.0, -125), std::ldexp(1.0, 100), 1.0, 0.0, 0.0, 0.0, 0.0},
+        {std::ldexp(3.0, -126), std::ldexp(1.0, -125), std::ldexp(-1.0, 100), std::ldexp(1.0, -126), 0.0, 0.0,
+         0.0, 0.0},
+        {1.5e-19, 1.0e-19, 1.4e-30, 1.0e-8, 0.0, 0.0, 0.0, 0.0},
+        {2.0e19, 1.0e19, 2.0e19, 1.0e19, 0.0, 0.0, 0.0, 0.0},
+        {-2.0e19, 1.0e19, 2.0e19, -1.0e19, 0.0, 0.0, 0.0, 0.0},
+        {1.0e-30, 1.0e-30, 2.0e-30, 1.0e-30, 0.0, 0.0, 0.0, 0.0},
+        {1.0e-20, -1.0e-20, 1.0e-30, 1.0e-15, 0.0, 0.0, 0.0, 0.0},
+    };
     return {
         {"dot2", dot, true, {"-mv", "2"}, {}},
         {"dot3", dot, true, {"-mv", "3"}, {}},
@@ -347,6 +378,10 @@ std::vector<Program> made_programs()
         {"betweenrc", between, true, {"-rc"}, past_the_ends},
         {"mixes", mixes, false, {}, ties},
         {"mixes36", mixes, false, {"-mm", "36"}, ties},
+        {"frange", float_range, true, {}, float_ends},
+        {"frange2", float_range, true, {"-mv", "2"}, float_ends},
+        {"frange3", float_range, true, {"-mv", "3"}, float_ends},
+        {"frangek5", float_range, true, korvel5, float_ends},
     };
 }
 
@@ -489,9 +524,10 @@ double value_of(ValueKind kind, std::uint64_t bits)
 // formats hold, with one, two and three specials in a row, operands that
 // cancel, and magnitudes that leave the float or double range between two
 // operations.  Inexact ones: ordinary numbers of every fraction bit,
-// specials, denormals and large and tiny magnitudes.  A row holds a, b, e,
-// f, c, d, n, m.
-std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw &draw)
+// specials, denormals and large and tiny magnitudes.  Both take floats near
+// the float's ends.  A row holds a, b, e,
+// f, c, d, n, m.  `far` tells the rows with floats near the float's ends.
+std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw &draw, std::vector<bool> &far)
 {
     const Values special = {0.0, -0.0, INF, -INF, QUIET_NAN, LOUD_NAN, LOUD_NEGATIVE_NAN};
     const Values small = {1.0, -1.0, 2.0, -3.0, 0.5, 1.5, -2.5, 3.0, 0.25};
@@ -533,11 +569,32 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
     // Denormals of each width, and the ends of the formats.
     rows.push_back({1.0e-40, -2.0, 1.0e-42, -1.0e-45, 1.0e-310, 3.0, 1.0, 1.0});
     rows.push_back({-1.0e-39, 1.5, 2.0, 1.0e-38, -4.0e-320, 0.5, 1.0, -1.0});
+    // Floats whose products and sums leave the float's range, at either
+    // end, between two operations: powers of two of few bits near the ends,
+    // so that, with the small numbers, what C computes stays exact unless it
+    // leaves the range.
+    const Values high = {std::ldexp(1.0, 127), std::ldexp(-1.5, 126), std::ldexp(1.0, 126), std::ldexp(1.25, 125)};
+    const Values low = {std::ldexp(1.5, -126), std::ldexp(-1.0, -125), std::ldexp(1.25, -126), std::ldexp(-3.0, -126)};
+    for (int r = 0; r < 9; ++r) {
+        // Near the top, near the bottom, or both.
+        const int end = r % 3;
+        Values row = small_row();
+        for (size_t k = 0; k < 4; ++k) {
+            if (draw.pick(3) == 0)
+                continue;
+            const bool top = end == 0 || (end == 2 && draw.pick(2) == 0);
+            row[k] = any(top ? high : low);
+        }
+        rows.push_back(row);
+        far.resize(rows.size(), false);
+        far.back() = true;
+    }
     if (exact) {
         for (int k = 0; k < 10; ++k)
             rows.push_back(small_row());
         for (const Values &row : extra)
             rows.push_back(row);
+        far.resize(rows.size(), false);
         return rows;
     }
     auto ordinary = [&](bool single) {
@@ -557,14 +614,23 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
         }
         rows.push_back(row);
     }
-    // (Large and tiny magnitudes whose products and quotients in a program
-    // stay in range: the cores of a cluster keep a wider exponent.)
+    // Large and tiny magnitudes, and floats whose products, sums and
+    // quotients leave the float's range at either end between two
+    // operations (the doubles stay in theirs).
     rows.push_back({std::ldexp(1.0, 60), std::ldexp(1.0, -60), -1.0e15, 1.0e-15, 1.0e150, 1.0e-150, 2147483647.0,
                     -2147483648.0});
     rows.push_back({-1.0e15, 1.0e-15, 7.0, std::ldexp(-1.0, -60), -1.0e-150, 4.0e150, 1.0, 0.0});
     rows.push_back({1.0e-38, 1.0e-39, 1.0e-44, 3.0, 1.0e-310, 1.0e-320, 2.0, 3.0});
+    far.resize(rows.size(), false);
+    rows.push_back({3.0e38, 1.0e-30, 2.0e30, 1.0e10, 1.5, 2.0e5, 3.0, 5.0});
+    rows.push_back({1.0e-30, 3.0e38, -1.0e-20, 2.0e-25, -3.0, 0.5, 7.0, -2.0});
+    rows.push_back({1.5e-38, -1.4e-38, 1.0e20, -2.5e38, 1.0e10, -1.0e-10, 1.0, 1.0});
+    rows.push_back({-2.5e38, -2.0e38, 1.2e-38, -1.0e-20, 1.0e3, -7.5, 0.0, 3.0});
+    rows.push_back({1.0e19, -3.0e19, 1.0e-19, 4.0e18, -2.5, 1.0e-3, 1.0, 2.0});
+    far.resize(rows.size(), true);
     for (const Values &row : extra)
         rows.push_back(row);
+    far.resize(rows.size(), false);
     return rows;
 }
 
@@ -591,6 +657,7 @@ HostProgram build_host(const hdl_testing::ScratchDir &dir, const std::vector<Pro
 struct HostRow {
     Values values;
     std::vector<bool> exact;
+    bool far = false;  // floats near the float's ends
 };
 
 std::vector<HostRow> host_results(const hdl_testing::ScratchDir &dir, const HostProgram &h, size_t which,
@@ -715,7 +782,7 @@ void check_against_host(bool verilog)
     std::vector<Program> all;
     for (const Program &p : made_programs())
         if (!verilog || p.name == "dotk5" || p.name == "specials" || p.name == "zeros" || p.name == "reciprocals" ||
-            p.name == "between" || p.name == "mixes")
+            p.name == "between" || p.name == "mixes" || p.name == "frange" || p.name == "frangek5")
             all.push_back(p);
     for (size_t s = 0; s < OPTION_SETS.size(); ++s) {
         if (verilog && s != 0 && s != 9 && s != 12)
@@ -736,8 +803,9 @@ void check_against_host(bool verilog)
     std::vector<mrvfpc_lib_testing::PendingCheck> checks;
     for (size_t which = 0; which < all.size(); ++which) {
         const Program &p = all[which];
-        const std::vector<Values> rows = operands(p.exact, p.rows, draw);
-        const std::vector<HostRow> results = host_results(dir, host, which, p, rows);
+        std::vector<bool> far;
+        const std::vector<Values> rows = operands(p.exact, p.rows, draw, far);
+        std::vector<HostRow> results = host_results(dir, host, which, p, rows);
         ASSERT_EQ(results.size(), rows.size()) << p.name;
         const std::vector<size_t> used = used_inputs(p);
         std::vector<Values> taken;
@@ -748,6 +816,7 @@ void check_against_host(bool verilog)
                 v.push_back(rows[r][k]);
             // Rows that differ only in inputs the program does not read are
             // one row to the datapath.
+            results[r].far = far[r];
             if (table->emplace(key_of(used, v), results[r]).second)
                 taken.push_back(v);
         }
@@ -776,7 +845,14 @@ void check_against_host(bool verilog)
         const std::vector<Output> outputs = p.outputs;
         t.tolerance_of = [table, used, outputs](const Values &in, size_t o) {
             const auto found = table->find(key_of(used, in));
-            return found == table->end() ? 0.0 : tolerance(outputs[o], found->second.exact[o]);
+            if (found == table->end())
+                return 0.0;
+            // A float operation of a literal is C's double one: near the
+            // float's ends the two differ in class, and which one the
+            // compiler builds is its own choice.
+            if (found->second.far && outputs[o].expression.float_literal)
+                return std::numeric_limits<double>::infinity();
+            return tolerance(outputs[o], found->second.exact[o]);
         };
         t.corner_cases = taken;
         t.random_vectors = 0;
