@@ -574,7 +574,7 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
     // so that, with the small numbers, what C computes stays exact unless it
     // leaves the range.
     const Values high = {std::ldexp(1.0, 127), std::ldexp(-1.5, 126), std::ldexp(1.0, 126), std::ldexp(1.25, 125)};
-    const Values low = {std::ldexp(1.5, -126), std::ldexp(-1.0, -125), std::ldexp(1.25, -126), std::ldexp(-3.0, -126)};
+    const Values low = {std::ldexp(1.5, -126), std::ldexp(-1.0, -125), std::ldexp(1.25, -126), std::ldexp(-3.0, -125)};
     for (int r = 0; r < 9; ++r) {
         // Near the top, near the bottom, or both.
         const int end = r % 3;
