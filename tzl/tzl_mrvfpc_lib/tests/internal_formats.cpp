@@ -518,6 +518,14 @@ Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int opt
     out.flags.zip = (zero_a && !max_b) || (zero_b && !max_a);
     out.flags.sat = (inf_a && !zero_b && !nan_b) || (inf_b && !zero_a && !nan_a);
     out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || nan_a || nan_b;
+    // A product past the float's range is an infinity, one below its normal
+    // numbers a zero (the scaled output's exponent is one above the
+    // product's when the product is below 2).
+    if (!out.flags.sat && !out.flags.zip && !out.flags.nan) {
+        const std::uint32_t e = (out.exponent + (optimization == 3 ? unsigned(two) + 0x3ff : 0)) & 0x3ff;
+        out.flags.sat = !bit(e, 10) && e >= 255;
+        out.flags.zip = bit(e, 10) || e == 0;
+    }
     return out;
 }
 
