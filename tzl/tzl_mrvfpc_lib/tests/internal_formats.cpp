@@ -337,8 +337,28 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const unsigned carry = unsigned(invert_left) + unsigned(invert_right && !dropped);
     const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
     Internal out = a;
-    adder_result(out, ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w), left.exponent, a, b,
-                 subtract, w);
+    const std::uint64_t sum = ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w);
+    adder_result(out, sum, left.exponent, a, b, subtract, w);
+    // A sum past the float's range is an infinity, one below its normal
+    // numbers a zero of its sign: the exponent of its leading bit, the unit
+    // bit being at w - 5.
+    if (!out.flags.sat && !out.flags.zip && !out.flags.nan && sum != 0 && sum != mask(w)) {
+        const bool sign = bit(sum, w);
+        const std::uint64_t absolute = ((sum ^ copies(sign, w)) + sign) & mask(w);
+        unsigned lead = 0;
+        for (unsigned k = 1; k <= w; ++k)
+            if (bit(absolute, k))
+                lead = k;
+        const std::uint32_t e = (left.exponent + lead - (w - 5)) & 0x3ff;
+        if (!bit(e, 10) && e >= 255) {
+            out.flags.sat = true;
+            out.exponent = 0x3ff;
+        } else if (bit(e, 10) || e == 0) {
+            out.flags.zip = true;
+            out.mantissa = copies(sign, w);
+            out.exponent = 0;
+        }
+    }
     return out;
 }
 
