@@ -177,17 +177,33 @@ std::string vhdl_ieee_packing(const std::string &expbits, const std::string &fra
 // The internal output forms: the exponent held within its field's range,
 // a zero as an empty mantissa with exponent 0, an infinity or NaN as the
 // unit value with an all-ones exponent; the mantissa negated in two's
-// complement, or (sign and magnitude forms) the sign put on top.
+// complement, or (sign and magnitude forms) the sign put on top.  With
+// `maxexp`, a quotient whose biased exponent reaches it is an infinity, one
+// of zero or below a zero of its sign, as the IEEE format's quotient would
+// be read.
 std::string vhdl_internal_packing(const std::string &manbits, const std::string &expbits,
-                                  const std::string &magnitude_form)
+                                  const std::string &magnitude_form, const std::string &maxexp = "")
 {
+    const std::string sat = maxexp.empty() ? "qsat" : "sat", zip = maxexp.empty() ? "qzip" : "zip";
+    const std::string range =
+        maxexp.empty() ? ""
+                       : "      sat := qsat;\n"
+                         "      zip := qzip;\n"
+                         "      IF (qnan = '0' AND qsat = '0' AND qzip = '0') THEN\n"
+                         "        IF (ex >= " + maxexp + ") THEN\n"
+                         "          sat := '1';\n"
+                         "        ELSIF (ex <= 0) THEN\n"
+                         "          zip := '1';\n"
+                         "        END IF;\n"
+                         "      END IF;\n";
     return "  gint: IF (ieeeform = 0) GENERATE\n"
            "    pint: PROCESS (qsign, qman, qexp, qsat, qzip, qnan)\n"
            "      VARIABLE ex : signed (" + expbits + "+3 DOWNTO 0);\n"
            "      VARIABLE expfield : STD_LOGIC_VECTOR (" + expbits + " DOWNTO 1);\n"
-           "      VARIABLE man : signed (" + manbits + " DOWNTO 1);\n"
+           "      VARIABLE man : signed (" + manbits + " DOWNTO 1);\n" +
+           (maxexp.empty() ? "" : "      VARIABLE sat, zip : STD_LOGIC;\n") +
            "    BEGIN\n"
-           "      ex := signed(qexp);\n"
+           "      ex := signed(qexp);\n" + range +
            "      IF (ex > 2**(" + expbits + "-1)-1) THEN\n"
            "        expfield := (others => '1');\n"
            "        expfield(" + expbits + ") := '0';\n"
@@ -198,17 +214,17 @@ std::string vhdl_internal_packing(const std::string &manbits, const std::string 
            "        expfield := std_logic_vector(ex(" + expbits + "-1 DOWNTO 0));\n"
            "      END IF;\n"
            "      man := resize(signed('0' & qman)," + manbits + ");\n"
-           "      IF (qsat = '1' OR qnan = '1') THEN\n"
+           "      IF (" + sat + " = '1' OR qnan = '1') THEN\n"
            "        man := (others => '0');\n"
            "        man(precision) := '1';\n"
            "        expfield := (others => '1');\n"
-           "      ELSIF (qzip = '1') THEN\n"
+           "      ELSIF (" + zip + " = '1') THEN\n"
            "        man := (others => '0');\n"
            "        expfield := (others => '0');\n"
            "      END IF;\n"
            "      IF (" + magnitude_form + " = 1) THEN\n"
            "        man(" + manbits + ") := qsign;\n"
-           "      ELSIF (qsign = '1' AND qzip = '1') THEN\n"
+           "      ELSIF (qsign = '1' AND " + zip + " = '1') THEN\n"
            "        -- a negative zero: all ones, the zero of that sign\n"
            "        man := (others => '1');\n"
            "      ELSIF (qsign = '1') THEN\n"
@@ -216,8 +232,8 @@ std::string vhdl_internal_packing(const std::string &manbits, const std::string 
            "      END IF;\n"
            "      resultnode <= (others => '0');\n"
            "      resultnode(" + manbits + "+" + expbits + "+3 DOWNTO 4) <= std_logic_vector(man) & expfield;\n"
-           "      resultnode(3) <= qsat;\n"
-           "      resultnode(2) <= qzip;\n"
+           "      resultnode(3) <= " + sat + ";\n"
+           "      resultnode(2) <= " + zip + ";\n"
            "      resultnode(1) <= qnan;\n"
            "    END PROCESS;\n"
            "  END GENERATE;\n";
@@ -455,17 +471,31 @@ std::string verilog_quotient_instance(const std::string &manwidth, const std::st
 // parameter that selects sign and magnitude), then the register chain.
 std::string verilog_packing(const std::string &expbits, const std::string &fracbits, const std::string &maxexp,
                             const std::string &manbits, const std::string &iexpbits,
-                            const std::string &magnitude_form)
+                            const std::string &magnitude_form, bool ranged = false)
 {
     const std::string top = "1+" + expbits + "+" + fracbits;
     const std::string itop = manbits + "+" + iexpbits;
+    const std::string sat = ranged ? "sat" : "qsat", zip = ranged ? "zip" : "qzip";
+    // (the internal forms of a quotient past the IEEE format's range: an
+    // infinity, and a zero of its sign below its normal numbers)
+    const std::string range = !ranged ? ""
+                                      : "        sat = qsat;\n"
+                                        "        zip = qzip;\n"
+                                        "        if (qnan == 1'b0 && qsat == 1'b0 && qzip == 1'b0)\n"
+                                        "        begin\n"
+                                        "          if ($signed(qexp) >= " + maxexp + ")\n"
+                                        "            sat = 1'b1;\n"
+                                        "          else if ($signed(qexp) <= 0)\n"
+                                        "            zip = 1'b1;\n"
+                                        "        end\n";
     return "  wire qsign, qsat, qzip, qnan;\n"
            "  wire [precision:1] qman;\n"
            "  wire [" + iexpbits + "+4:1] qexp;\n"
            "  reg [ccwidth+3:1] resultnode;\n"
            "  wire [ccwidth+3:1] resultff;\n"
            "  reg [" + manbits + ":1] man;\n"
-           "  reg [" + iexpbits + ":1] expfield;\n\n"
+           "  reg [" + iexpbits + ":1] expfield;\n" +
+           (ranged ? "  reg sat, zip;\n" : "") + "\n"
            "  generate\n"
            "    if (ieeeform == 1)\n"
            "    begin : gieee\n"
@@ -494,28 +524,28 @@ std::string verilog_packing(const std::string &expbits, const std::string &fracb
            "        else\n"
            "          expfield = qexp[" + iexpbits + ":1];\n"
            "        man = {" + manbits + "{1'b0}};\n"
-           "        man[precision:1] = qman;\n"
+           "        man[precision:1] = qman;\n" + range +
            "        // a zero empty with exponent 0, an infinity or NaN the unit value\n"
-           "        if (qsat == 1'b1 || qnan == 1'b1)\n"
+           "        if (" + sat + " == 1'b1 || qnan == 1'b1)\n"
            "        begin\n"
            "          man = {" + manbits + "{1'b0}};\n"
            "          man[precision] = 1'b1;\n"
            "          expfield = {" + iexpbits + "{1'b1}};\n"
            "        end\n"
-           "        else if (qzip == 1'b1)\n"
+           "        else if (" + zip + " == 1'b1)\n"
            "        begin\n"
            "          man = {" + manbits + "{1'b0}};\n"
            "          expfield = {" + iexpbits + "{1'b0}};\n"
            "        end\n"
            "        if (" + magnitude_form + " == 1)\n"
            "          man[" + manbits + "] = qsign;\n"
-           "        else if (qsign == 1'b1 && qzip == 1'b1)\n"
+           "        else if (qsign == 1'b1 && " + zip + " == 1'b1)\n"
            "          man = {" + manbits + "{1'b1}};  // a negative zero: the zero of that sign\n"
            "        else if (qsign == 1'b1)\n"
            "          man = -man;\n"
            "        resultnode = {(ccwidth+3){1'b0}};\n"
            "        resultnode[" + itop + "+3:4] = {man, expfield};\n"
-           "        resultnode[3:1] = {qsat, qzip, qnan};\n"
+           "        resultnode[3:1] = {" + sat + ", " + zip + ", qnan};\n"
            "      end\n"
            "    end\n"
            "  endgenerate\n\n"
@@ -598,7 +628,7 @@ std::string vhdl_ext_divide_cores()
     const std::string single_body = std::string(VHDL_DIVFP1X_HEAD) + vhdl_quotient_signals("10") +
                                     "BEGIN\n\n" + vhdl_quotient_instance("mantissa-1", "10", "127") +
                                     vhdl_ieee_packing("8", "23", "255") +
-                                    vhdl_internal_packing("mantissa", "10", "divform") + VHDL_RESULT_PIPE;
+                                    vhdl_internal_packing("mantissa", "10", "divform", "255") + VHDL_RESULT_PIPE;
     const std::string double_body = std::string(VHDL_DIVFP2X_HEAD) + vhdl_quotient_signals("13") +
                                     "BEGIN\n\n" + vhdl_quotient_instance("53", "13", "1023") +
                                     vhdl_ieee_packing("11", "52", "2047") +
@@ -615,7 +645,7 @@ std::string verilog_ext_divide_cores()
                         {"Function: Floating point quotient", continued_line("(combinational)")}, VERILOG_FPDIVIDE) +
            verilog_core("nfx_divfp1x", COMPILER_TITLE, {"Function: Single precision divider"},
                         std::string(VERILOG_DIVFP1X_HEAD) + verilog_quotient_instance("mantissa-1", "10", "127") +
-                            verilog_packing("8", "23", "255", "mantissa", "10", "divform")) +
+                            verilog_packing("8", "23", "255", "mantissa", "10", "divform", true)) +
            verilog_core("nfx_divfp2x", COMPILER_TITLE, {"Function: Double precision divider"},
                         std::string(VERILOG_DIVFP2X_HEAD) + verilog_quotient_instance("53", "13", "1023") +
                             verilog_packing("11", "52", "2047", "(54+10*xform)", "13", "multform"));
