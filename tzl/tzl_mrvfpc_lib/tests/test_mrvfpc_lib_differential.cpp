@@ -337,9 +337,9 @@ std::vector<Program> made_programs()
     ties.push_back({1.0 + std::ldexp(1.0, -12), 1.0 + std::ldexp(1.0, -12) + std::ldexp(1.0, -23), 1.0, 1.0, 0.0,
                     0.0, 0.0, 0.0});
     const std::vector<std::string> korvel5 = {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "8"};
-    // Float products and sums past the float's range, and below its normal
-    // numbers, read by the next operation: through the plain and the dot
-    // multipliers and adders, and on the ends' edges (2^128 reached by a
+    // Float products, sums and quotients past the float's range, and below
+    // its normal numbers, read by the next operation: through the plain and
+    // the dot multipliers and adders, and on the ends' edges (2^128 reached by a
     // negative sum, -2^-126 kept as the normal number it is).
     const std::vector<Output> float_range = {exact("y0", F, "(a * b) - (a * b)"),
                                              exact("y1", F, "(a * b) - e"),
@@ -348,7 +348,8 @@ std::vector<Program> made_programs()
                                              exact("y4", F, "(a * b + e * f) - a * b"),
                                              quotient("y5", F, "(a * b - e * f) / f", Type::Float),
                                              exact("y6", F, "(a * b) - (e * f)"),
-                                             exact("y7", F, "(a + e) - (b + f)")};
+                                             exact("y7", F, "(a + e) - (b + f)"),
+                                             quotient("y8", F, "(a / b) * f", Type::Float)};
     const std::vector<Values> float_ends = {
         {1.0e30, 1.0e30, 1.0e30, 1.0, 0.0, 0.0, 0.0, 0.0},
         {3.0e38, 2.0, 3.0e38, 1.0, 0.0, 0.0, 0.0, 0.0},
@@ -364,6 +365,8 @@ std::vector<Program> made_programs()
         {-2.0e19, 1.0e19, 2.0e19, -1.0e19, 0.0, 0.0, 0.0, 0.0},
         {1.0e-30, 1.0e-30, 2.0e-30, 1.0e-30, 0.0, 0.0, 0.0, 0.0},
         {1.0e-20, -1.0e-20, 1.0e-30, 1.0e-15, 0.0, 0.0, 0.0, 0.0},
+        {3.0e38, 1.0e-10, 1.0, 1.0e-10, 0.0, 0.0, 0.0, 0.0},
+        {-1.5e-38, 1.0e30, 1.0, 1.0e30, 0.0, 0.0, 0.0, 0.0},
     };
     return {
         {"dot2", dot, true, {"-mv", "2"}, {}},
