@@ -114,6 +114,40 @@ TEST_P(DatapathCheck, JudgesTimingPairingAndValuesInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Variants, DatapathCheck, ::testing::ValuesIn(VARIANTS),
                          [](const ::testing::TestParamInfo<Variant>& info) { return info.param.name; });
 
+// An output whose tolerance is infinite on some inputs is not judged on
+// them, its class included: a reference of the wrong class for one output
+// passes where it is left unchecked, and still fails where another output
+// is.
+TEST(DatapathCheckTolerances, AnInfiniteToleranceLeavesAnOutputUnchecked)
+{
+    const Variant& right = VARIANTS[0];
+    for (bool vhdl : {true, false}) {
+        SCOPED_TRACE(vhdl ? "VHDL" : "Verilog");
+        for (std::size_t unchecked : {3u, 0u}) {
+            ht::ScratchDir dir;
+            ht::DatapathTest t = shape();
+            t.top = "datapath_variant";
+            const auto reference = t.reference;
+            // h (output 3) is given a NaN on every input.
+            t.reference = [reference](const std::vector<double>& in) {
+                std::vector<double> out = reference(in);
+                out[3] = std::numeric_limits<double>::quiet_NaN();
+                return out;
+            };
+            t.tolerance_of = [unchecked](const std::vector<double>&, std::size_t o) {
+                return o == unchecked ? std::numeric_limits<double>::infinity() : 1.0;
+            };
+            const ht::DatapathCheckResult r =
+                vhdl ? ht::check_datapath_vhdl(t, {hdl_fixture("datapath_shape.vhd"), vhdl_variant(dir, right)},
+                                               dir.path())
+                     : ht::check_datapath_verilog(t, {hdl_fixture("datapath_shape.v"), verilog_variant(dir, right)},
+                                                  dir.path());
+            HDL_TESTING_SKIP_IF_MISSING(r);
+            EXPECT_EQ(r.ok, unchecked == 3) << unchecked << " " << r;
+        }
+    }
+}
+
 // Checks that share one simulation are judged each as it would be alone:
 // a passing and a failing description of the same datapath, and one with
 // vectors of its own.
