@@ -350,6 +350,9 @@ std::vector<Program> made_programs()
                                              exact("y6", F, "(a * b) - (e * f)"),
                                              exact("y7", F, "(a + e) - (b + f)"),
                                              quotient("y8", F, "(a / b) * f", Type::Float)};
+    // (Under the dot options the outputs that reach the dot cores.)
+    const std::vector<Output> float_dot_range = {float_range[0], float_range[1], float_range[4], float_range[5],
+                                                 float_range[6]};
     const std::vector<Values> float_ends = {
         {1.0e30, 1.0e30, 1.0e30, 1.0, 0.0, 0.0, 0.0, 0.0},
         {3.0e38, 2.0, 3.0e38, 1.0, 0.0, 0.0, 0.0, 0.0},
@@ -382,8 +385,8 @@ std::vector<Program> made_programs()
         {"mixes", mixes, false, {}, ties},
         {"mixes36", mixes, false, {"-mm", "36"}, ties},
         {"frange", float_range, true, {}, float_ends},
-        {"frange2", float_range, true, {"-mv", "2"}, float_ends},
-        {"frange3", float_range, true, {"-mv", "3"}, float_ends},
+        {"frange2", float_dot_range, true, {"-mv", "2"}, float_ends},
+        {"frange3", float_dot_range, true, {"-mv", "3"}, float_ends},
         {"frangek5", float_range, true, korvel5, float_ends},
     };
 }
