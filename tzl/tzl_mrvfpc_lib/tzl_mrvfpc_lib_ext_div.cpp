@@ -626,7 +626,7 @@ std::string vhdl_ext_divide_cores()
     const std::string single_body = std::string(VHDL_DIVFP1X_HEAD) + vhdl_quotient_signals("10") +
                                     "BEGIN\n\n" + vhdl_quotient_instance("mantissa-1", "10", "127") +
                                     vhdl_ieee_packing("8", "23", "255") +
-                                    vhdl_internal_packing("mantissa", "10", "divform") + VHDL_RESULT_PIPE;
+                                    vhdl_internal_packing("mantissa", "10", "divform", "255") + VHDL_RESULT_PIPE;
     const std::string double_body = std::string(VHDL_DIVFP2X_HEAD) + vhdl_quotient_signals("13") +
                                     "BEGIN\n\n" + vhdl_quotient_instance("53", "13", "1023") +
                                     vhdl_ieee_packing("11", "52", "2047") +
@@ -643,7 +643,7 @@ std::string verilog_ext_divide_cores()
                         {"Function: Floating point quotient", continued_line("(combinational)")}, VERILOG_FPDIVIDE) +
            verilog_core("nfx_divfp1x", COMPILER_TITLE, {"Function: Single precision divider"},
                         std::string(VERILOG_DIVFP1X_HEAD) + verilog_quotient_instance("mantissa-1", "10", "127") +
-                            verilog_packing("8", "23", "255", "mantissa", "10", "divform")) +
+                            verilog_packing("8", "23", "255", "mantissa", "10", "divform", true)) +
            verilog_core("nfx_divfp2x", COMPILER_TITLE, {"Function: Double precision divider"},
                         std::string(VERILOG_DIVFP2X_HEAD) + verilog_quotient_instance("53", "13", "1023") +
                             verilog_packing("11", "52", "2047", "(54+10*xform)", "13", "multform", true));

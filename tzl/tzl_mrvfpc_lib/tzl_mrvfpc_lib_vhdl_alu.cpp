@@ -110,6 +110,11 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
   signal emptynode, clearnode : STD_LOGIC;
   signal manout : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal expout : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  type postype IS ARRAY (mantissa DOWNTO 0) OF STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal sumsignvec, sumabs, rangeman : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal leadpos : postype;
+  signal rangeexp, rangeexpout : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal rangeflags, overnode, undernode : STD_LOGIC;
 
 )" + shifter_components() + R"(BEGIN
 
@@ -286,10 +291,36 @@ END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
             "  carryright <= invrightff(invdepth) AND NOT dropped;\n";
     return text + R"(
 )" + vhdl_adder_result("sumff", "mantissa", "10") + R"(
+  -- a sum past the float's range is an infinity, one below its normal
+  -- numbers a zero of its sign, as C's float sum would be read: the
+  -- exponent of the sum's leading bit, the unit bit being at mantissa-5
+  gra: FOR k IN 1 TO mantissa GENERATE
+    sumsignvec(k) <= sumff(mantissa);
+  END GENERATE;
+  sumabs <= (sumff XOR sumsignvec) + sumff(mantissa);
+  leadpos(0) <= "0000000000";
+  grb: FOR k IN 1 TO mantissa GENERATE
+    leadpos(k) <= conv_std_logic_vector (k,10) WHEN (sumabs(k) = '1') ELSE leadpos(k-1);
+  END GENERATE;
+  rangeexp <= expff(expdepth) + leadpos(mantissa) - conv_std_logic_vector (mantissa-5,10);
+  rangeflags <= NOT flagff(expdepth)(3) AND NOT flagff(expdepth)(2) AND NOT flagff(expdepth)(1) AND NOT emptynode;
+  overnode <= rangeflags AND NOT rangeexp(10) AND
+              (rangeexp(9) OR (rangeexp(8) AND rangeexp(7) AND rangeexp(6) AND rangeexp(5) AND
+                               rangeexp(4) AND rangeexp(3) AND rangeexp(2) AND rangeexp(1)));
+  undernode <= rangeflags AND
+               (rangeexp(10) OR NOT (rangeexp(9) OR rangeexp(8) OR rangeexp(7) OR rangeexp(6) OR rangeexp(5) OR
+                                     rangeexp(4) OR rangeexp(3) OR rangeexp(2) OR rangeexp(1)));
+  grc: FOR k IN 1 TO mantissa GENERATE
+    rangeman(k) <= (manout(k) AND NOT undernode) OR (sumff(mantissa) AND undernode);
+  END GENERATE;
+  grd: FOR k IN 1 TO 10 GENERATE
+    rangeexpout(k) <= (expout(k) OR overnode) AND NOT undernode;
+  END GENERATE;
+
   --*** OUTPUTS ***
-  cc <= manout & expout;
-  ccsat <= flagff(expdepth)(3);
-  cczip <= flagff(expdepth)(2);
+  cc <= rangeman & rangeexpout;
+  ccsat <= flagff(expdepth)(3) OR overnode;
+  cczip <= flagff(expdepth)(2) OR undernode;
   ccnan <= flagff(expdepth)(1);
 
 END rtl;

@@ -535,6 +535,10 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
   signal aazero, bbzero, aamax, bbmax, aainf, bbinf, aanan, bbnan : STD_LOGIC;
   signal normnode, signvec, manff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal scalenode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
+  signal outexp, rangeexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal outflags : STD_LOGIC_VECTOR (3 DOWNTO 1);
+  signal manor : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal overnode, undernode, prodnode : STD_LOGIC;
 
 )" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") +
                        signed_multiplier_component("nfx_mul2727s") + R"(BEGIN
@@ -682,13 +686,40 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
                 "      cc <= signff(" + early + ") & \"00\" & mulnode(54 DOWNTO 58-mantissa) & expff(" + early_exp +
                 ");\n    END GENERATE;\n"
                 "    " + label + "e: IF (optimization < 3) GENERATE\n"
-                "      ccsat <= flagff(" + stage + ")(3);\n      cczip <= flagff(" + stage + ")(2);\n"
-                "      ccnan <= flagff(" + stage + ")(1);\n    END GENERATE;\n"
+                "      outexp <= expff(" + exp + ");\n      outflags <= flagff(" + stage + ");\n"
+                "    END GENERATE;\n"
                 "    " + label + "f: IF (optimization = 3) GENERATE\n"
-                "      ccsat <= flagff(" + early + ")(3);\n      cczip <= flagff(" + early + ")(2);\n"
-                "      ccnan <= flagff(" + early + ")(1);\n    END GENERATE;\n"
+                "      outexp <= expff(" + early_exp + ");\n      outflags <= flagff(" + early + ");\n"
+                "    END GENERATE;\n"
                 "  END GENERATE;\n\n";
     }
+    text += R"(  -- a product past the float's range is an infinity, one below its normal
+  -- numbers a zero of its sign, as C's float product would be read (the
+  -- scaled output's exponent is one above the product's when it is below 2;
+  -- an empty mantissa, as a cleared core leaves it, is no product)
+  gra: IF (optimization < 3) GENERATE
+    rangeexp <= outexp;
+    manor(1) <= manff(1);
+    grc: FOR k IN 2 TO mantissa GENERATE
+      manor(k) <= manor(k-1) OR manff(k);
+    END GENERATE;
+    prodnode <= manor(mantissa);
+  END GENERATE;
+  grb: IF (optimization = 3) GENERATE
+    rangeexp <= outexp + ("000000000" & mulnode(52)) - 1;
+    prodnode <= mulnode(52) OR mulnode(51);
+  END GENERATE;
+  overnode <= NOT outflags(3) AND NOT outflags(2) AND NOT outflags(1) AND NOT rangeexp(10) AND
+              (rangeexp(9) OR (rangeexp(8) AND rangeexp(7) AND rangeexp(6) AND rangeexp(5) AND
+                               rangeexp(4) AND rangeexp(3) AND rangeexp(2) AND rangeexp(1)));
+  undernode <= NOT outflags(3) AND NOT outflags(2) AND NOT outflags(1) AND prodnode AND
+               (rangeexp(10) OR NOT (rangeexp(9) OR rangeexp(8) OR rangeexp(7) OR rangeexp(6) OR rangeexp(5) OR
+                                     rangeexp(4) OR rangeexp(3) OR rangeexp(2) OR rangeexp(1)));
+  ccsat <= outflags(3) OR overnode;
+  cczip <= outflags(2) OR undernode;
+  ccnan <= outflags(1);
+
+)";
     text += R"(END rtl;
 
 )";

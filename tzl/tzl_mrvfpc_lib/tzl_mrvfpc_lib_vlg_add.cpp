@@ -128,17 +128,45 @@ std::string operand_order(const std::string &suffix, const std::string &top)
 // `at` of its exponent and flag delay lines (`exponent` bits an entry): a
 // sum that cancels (no bit differs from the sign) is +0 with exponent 0, so
 // that another adder aligns to its other operand; a sum of two zeros is
-// the zero of its sign.
+// the zero of its sign.  The result drives `target`.
 std::string adder_outputs(const std::string &sum, const std::string &width, const std::string &exponent,
-                          const std::string &at)
+                          const std::string &at, const std::string &target = "cc")
 {
     return "  assign emptynode = (" + sum + " == {(" + width + "){1'b0}}) | (" + sum + " == {(" + width +
            "){1'b1}});\n"
            "  assign clearnode = emptynode | cczipff[" + at + "];\n"
-           "  assign cc = {(" + sum + " & {(" + width + "){~clearnode}}) | {(" + width + "){cczipff[" + at +
+           "  assign " + target + " = {(" + sum + " & {(" + width + "){~clearnode}}) | {(" + width + "){cczipff[" + at +
            "] & zerosignff[" + at + "]}},\n"
            "               expbaseff[" + exponent + "*(" + at + ") -: " + exponent + "] & {" + exponent +
            "{~clearnode}}};\n";
+}
+
+// The single adders' result: a sum past the float's range is an infinity,
+// one below its normal numbers a zero of its sign, as C's float sum would be
+// read: the exponent of the sum's leading bit, the unit bit being at
+// mantissa-5.
+std::string single_adder_outputs()
+{
+    return adder_outputs("sumff", "mantissa", "10", "3+shiftspeed", "sumnode") +
+           "  assign sumabs = (sumff ^ {mantissa{sumff[mantissa]}}) + {{(mantissa-1){1'b0}}, sumff[mantissa]};\n"
+           "  always @(*)\n"
+           "  begin\n"
+           "    leadpos = 10'd0;\n"
+           "    for (p = 1; p <= mantissa; p = p + 1)\n"
+           "      if (sumabs[p] == 1'b1)\n"
+           "        leadpos = p[9:0];\n"
+           "  end\n"
+           "  assign rangeexp = expbaseff[10*(3+shiftspeed) -: 10] + leadpos - ((mantissa == 32) ? 10'd27 : 10'd31);\n"
+           "  assign rangeflags = ~ccsatff[3+shiftspeed] & ~cczipff[3+shiftspeed] & ~ccnanff[3+shiftspeed] & "
+           "~emptynode;\n"
+           "  assign overnode = rangeflags & ~rangeexp[10] & (rangeexp[9] | (&rangeexp[8:1]));\n"
+           "  assign undernode = rangeflags & (rangeexp[10] | ~(|rangeexp[9:1]));\n"
+           "  assign cc = undernode ? {{mantissa{sumff[mantissa]}}, 10'b0} : {sumnode[mantissa+10:11], "
+           "sumnode[10:1] | {10{overnode}}};\n"
+           "  assign ccsat = ccsatff[3+shiftspeed] | overnode;\n"
+           "  assign cczip = cczipff[3+shiftspeed] | undernode;\n"
+           "  assign ccnan = ccnanff[3+shiftspeed];\n"
+           "\n";
 }
 
 std::string alu_header(const std::string &module, const std::string &parameters, const std::string &width)
@@ -249,7 +277,12 @@ std::string verilog_nfx_alufp1x(bool dot)
             "  reg [2+shiftspeed:1] invleftff, invrightff;\n"
             "  reg [1+shiftspeed:1] zeroff;\n"
             "  reg [3+shiftspeed:1] ccsatff, cczipff, ccnanff, zerosignff;\n"
-            "  integer k;\n"
+            "  wire [mantissa:1] sumabs;\n"
+            "  reg [10:1] leadpos;\n"
+            "  wire [10:1] rangeexp;\n"
+            "  wire rangeflags, overnode, undernode;\n"
+            "  wire [mantissa+10:1] sumnode;\n"
+            "  integer k, p;\n"
             "\n"
             "  always @(posedge sysclk or posedge reset)\n"
             "  begin\n"
@@ -402,11 +435,7 @@ std::string verilog_nfx_alufp1x(bool dot)
             "    end\n"
             "  endgenerate\n"
             "\n"
-            + adder_outputs("sumff", "mantissa", "10", "3+shiftspeed") +
-            "  assign ccsat = ccsatff[3+shiftspeed];\n"
-            "  assign cczip = cczipff[3+shiftspeed];\n"
-            "  assign ccnan = ccnanff[3+shiftspeed];\n"
-            "\n"
+            + single_adder_outputs() +
             "endmodule\n";
     return verilog_core(module, COMPILER_TITLE,
                         {"Function: Single Precision Floating Point", continued_line(dot ? "Dot Product Adder" : "Adder")},

@@ -396,12 +396,20 @@ std::string verilog_nfx_mulfp1_dot()
         const std::string early_flags = "flagff[" + std::to_string(3 * (std::stoi(early) - 1)) + ":" +
                                         std::to_string(3 * (std::stoi(early) - 2) + 1) + "]";
         const std::string device = fast ? "device == 2" : "device < 2";
-        outputs += verilog_number_output(label + "b", device + " && optimization == 1", "{manff, " + exp + "}", flags) +
-                   verilog_number_output(label + "c", device + " && optimization == 2",
-                                         "{signff[" + stage + "], manff[mantissa-1:1], " + exp + "}", flags) +
-                   verilog_number_output(label + "d", device + " && optimization == 3",
-                                         "{signff[" + early + "], 2'b00, mulnode[54:58-mantissa], " + early_exp + "}",
-                                         early_flags);
+        // The number, and the exponent and flags that the range check reads.
+        auto output = [&device](const std::string &block, const char *optimization, const std::string &cc,
+                                const std::string &exponent, const std::string &flags_of) {
+            return "    if (" + device + " && optimization == " + optimization + ")\n"
+                   "    begin : " + block + "\n"
+                   "      assign cc = " + cc + ";\n"
+                   "      assign outexp = " + exponent + ";\n"
+                   "      assign outflags = " + flags_of + ";\n"
+                   "    end\n";
+        };
+        outputs += output(label + "b", "1", "{manff, " + exp + "}", exp, flags) +
+                   output(label + "c", "2", "{signff[" + stage + "], manff[mantissa-1:1], " + exp + "}", exp, flags) +
+                   output(label + "d", "3", "{signff[" + early + "], 2'b00, mulnode[54:58-mantissa], " + early_exp + "}",
+                          early_exp, early_flags);
     }
     return verilog_core(
         "nfx_mulfp1_dot", COMPILER_TITLE,
@@ -434,7 +442,10 @@ std::string verilog_nfx_mulfp1_dot()
         "  wire aazero, bbzero, aamax, bbmax, aainf, bbinf, aanan, bbnan;\n"
         "  wire [mantissa-3:1] scalenode;\n"
         "  wire [mantissa:1] normnode;\n"
-        "  reg [mantissa:1] manff;\n\n"
+        "  reg [mantissa:1] manff;\n"
+        "  wire [10:1] outexp, rangeexp;\n"
+        "  wire [3:1] outflags;\n"
+        "  wire overnode, undernode, prodnode;\n\n"
         "  // the hidden one at bit 26\n"
         "  assign mulaa = {2'b01, aa[23:1], 2'b00};\n"
         "  assign mulbb = {2'b01, bb[23:1], 2'b00};\n\n"
@@ -516,6 +527,17 @@ std::string verilog_nfx_mulfp1_dot()
         "  generate\n" +
             outputs +
             "  endgenerate\n\n"
+            "  // a product past the float's range is an infinity, one below its normal\n"
+            "  // numbers a zero of its sign, as C's float product would be read (the\n"
+            "  // scaled output's exponent is one above the product's when it is below 2;\n"
+            "  // an empty mantissa, as a cleared core leaves it, is no product)\n"
+            "  assign rangeexp = (optimization == 3) ? outexp + {9'b0, mulnode[52]} - 10'd1 : outexp;\n"
+            "  assign prodnode = (optimization == 3) ? (mulnode[52] | mulnode[51]) : (|manff);\n"
+            "  assign overnode = ~(|outflags) & ~rangeexp[10] & (rangeexp[9] | (&rangeexp[8:1]));\n"
+            "  assign undernode = ~(|outflags) & prodnode & (rangeexp[10] | ~(|rangeexp[9:1]));\n"
+            "  assign ccsat = outflags[3] | overnode;\n"
+            "  assign cczip = outflags[2] | undernode;\n"
+            "  assign ccnan = outflags[1];\n\n"
             "endmodule\n");
 }
 

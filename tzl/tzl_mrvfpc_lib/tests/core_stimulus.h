@@ -92,8 +92,10 @@ inline void add_infinity_pairs(std::vector<std::vector<Bits>> &rows, Internal po
 }
 
 // Pairs of one mantissa pattern at every exponent distance from 0 to past
-// the width, either side larger, and the special flags.
-inline std::vector<std::vector<Bits>> adder_corners(unsigned w)
+// the width, either side larger, and the special flags; sums just inside
+// and just past the float's ends, 2^128 and -2^-126 among them (operands in
+// sign and magnitude for the dot core).
+inline std::vector<std::vector<Bits>> adder_corners(unsigned w, bool dot = false)
 {
     std::vector<std::vector<Bits>> corners;
     Internal a, b;
@@ -104,8 +106,8 @@ inline std::vector<std::vector<Bits>> adder_corners(unsigned w)
                 a.mantissa = (0x5a5a5a5a5ull ^ (distance * 0x1111111ull)) & model::mask(w - 2);
                 b.mantissa = (order ? model::mask(w) & ~(0x3c3c3c3c3ull & model::mask(w - 3)) : 0x2f0f0f0f0ull) &
                              model::mask(w);
-                a.exponent = 300;
-                b.exponent = order ? 300 + distance : 300 - distance;
+                a.exponent = 130;
+                b.exponent = order ? 130 + distance : 130 - distance;
                 std::vector<Bits> in = {Bits(1, std::uint64_t(subtract))};
                 for (const Internal *n : {&a, &b})
                     for (const Bits &v : with_flags(*n))
@@ -126,6 +128,42 @@ inline std::vector<std::vector<Bits>> adder_corners(unsigned w)
         corners.push_back(in);
     }
     add_infinity_pairs(corners, a, b, true);
+    // (sign, magnitude in units of the unit bit's eighth, exponent) of
+    // each operand, and the operation.
+    struct End {
+        bool sa;
+        unsigned ma, ea;
+        bool sb;
+        unsigned mb, eb;
+        bool subtract;
+    };
+    const End ends[] = {
+        {false, 8, 254, false, 8, 254, false},  // 2^128
+        {true, 8, 254, true, 8, 254, false},    // -2^128
+        {false, 8, 254, false, 8, 253, false},  // 1.5 x 2^127
+        {true, 15, 254, false, 1, 254, true},   // -2^128 on a subtraction
+        {false, 12, 1, false, 8, 1, true},      // 2^-127
+        {true, 12, 1, false, 8, 1, false},      // -2^-127
+        {true, 12, 2, true, 8, 2, true},        // -2^-126
+        {false, 9, 1, false, 8, 1, true},       // 2^-129
+        {false, 8, 1000, false, 8, 1000, false},  // an exponent gone negative
+    };
+    const unsigned unit = w - 6;  // the unit bit, from bit 0
+    for (const End &e : ends) {
+        std::vector<Bits> in = {Bits(1, std::uint64_t(e.subtract))};
+        for (int side = 0; side < 2; ++side) {
+            const bool sign = side ? e.sb : e.sa;
+            const std::uint64_t magnitude = std::uint64_t(side ? e.mb : e.ma) << (unit - 3);
+            Internal n;
+            n.mantissa_bits = w;
+            n.exponent = side ? e.eb : e.ea;
+            n.mantissa = dot ? (std::uint64_t(sign) << (w - 1)) | magnitude
+                             : (sign ? ~magnitude + 1 : magnitude) & model::mask(w);
+            for (const Bits &v : with_flags(n))
+                in.push_back(v);
+        }
+        corners.push_back(in);
+    }
     return corners;
 }
 

@@ -149,7 +149,14 @@ inline std::vector<Bits> single_quotient(const Internal &a, const Internal &b, i
     const Quotient q = divide(operand_of(a), operand_of(b), w - 1, 127, precision, form != 0 || roundconvert);
     if (form == 0)
         return {Bits(32, ieee_word(q, 8, 23)), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
-    return mrvfpc_lib_testing::with_flags(internal_number(q, w, 10, precision, form == 3));
+    // A quotient past the float's range is an infinity, one below its
+    // normal numbers a zero of its sign, as C's float quotient is read.
+    Quotient r = q;
+    if (!r.flags.nan && !r.flags.sat && !r.flags.zip) {
+        r.flags.sat = r.exponent >= 255;
+        r.flags.zip = r.exponent <= 0;
+    }
+    return mrvfpc_lib_testing::with_flags(internal_number(r, w, 10, precision, form == 3));
 }
 
 // The double divider's result for output form `form` (0 IEEE, 1 YDouble,

@@ -338,8 +338,28 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     const unsigned carry = unsigned(invert_left) + unsigned(invert_right && !dropped);
     const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
     Internal out = a;
-    adder_result(out, ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w), left.exponent, a, b,
-                 subtract, w);
+    const std::uint64_t sum = ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w);
+    adder_result(out, sum, left.exponent, a, b, subtract, w);
+    // A sum past the float's range is an infinity, one below its normal
+    // numbers a zero of its sign: the exponent of its leading bit, the unit
+    // bit being at w - 5.
+    if (!out.flags.sat && !out.flags.zip && !out.flags.nan && sum != 0 && sum != mask(w)) {
+        const bool sign = bit(sum, w);
+        const std::uint64_t absolute = ((sum ^ copies(sign, w)) + sign) & mask(w);
+        unsigned lead = 0;
+        for (unsigned k = 1; k <= w; ++k)
+            if (bit(absolute, k))
+                lead = k;
+        const std::uint32_t e = (left.exponent + lead - (w - 5)) & 0x3ff;
+        if (!bit(e, 10) && e >= 255) {
+            out.flags.sat = true;
+            out.exponent = 0x3ff;
+        } else if (bit(e, 10) || e == 0) {
+            out.flags.zip = true;
+            out.mantissa = copies(sign, w);
+            out.exponent = 0;
+        }
+    }
     return out;
 }
 
@@ -519,6 +539,14 @@ Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int opt
     out.flags.zip = (zero_a && !max_b) || (zero_b && !max_a);
     out.flags.sat = (inf_a && !zero_b && !nan_b) || (inf_b && !zero_a && !nan_a);
     out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || nan_a || nan_b;
+    // A product past the float's range is an infinity, one below its normal
+    // numbers a zero (the scaled output's exponent is one above the
+    // product's when the product is below 2).
+    if (!out.flags.sat && !out.flags.zip && !out.flags.nan) {
+        const std::uint32_t e = (out.exponent + (optimization == 3 ? unsigned(two) + 0x3ff : 0)) & 0x3ff;
+        out.flags.sat = !bit(e, 10) && e >= 255;
+        out.flags.zip = bit(e, 10) || e == 0;
+    }
     return out;
 }
 

@@ -123,6 +123,14 @@ inline std::vector<std::vector<hdl_testing::Bits>> dot_multiplier_corners()
     for (std::uint32_t x : words)
         for (std::uint32_t y : words)
             corners.push_back({hdl_testing::Bits(32, x), hdl_testing::Bits(32, y)});
+    // Products on either side of the float's ends, below 2 and from 2 on:
+    // 2^127 and 2^128, 1.125 x 2^127 and 1.125 x 2^128, 2^-126 and 2^-127,
+    // 1.125 x 2^-126 and 0.9375 x 2^-126 (negative).
+    const std::uint32_t ends[][2] = {{0x5f800000, 0x5f000000}, {0x5f800000, 0x5f800000}, {0x5f400000, 0x5f400000},
+                                     {0x5f400000, 0x5fc00000}, {0x20000000, 0x20000000}, {0x20000000, 0x1f800000},
+                                     {0x1fc00000, 0x20400000}, {0x1fc00000, 0xa0200000}};
+    for (const auto &pair : ends)
+        corners.push_back({hdl_testing::Bits(32, pair[0]), hdl_testing::Bits(32, pair[1])});
     return corners;
 }
 

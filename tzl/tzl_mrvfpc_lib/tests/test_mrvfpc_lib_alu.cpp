@@ -2,6 +2,7 @@
 // floating-point reference where no bit is shifted out, and GHDL against
 // the model over exponent distances up to and past the mantissa width, add
 // and subtract, both shifter speeds and both input-register settings.
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -44,6 +45,44 @@ TEST(MrvfpcLibFloatAdders, CloseOperandsAddExactly)
     }
 }
 
+// Sums that leave the float's range are what the next operation reads of
+// C's float sum: an infinity of the sum's sign past the top (2^128 reached
+// by a negative sum too), a zero of its sign below the normal numbers, and
+// -2^-126 the normal number it is; both adders, both widths.
+TEST(MrvfpcLibFloatAdders, SumsPastTheFloatsEnds)
+{
+    struct Row {
+        float a, b;
+        bool subtract;
+    };
+    const Row rows[] = {
+        {0x1p127f, 0x1p127f, false},      {-0x1p127f, -0x1p127f, false},     {-0x1.ep127f, 0x1p124f, true},
+        {0x1.8p127f, 0x1p126f, true},     {0x1.8p-126f, 0x1p-126f, true},    {-0x1.8p-126f, 0x1p-126f, false},
+        {-0x1.8p-125f, -0x1p-125f, true}, {0x1.2p-126f, -0x1p-126f, false},  {0x1p-126f, 0x1p-126f, true},
+    };
+    for (const Row &r : rows)
+        for (unsigned w : {32u, 36u})
+            for (bool dot : {false, true}) {
+                // The dot adder's operands in sign and magnitude.
+                auto operand = [w, dot](float x) {
+                    Internal n = model::cast_ftox(mrvfpc_lib_testing::word_of(x), 0, 1, w);
+                    if (dot && x < 0)
+                        n.mantissa = (std::uint64_t(1) << (w - 1)) | ((~n.mantissa + 1) & model::mask(w - 1));
+                    return n;
+                };
+                const Internal sum = model::alufp1x(operand(r.a), operand(r.b), r.subtract, dot);
+                const float c = r.subtract ? r.a - r.b : r.a + r.b;
+                const bool zero = c == 0 || std::fabs(c) < 0x1p-126f;
+                SCOPED_TRACE(std::to_string(r.a) + (r.subtract ? " - " : " + ") + std::to_string(r.b) + " " +
+                             std::to_string(w) + (dot ? " dot" : ""));
+                EXPECT_EQ(sum.flags.sat, std::isinf(c));
+                EXPECT_EQ(sum.flags.zip, zero && c != 0);
+                EXPECT_FALSE(sum.flags.nan);
+                const std::uint32_t expected = mrvfpc_lib_testing::word_of(zero ? std::copysign(0.0f, c) : c);
+                EXPECT_EQ(model::cast_xtof(sum), expected) << std::hex << model::cast_xtof(sum);
+            }
+}
+
 struct AluCase {
     bool dot;
     int mantissa, shiftspeed, outputpipe;
@@ -75,7 +114,7 @@ TEST(MrvfpcLibFloatAdders, MatchTheModel)
             const Internal b = mrvfpc_lib_testing::from_ports({in[5], in[6], in[7], in[8]}, w, 10);
             return mrvfpc_lib_testing::with_flags(model::alufp1x(a, b, in[0].bit(0), c.dot));
         };
-        t.corner_cases = mrvfpc_lib_testing::adder_corners(w);
+        t.corner_cases = mrvfpc_lib_testing::adder_corners(w, c.dot);
         t.random_vectors = 100;
         t.seed = 61 + w;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(entity, generics, t.design),

@@ -409,6 +409,40 @@ std::vector<Program> made_programs()
         {1.0, 1.0, 1.0, 1.0, -1.0 - std::ldexp(1.0, -27) - std::ldexp(1.0, -32), 1.0 + std::ldexp(1.0, -26), 0.0,
          0.0},
     };
+    // Float products, sums and quotients past the float's range, and below
+    // its normal numbers, read by the next operation: through the plain and
+    // the dot multipliers and adders, and on the ends' edges (2^128 reached by a
+    // negative sum, -2^-126 kept as the normal number it is).
+    const std::vector<Output> float_range = {exact("y0", F, "(a * b) - (a * b)"),
+                                             exact("y1", F, "(a * b) - e"),
+                                             exact("y2", F, "(a + a) - a"),
+                                             exact("y3", F, "(a - b) * e"),
+                                             exact("y4", F, "(a * b + e * f) - a * b"),
+                                             quotient("y5", F, "(a * b - e * f) / f", Type::Float),
+                                             exact("y6", F, "(a * b) - (e * f)"),
+                                             exact("y7", F, "(a + e) - (b + f)"),
+                                             quotient("y8", F, "(a / b) * f", Type::Float)};
+    // (Under the dot options the outputs that reach the dot cores.)
+    const std::vector<Output> float_dot_range = {float_range[0], float_range[1], float_range[4], float_range[5],
+                                                 float_range[6]};
+    const std::vector<Values> float_ends = {
+        {1.0e30, 1.0e30, 1.0e30, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {3.0e38, 2.0, 3.0e38, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {-std::ldexp(1.0, 127), 3.0e38, -3.0e38, -std::ldexp(1.0, 127), 0.0, 0.0, 0.0, 0.0},
+        {std::ldexp(1.0, 127), -2.0, std::ldexp(1.0, 127), 2.0, 0.0, 0.0, 0.0, 0.0},
+        {1.5e-38, 1.4e-38, 1.0e30, 1.0, 0.0, 0.0, 0.0, 0.0},
+        {-1.5e-38, -1.4e-38, 1.0e30, -1.0, 0.0, 0.0, 0.0, 0.0},
+        {-std::ldexp(3.0, -126), -std::ldexp(1.0, -125), std::ldexp(1.0, 100), 1.0, 0.0, 0.0, 0.0, 0.0},
+        {std::ldexp(3.0, -126), std::ldexp(1.0, -125), std::ldexp(-1.0, 100), std::ldexp(1.0, -126), 0.0, 0.0,
+         0.0, 0.0},
+        {1.5e-19, 1.0e-19, 1.4e-30, 1.0e-8, 0.0, 0.0, 0.0, 0.0},
+        {2.0e19, 1.0e19, 2.0e19, 1.0e19, 0.0, 0.0, 0.0, 0.0},
+        {-2.0e19, 1.0e19, 2.0e19, -1.0e19, 0.0, 0.0, 0.0, 0.0},
+        {1.0e-30, 1.0e-30, 2.0e-30, 1.0e-30, 0.0, 0.0, 0.0, 0.0},
+        {1.0e-20, -1.0e-20, 1.0e-30, 1.0e-15, 0.0, 0.0, 0.0, 0.0},
+        {3.0e38, 1.0e-10, 1.0, 1.0e-10, 0.0, 0.0, 0.0, 0.0},
+        {-1.5e-38, 1.0e30, 1.0, 1.0e30, 0.0, 0.0, 0.0, 0.0},
+    };
     return {
         {"dot2", dot, true, {"-mv", "2"}, {}},
         {"dot3", dot, true, {"-mv", "3"}, {}},
@@ -426,6 +460,10 @@ std::vector<Program> made_programs()
         {"doublebetweenk3", double_between, true, {"-da", "-k3", "-mm", "36"}, double_past_the_ends},
         {"doubleties", double_ties, true, {"-rc"}, double_tie_rows},
         {"doublefunctions", double_functions, true, {}, double_function_rows},
+        {"frange", float_range, true, {}, float_ends},
+        {"frange2", float_dot_range, true, {"-mv", "2"}, float_ends},
+        {"frange3", float_dot_range, true, {"-mv", "3"}, float_ends},
+        {"frangek5", float_range, true, korvel5, float_ends},
     };
 }
 
@@ -630,8 +668,8 @@ double value_of(ValueKind kind, std::uint64_t bits)
 // formats hold, with one, two and three specials in a row, operands that
 // cancel, and magnitudes that leave the float or double range between two
 // operations.  Inexact ones: ordinary numbers of every fraction bit,
-// specials, denormals and large and tiny magnitudes.  A row holds a, b, e,
-// f, c, d, n, m.
+// specials, denormals and large and tiny magnitudes.  Both take floats near
+// the float's ends.  A row holds a, b, e, f, c, d, n, m.
 std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw &draw)
 {
     const Values special = {0.0, -0.0, INF, -INF, QUIET_NAN, LOUD_NAN, LOUD_NEGATIVE_NAN};
@@ -674,6 +712,24 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
     // Denormals of each width, and the ends of the formats.
     rows.push_back({1.0e-40, -2.0, 1.0e-42, -1.0e-45, 1.0e-310, 3.0, 1.0, 1.0});
     rows.push_back({-1.0e-39, 1.5, 2.0, 1.0e-38, -4.0e-320, 0.5, 1.0, -1.0});
+    // Floats whose products and sums leave the float's range, at either
+    // end, between two operations: powers of two of few bits near the ends,
+    // so that, with the small numbers, what C computes stays exact unless it
+    // leaves the range.
+    const Values high = {std::ldexp(1.0, 127), std::ldexp(-1.5, 126), std::ldexp(1.0, 126), std::ldexp(1.25, 125)};
+    const Values low = {std::ldexp(1.5, -126), std::ldexp(-1.0, -125), std::ldexp(1.25, -126), std::ldexp(-3.0, -125)};
+    for (int r = 0; r < 9; ++r) {
+        // Near the top, near the bottom, or both.
+        const int end = r % 3;
+        Values row = small_row();
+        for (size_t k = 0; k < 4; ++k) {
+            if (draw.pick(3) == 0)
+                continue;
+            const bool top = end == 0 || (end == 2 && draw.pick(2) == 0);
+            row[k] = any(top ? high : low);
+        }
+        rows.push_back(row);
+    }
     if (exact) {
         for (int k = 0; k < 10; ++k)
             rows.push_back(small_row());
@@ -698,8 +754,9 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
         }
         rows.push_back(row);
     }
-    // (Large and tiny magnitudes whose products and quotients in a program
-    // stay in range: the cores of a cluster keep a wider exponent.)
+    // Large and tiny magnitudes, and floats whose products, sums and
+    // quotients leave the float's range at either end between two
+    // operations (the doubles stay in theirs).
     rows.push_back({std::ldexp(1.0, 60), std::ldexp(1.0, -60), -1.0e15, 1.0e-15, 1.0e150, 1.0e-150, 2147483647.0,
                     -2147483648.0});
     rows.push_back({-1.0e15, 1.0e-15, 7.0, std::ldexp(-1.0, -60), -1.0e-150, 4.0e150, 1.0, 0.0});
@@ -716,6 +773,11 @@ std::vector<Values> operands(bool exact, const std::vector<Values> &extra, Draw 
     rows.push_back({0.5, 2.0, -1.0, 4.0, -710.0, 1.0e300, 1.0, 3.0});
     rows.push_back({1.5, 2.5, 3.0, 1.0, 1.0 + std::ldexp(1.0, -52), -(std::ldexp(1.0, -53) + std::ldexp(1.0, -70)),
                     2.0, 1.0});
+    rows.push_back({3.0e38, 1.0e-30, 2.0e30, 1.0e10, 1.5, 2.0e5, 3.0, 5.0});
+    rows.push_back({1.0e-30, 3.0e38, -1.0e-20, 2.0e-25, -3.0, 0.5, 7.0, -2.0});
+    rows.push_back({1.5e-38, -1.4e-38, 1.0e20, -2.5e38, 1.0e10, -1.0e-10, 1.0, 1.0});
+    rows.push_back({-2.5e38, -2.0e38, 1.2e-38, -1.0e-20, 1.0e3, -7.5, 0.0, 3.0});
+    rows.push_back({1.0e19, -3.0e19, 1.0e-19, 4.0e18, -2.5, 1.0e-3, 1.0, 2.0});
     for (const Values &row : extra)
         rows.push_back(row);
     return rows;
@@ -866,7 +928,8 @@ void check_against_host(bool verilog)
     std::vector<Program> all;
     for (const Program &p : made_programs())
         if (!verilog || p.name == "dotk5" || p.name == "specials" || p.name == "zeros" || p.name == "reciprocals" ||
-            p.name == "between" || p.name == "mixes" || p.name == "doublebetween" || p.name == "doubleties")
+            p.name == "between" || p.name == "mixes" || p.name == "doublebetween" || p.name == "doubleties" ||
+            p.name == "frange" || p.name == "frangek5")
             all.push_back(p);
     for (const Program &p : float_literal_programs())
         if (!verilog || p.name == "literaldoubles")

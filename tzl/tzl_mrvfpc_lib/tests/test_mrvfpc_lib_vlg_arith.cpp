@@ -163,7 +163,7 @@ void check_single_adder(bool dot)
                     const Internal b = from_ports({in[5], in[6], in[7], in[8]}, w, 10);
                     return with_flags(model::alufp1x(a, b, in[0].bit(0), dot));
                 };
-                t.corner_cases = mrvfpc_lib_testing::adder_corners(w);
+                t.corner_cases = mrvfpc_lib_testing::adder_corners(w, dot);
                 t.random_vectors = 40;
                 t.seed = 61 + w + unsigned(shiftspeed);
                 checks.add(dot ? "nfx_alufp1_dot" : "nfx_alufp1x",

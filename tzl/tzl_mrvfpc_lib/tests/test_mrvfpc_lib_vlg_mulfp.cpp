@@ -188,6 +188,19 @@ TEST(MrvfpcLibVerilogFloatMultipliers, FlagAndRoundingRules)
         EXPECT_TRUE(both.flags.sat);
         EXPECT_FALSE(both.flags.nan);
         EXPECT_EQ(model::cast_xtof(model::normfp1x(both, 1, 1, 0)) & 0x7fffffffu, 0x7f800000u) << optimization;
+        // A product past the float's range saturates, one below its normal
+        // numbers is a zero: 2^128 and 2^-127 are out, 2^127 and 1.125 x
+        // 2^-126 (a product of 2 or more) in.
+        const auto flags = [optimization](std::uint32_t a, std::uint32_t b) {
+            const model::Flags f = model::mulfp1_dot(a, b, 36, optimization).flags;
+            return std::vector<bool>{f.sat, f.zip, f.nan};
+        };
+        EXPECT_EQ(flags(0x5f800000, 0x5f800000), (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(flags(0xdf400000, 0x5fc00000), (std::vector<bool>{true, false, false}));
+        EXPECT_EQ(flags(0x5f800000, 0x5f000000), (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(flags(0x20000000, 0x1f800000), (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(flags(0x1fc00000, 0xa0200000), (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(flags(0x1fc00000, 0x20400000), (std::vector<bool>{false, false, false}));
     }
     // IEEE single output: 1.5 x (1 + 3 x 2^-23) lies halfway above an even
     // fraction and rounds up in magnitude, either sign.
