@@ -333,8 +333,9 @@ inline void check_end_to_end(const DESIGN &c, std::uint64_t seed, bool after_res
         first_words.push_back(word_of_value(x, dp));
     for (double x : second)
         second_words.push_back(word_of_value(x, dp));
-    // Long enough for busy to show a load that was taken.
-    const int idle = 40;
+    // A load that was taken shows busy two clocks after its first word,
+    // inside the load itself: a few clocks after it are enough.
+    const int idle = 4;
     design.push_back(dir.write("tb.v", top_bench_words(c.d, dp ? 64 : 32, first_words, second_words, idle, after_reset)));
     const hdl_testing::ToolResult sim = hdl_testing::run_icarus(design, "tb", dir.path(), tools);
     const hdl_testing::LintResult linted = linting.get();

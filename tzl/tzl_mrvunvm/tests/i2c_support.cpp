@@ -45,14 +45,14 @@ module tb;
 	always @(posedge dut.@UFM@.prog) progs = progs + 1;
 	always @(posedge dut.@UFM@.erase) erases = erases + 1;
 	always @(posedge bgp_release) begin #20000 dut.@UFM@.bgp_hold = 0; bgp_release = 0; end
-	// The flash block stays busy for 200 us a program or an erase instead of
+	// The flash block stays busy for 100 us a program or an erase instead of
 	// the 1.6 ms the design asks for (the last defparam in the source wins):
 	// the circuit waits for busy to fall, and the rest of the 1.6 ms only
-	// clocked its registers through idle oscillator cycles, a page of 32
-	// bytes most of a minute and a half. 200 us still outlasts every
-	// transfer the bench starts while a program runs (an address byte is
-	// about 40 us, a background busy 30 us).
-	defparam dut.@UFM@.program_time = 200000, dut.@UFM@.erase_time = 200000;
+	// clocked its registers through idle oscillator cycles. 100 us still
+	// outlasts every transfer the bench starts while a program runs (an
+	// address byte is about 40 us, a background busy 30 us), so an address
+	// is still refused at least once while the flash works.
+	defparam dut.@UFM@.program_time = 100000, dut.@UFM@.erase_time = 100000;
 	initial begin #400000000 $display("FAIL time out"); $finish; end
 
 	task fail(input [8*64-1:0] what); begin $display("FAIL %0s at %0t", what, $time); failures = failures + 1; end endtask
