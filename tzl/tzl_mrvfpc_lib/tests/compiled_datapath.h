@@ -40,6 +40,15 @@ struct Compiled {
 // and leaves it to take a copy-on-write fault on every page it writes
 // until the child has called exec, for each of the hundreds of compiles a
 // run makes.
+// x rounded to a float and back.  Written through a volatile: gcc 12's
+// vectoriser drops a pair of neighbouring double-to-float-to-double
+// conversions (the float rounding with them) at -O2 and above.
+inline double float_of(double x)
+{
+    volatile float f = float(x);
+    return double(f);
+}
+
 inline Compiled compile_program(const hdl_testing::ScratchDir &dir, const std::string &base,
                                 const std::string &program, const std::vector<std::string> &options)
 {

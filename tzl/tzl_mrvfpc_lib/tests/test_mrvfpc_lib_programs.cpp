@@ -28,6 +28,7 @@ namespace {
 using hdl_testing::ValueKind;
 using Options = std::vector<std::string>;
 using Values = std::vector<double>;
+using mrvfpc_lib_testing::float_of;
 
 const ValueKind F = ValueKind::Single;
 const ValueKind D = ValueKind::Double;
@@ -217,7 +218,7 @@ const std::vector<WholeProgram> &programs()
          {{"a", F, 0.5, 64, true}, {"b", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}},
          {{"z", D}},
          {"z = a * b + c;"},
-         [](const Values &v) { return Values{double(float(v[0] * v[1])) + v[2]}; },
+         [](const Values &v) { return Values{float_of(v[0] * v[1]) + v[2]}; },
          double(1 << 30),
          {{1.0, 2.0, 4.0}, {3.0, 0.5, 2.0}}},
         // Every core that reads a single-precision sum, fed by an adder's
@@ -230,7 +231,7 @@ const std::vector<WholeProgram> &programs()
          {"y = (c - a) / b;", "w = b / (c - a);", "x = inv(c - a);", "e = exp(c - a);", "l = log(fabs(c - a));",
           "r = sqrt(fabs(a - c));", "n = -(c - a);", "g = ldexp(c - a, 3);", "q = c - a;"},
          [](const Values &v) {
-             const double d = double(float(v[2] - v[0]));
+             const double d = float_of(v[2] - v[0]);
              return Values{d / v[1], v[1] / d, 1.0 / d, std::exp(d), std::log(std::fabs(d)), std::sqrt(std::fabs(d)),
                            -d, std::ldexp(d, 3), to_long(d)};
          },
@@ -264,9 +265,9 @@ const std::vector<WholeProgram> &programs()
          {"c = a - b;", "f = a - b;", "l = a - b;", "m = a * b;", "s = p - q;", "sl = p - q;", "u = a + b;",
           "t = p + q;"},
          [](const Values &v) {
-             const double d = v[0] - v[1], e = double(float(v[2] - v[3]));
+             const double d = v[0] - v[1], e = float_of(v[2] - v[3]);
              return Values{d, d, to_long_saturated(d), v[0] * v[1], e, to_long_saturated(e), v[0] + v[1],
-                           double(float(v[2] + v[3]))};
+                           float_of(v[2] + v[3])};
          },
          2,
          {{1.0, 2.0, 1.0, 2.0}, {2.0, 1.0, 2.0, 1.0}, {-1.0, 1.0, -1.0, 1.0}, {3.0, 5.0, 3.0, 5.0},
@@ -288,7 +289,7 @@ const std::vector<WholeProgram> &programs()
              const double a = v[0], c = v[1];
              // (A float operation with a literal that float cannot hold
              // is computed in double, as C computes it.)
-             return Values{a * 0.0, a / 0.0, 0.0 / a, a + 0.0, a * -0.0, double(float(a * 1.0e+39)), c * 0.0,
+             return Values{a * 0.0, a / 0.0, 0.0 / a, a + 0.0, a * -0.0, float_of(a * 1.0e+39), c * 0.0,
                            c / 0.0, 0.0 / c, c + 0.0, c * -0.0, c * INF,    c / INF};
          },
          2,
@@ -312,7 +313,7 @@ const std::vector<WholeProgram> &programs()
          [](const Values &v) {
              const double a = v[0], b = v[1], c = v[2], m = v[3], p = v[4], d = v[5], e = v[6], g = v[7];
              const double t = to_long(float(a + b));
-             return Values{double(float(t) * float(c)),
+             return Values{float_of(float(t) * float(c)),
                            to_long(m * 0.5),
                            m * 0.5,
                            -m,
@@ -337,7 +338,7 @@ const std::vector<WholeProgram> &programs()
          {{"a", F, 0.5, 8, true}, {"c", F, 0.5, 8, true}, {"d", D, 0.5, 64, true}, {"e", D, 0.5, 64, true}},
          {{"z", D}, {"zx", D}},
          {"u = d * e;", "z = u;", "zx = c - a;"},
-         [](const Values &v) { return Values{double(float(v[2] * v[3])), double(float(v[1] - v[0]))}; },
+         [](const Values &v) { return Values{float_of(v[2] * v[3]), float_of(v[1] - v[0])}; },
          double(1 << 30),
          {{5.0, 4.0, 1.0 + std::ldexp(1.0, -30), 1.0}, {36.0, 4.0, 3.0, 1.0 + std::ldexp(1.0, -40)},
           {4.0, 4.0, -1.0 - std::ldexp(1.0, -30), 1.0}, {-28.0, 4.0, 1.0, 1.0}, {4.0625, 4.0, 1.0, -1.0},
@@ -374,7 +375,7 @@ const std::vector<WholeProgram> &programs()
          0,
          {{std::ldexp(1.0, 66), std::ldexp(1.0, 66), 1.0, std::ldexp(1.0, 66), std::ldexp(1.0, 66), 1.0},
           {1.0, 1.0, 0.75, 1.0, 1.0, 0.75}, {-3.0, 1.0, 5.0, -3.0, 1.0, 5.0},
-          {1.0, 1.0, double(float(3.0e-5)), 1.0, 1.0, 3.0e-5}},
+          {1.0, 1.0, float_of(3.0e-5), 1.0, 1.0, 3.0e-5}},
          TWO_SETTINGS, {}, {}, true},
         // Zeros with the signs C gives them: a sum that cancels exactly is
         // +0 unless both operands are -0, a product's zero has the sign of
@@ -472,7 +473,7 @@ std::function<Values(std::mt19937_64 &)> random_inputs(const std::vector<Variabl
             double x = magnitude(rng);
             if (in.either_sign && (rng() & 1))
                 x = -x;
-            v.push_back(in.kind == F ? double(float(x)) : x);
+            v.push_back(in.kind == F ? float_of(x) : x);
         }
         return v;
     };
