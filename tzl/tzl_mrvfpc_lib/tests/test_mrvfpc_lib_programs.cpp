@@ -500,7 +500,7 @@ hdl_testing::DatapathTest program_test(const WholeProgram &p, const std::string 
 // the delay lines.
 // Random operands per datapath and run: the paths compute, while the
 // cores' own tests draw many more.
-const unsigned RANDOM_VECTORS = 12;
+const unsigned RANDOM_VECTORS = 20;
 
 const std::vector<Options> SETTINGS = {
     {}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}, {"-k3", "-sy", "-ns", "2", "-op", "-rn"}};
