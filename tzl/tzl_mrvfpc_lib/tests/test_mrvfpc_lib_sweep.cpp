@@ -134,7 +134,7 @@ hdl_testing::DatapathTest sweep_test(const SweepProgram &p, unsigned latency)
     t.reference = p.reference;
     t.tolerance_ulps = p.tolerance;
     t.corner_cases = p.exact;
-    // A simulated cycle of a double datapath costs GHDL tens of
+    // A simulated cycle of a double datapath costs GHDL over ten
     // milliseconds: the settings are the sweep, and a few random operands
     // of each kind per setting show that its datapath computes (the cores'
     // own tests draw many more).
