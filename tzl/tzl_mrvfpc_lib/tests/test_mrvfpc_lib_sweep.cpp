@@ -134,7 +134,11 @@ hdl_testing::DatapathTest sweep_test(const SweepProgram &p, unsigned latency)
     t.reference = p.reference;
     t.tolerance_ulps = p.tolerance;
     t.corner_cases = p.exact;
-    t.random_vectors = 40;
+    // A simulated cycle of a double datapath costs GHDL over ten
+    // milliseconds: the settings are the sweep, and a few random operands
+    // of each kind per setting show that its datapath computes (the cores'
+    // own tests draw many more).
+    t.random_vectors = 16;
     // Half the vectors: the first operand outweighs the others and no sum
     // cancels.  The other half: a negative a of close magnitude to b, so
     // that a + b loses one or two leading bits before its product with c,
