@@ -209,7 +209,9 @@ TEST(Lowering, FloatsBesideFloatingLiteralsAreDoubles) {
     ASSERT_FALSE(g.code) << g.out.str();
     const Node& root = assigned_operation(g, c.body);
     EXPECT_EQ(root.attributes.type, c.root);
-    if (c.inner) EXPECT_EQ(g.at(g.source(root)).attributes.type, c.inner);
+    if (c.inner) {
+      EXPECT_EQ(g.at(g.source(root)).attributes.type, c.inner);
+    }
   }
   // A float variable holds the rounded value: the operation that reads it
   // is a float one.
