@@ -442,19 +442,6 @@ std::string verilog_nfx_alufp1x(bool dot)
                         text);
 }
 
-namespace {
-
-// The double adder's sum before its range check: the outputs' text with the
-// sum taken apart from the output.
-std::string ranged_sum(std::string outputs)
-{
-    const std::string assign = "assign cc = ";
-    outputs.replace(outputs.find(assign), assign.size(), "assign sumout = ");
-    return outputs;
-}
-
-}  // namespace
-
 std::string verilog_nfx_alufp2x()
 {
     std::string text = alu_header("nfx_alufp2x",
@@ -591,7 +578,7 @@ std::string verilog_nfx_alufp2x()
             "    end\n"
             "  endgenerate\n"
             "\n"
-            + ranged_sum(adder_outputs("sumnode", "64", "13", "3+shiftspeed+doublespeed")) +
+            + adder_outputs("sumnode", "64", "13", "3+shiftspeed+doublespeed", "sumout") +
             "  // a sum past the double's range is an infinity, one below its normal\n"
             "  // numbers a zero of its sign, as the next operation reads C's double sum:\n"
             "  // the exponent at the leading one of its magnitude\n"
@@ -602,7 +589,7 @@ std::string verilog_nfx_alufp2x()
             "    for (j = 1; j <= 64; j = j + 1)\n"
             "      if (magnode[j] == 1'b1)\n"
             "        position = j;\n"
-    "    leadexp = {20'b0, sumout[12:1]};\n"
+            "    leadexp = {20'b0, sumout[12:1]};\n"
             "    leadexp = leadexp + position - 59;\n"
             "    if (sumout[13] == 1'b1)\n"
             "      leadexp = leadexp - 4096;\n"
